@@ -1,0 +1,426 @@
+#include "core/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "log/log.h"
+
+namespace carpark {
+
+namespace {
+Engine* currentEngine = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+
+// Snapshots, so steps that add or remove components and children do not disturb the walk.
+std::vector<Ref<Component>> componentRefs(const SceneObject& o) {
+    std::vector<Ref<Component>> refs;
+    for (const auto& c : o.components()) refs.emplace_back(c.get());
+    return refs;
+}
+std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
+    std::vector<Ref<SceneObject>> refs;
+    for (std::size_t i = 0; i < o.childCount(); ++i) refs.emplace_back(o.childAt(i));
+    return refs;
+}
+}  // namespace
+
+Engine::Engine(uint64_t seed) : random_(seed), previous_(currentEngine) {
+    currentEngine = this;
+    logger().setFrameSource(&clock_.frame);
+}
+
+Engine::~Engine() {
+    for (auto& r : roots_) finalDestructionSteps(*r);
+    roots_.clear();
+    currentEngine = previous_;
+    logger().setFrameSource(previous_ ? &previous_->clock_.frame : nullptr);
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) throw std::logic_error("no engine is running");
+    return *currentEngine;
+}
+
+bool Engine::hasCurrent() { return currentEngine != nullptr; }
+
+void Engine::setTimeScale(float scale) { clock_.timeScale = std::max(0.0f, scale); }
+
+// The order of a frame:
+//   1. clocks advance (real time by the interval, game time by the interval × time scale)
+//   2. physics steps: every 0.02 s of game time due, the components' physics steps, then the
+//      simulation stage (which delivers trigger and contact events)
+//   3. first-run steps of components shown since the last frame
+//   4. frame steps
+//   5. routine resumptions (next frame, seconds, conditions), then delayed calls
+//   6. late steps
+//   7. render stages (cameras and their before-render callbacks)
+//   8. end-of-frame routine resumptions
+//   9. destruction of objects and components destroyed during the frame
+//  10. the scene change asked for during the frame, if any
+// Components skip physics and frame steps until their first-run step has run.
+void Engine::runFrame(double realDelta) {
+    ++clock_.frame;
+    clock_.realDeltaTime = static_cast<float>(realDelta);
+    clock_.deltaTime = static_cast<float>(realDelta * clock_.timeScale);
+    clock_.realTime += realDelta;
+    clock_.gameTime += realDelta * clock_.timeScale;
+
+    runPhysicsSteps();
+    runFirstRunSteps();
+    runStep(kFrameList, &Component::onFrame);
+    routines_.resumeFrameWaits();
+    runDelayedCalls();
+    runStep(kLateList, &Component::onLateFrame);
+    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->render();
+    routines_.resumeEndOfFrameWaits();
+    runDestruction();
+    if (pendingLoad_) {
+        auto load = std::move(pendingLoad_);
+        pendingLoad_ = nullptr;
+        unloadScene();
+        activeScene_ = pendingScene_;
+        load();
+    }
+    compactStepLists();
+}
+
+template <class Fn>
+void Engine::guarded(Component& component, Fn&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        logger().exception(e.what(), component.describe());
+    }
+}
+
+void Engine::runPhysicsSteps() {
+    const float frameDelta = clock_.deltaTime;
+    while (physicsTime_ + Clock::kPhysicsStep <= clock_.gameTime + kTimeEpsilon) {
+        physicsTime_ += Clock::kPhysicsStep;
+        clock_.deltaTime = Clock::kPhysicsStep;
+        runStep(kPhysicsList, &Component::onPhysicsStep);
+        for (auto* stage : std::vector<FrameStage*>(stages_)) stage->simulatePhysics(Clock::kPhysicsStep);
+    }
+    clock_.deltaTime = frameDelta;
+}
+
+void Engine::runFirstRunSteps() {
+    // Components shown by a first-run step start in the same pass.
+    for (std::size_t i = 0; i < firstRunQueue_.size(); ++i) {
+        Component* c = firstRunQueue_[i].get();
+        if (!c || c->started_ || !c->shown_) continue;
+        c->started_ = true;
+        guarded(*c, [c] { c->onFirstRun(); });
+    }
+    firstRunQueue_.clear();
+}
+
+void Engine::runStep(StepList list, void (Component::*step)()) {
+    auto& components = stepLists_[list];
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c && c->shown_ && c->started_) guarded(*c, [c, step] { (c->*step)(); });
+    }
+}
+
+void Engine::runDelayedCalls() {
+    auto calls = std::move(delayedCalls_);
+    delayedCalls_.clear();
+    std::vector<DelayedCall> waiting;
+    for (auto& call : calls) {
+        Component* target = call.target.get();
+        if (!target) continue;
+        if (call.queuedFrame >= clock_.frame || clock_.gameTime + kTimeEpsilon < call.due) {
+            waiting.push_back(std::move(call));
+            continue;
+        }
+        const OperationInfo* op = target->type().operation(call.name);
+        if (!op) {
+            logger().exception("no operation named \"" + call.name + "\" to call", target->describe());
+            continue;
+        }
+        guarded(*target, [&] { op->invoke(*target, {}); });
+    }
+    // Calls scheduled while these ran come after the ones still waiting.
+    waiting.insert(waiting.end(), std::make_move_iterator(delayedCalls_.begin()),
+                   std::make_move_iterator(delayedCalls_.end()));
+    delayedCalls_ = std::move(waiting);
+}
+
+void Engine::scheduleCall(Component& component, std::string name, float seconds) {
+    delayedCalls_.push_back({Ref<Component>(component), std::move(name),
+                             clock_.gameTime + std::max(0.0f, seconds), clock_.frame});
+}
+
+void Engine::cancelCalls(Component& component) {
+    std::erase_if(delayedCalls_, [&](const DelayedCall& c) { return c.target.get() == &component; });
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool building) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& created = *object;
+    created.live_ = !building && (!parent || parent->live_);
+    created.parent_ = parent;
+    created.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+    if (parent) parent->children_.push_back(std::move(object));
+    else roots_.push_back(std::move(object));
+    return created;
+}
+
+namespace {
+void copyFields(const Component& from, Component& to) {
+    for (const auto& f : from.type().fields)
+        if (!f.classWide && f.copy) f.copy(&from, &to);
+}
+}  // namespace
+
+SceneObject& Engine::copyObject(const SceneObject& original, Vec3 position, Quat rotation,
+                                SceneObject* parent) {
+    std::function<SceneObject&(const SceneObject&, SceneObject*)> build =
+        [&](const SceneObject& from, SceneObject* under) -> SceneObject& {
+        SceneObject& to = createObject(from.name_, under, true);
+        to.tag_ = from.tag_;
+        to.layer_ = from.layer_;
+        to.activeSelf_ = from.activeSelf_;
+        to.activeInHierarchy_ = from.activeSelf_ && (!under || under->activeInHierarchy_);
+        to.transform_.setLocalPosition(from.transform_.localPosition());
+        to.transform_.setLocalRotation(from.transform_.localRotation());
+        to.transform_.setLocalScale(from.transform_.localScale());
+        for (const auto& c : from.components_) {
+            Component& copy = to.addComponent(c->type());
+            copy.enabled_ = c->enabled_;
+            copyFields(*c, copy);
+        }
+        for (const auto& child : from.children_) build(*child, &to);
+        return to;
+    };
+    SceneObject& copy = build(original, parent);
+    copy.transform_.setPosition(position);
+    copy.transform_.setRotation(rotation);
+    bringToLife(copy);
+    return copy;
+}
+
+void Engine::bringToLife(SceneObject& object) {
+    std::function<void(SceneObject&)> markLive = [&](SceneObject& o) {
+        o.live_ = true;
+        for (auto& c : o.children_) markLive(*c);
+    };
+    markLive(object);
+    std::function<void(SceneObject&)> activate = [&](SceneObject& o) {
+        if (!o.activeInHierarchy_) return;
+        Ref<SceneObject> self(o);
+        for (auto& ref : componentRefs(o))
+            if (Component* c = ref.get(); c && self && o.activeInHierarchy_) activateComponent(*c);
+        if (!self) return;
+        for (auto& ref : childRefs(o))
+            if (SceneObject* child = ref.get()) activate(*child);
+    };
+    activate(object);
+}
+
+void Engine::refreshActivation(SceneObject& object) {
+    const bool active = object.activeSelf_ && (!object.parent_ || object.parent_->activeInHierarchy_);
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+    Ref<SceneObject> self(object);
+    if (object.live_) {
+        for (auto& ref : componentRefs(object)) {
+            Component* c = ref.get();
+            if (!c || !self || object.activeInHierarchy_ != active) continue;
+            if (active) activateComponent(*c);
+            else deactivateComponent(*c);
+        }
+    }
+    if (!self || object.activeInHierarchy_ != active) return;
+    // A child switched off by itself is unaffected; the others follow this object.
+    for (auto& ref : childRefs(object))
+        if (SceneObject* child = ref.get(); child && child->activeSelf_) refreshActivation(*child);
+}
+
+void Engine::activateComponent(Component& c) {
+    if (c.destroyPending_) return;
+    Ref<Component> self(c);
+    if (!c.created_) {
+        c.created_ = true;
+        registerSteps(c);
+        guarded(c, [&] { c.onCreate(); });
+        if (!self) return;
+    }
+    if (c.enabled_ && c.object_->activeInHierarchy_ && !c.shown_) {
+        c.shown_ = true;
+        if (!c.started_) firstRunQueue_.push_back(self);
+        guarded(c, [&] { c.onShown(); });
+    }
+}
+
+void Engine::deactivateComponent(Component& c) {
+    if (!c.shown_) return;
+    c.shown_ = false;
+    routines_.stopAll(c);
+    guarded(c, [&] { c.onHidden(); });
+}
+
+void Engine::registerSteps(Component& c) {
+    const uint32_t steps = c.type().steps;
+    const uint32_t bits[kStepListCount] = {kStepPhysics, kStepFrame, kStepLate};
+    for (int list = 0; list < kStepListCount; ++list) {
+        if (!(steps & bits[list])) continue;
+        c.stepIndex_[list] = static_cast<int32_t>(stepLists_[list].size());
+        stepLists_[list].push_back(&c);
+    }
+}
+
+void Engine::forgetComponent(Component& c) {
+    for (int list = 0; list < kStepListCount; ++list) {
+        if (c.stepIndex_[list] < 0) continue;
+        stepLists_[list][static_cast<std::size_t>(c.stepIndex_[list])] = nullptr;
+        c.stepIndex_[list] = -1;
+        stepListsDirty_ = true;
+    }
+}
+
+void Engine::compactStepLists() {
+    if (!stepListsDirty_) return;
+    stepListsDirty_ = false;
+    for (int list = 0; list < kStepListCount; ++list) {
+        auto& components = stepLists_[list];
+        std::erase(components, nullptr);
+        for (std::size_t i = 0; i < components.size(); ++i)
+            components[i]->stepIndex_[list] = static_cast<int32_t>(i);
+    }
+}
+
+void Engine::destroy(SceneObject& object) {
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    pendingObjectDestroys_.emplace_back(object);
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyPending_) return;
+    component.destroyPending_ = true;
+    pendingComponentDestroys_.emplace_back(component);
+}
+
+void Engine::runDestruction() {
+    while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+        auto components = std::move(pendingComponentDestroys_);
+        pendingComponentDestroys_.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            deactivateComponent(*c);
+            if (c->created_) guarded(*c, [c] { c->onDestroy(); });
+            if (!ref) continue;
+            auto& list = c->object_->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        auto objects = std::move(pendingObjectDestroys_);
+        pendingObjectDestroys_.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.get()) destroyNow(*o);
+    }
+}
+
+void Engine::finalDestructionSteps(SceneObject& object) {
+    if (!object.live_) return;
+    for (auto& c : object.components_) {
+        if (c->shown_) {
+            c->shown_ = false;
+            routines_.stopAll(*c);
+            guarded(*c, [&] { c->onHidden(); });
+        }
+    }
+    for (auto& child : object.children_) finalDestructionSteps(*child);
+    for (auto& c : object.components_)
+        if (c->created_) guarded(*c, [&] { c->onDestroy(); });
+    for (auto* stage : stages_) stage->objectDestroyed(object);
+}
+
+void Engine::destroyNow(SceneObject& object) {
+    Ref<SceneObject> self(object);
+    finalDestructionSteps(object);
+    if (self) detach(object).reset();
+}
+
+std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
+    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == siblings.end()) return nullptr;
+    auto owned = std::move(*it);
+    siblings.erase(it);
+    object.parent_ = nullptr;
+    return owned;
+}
+
+void Engine::keepAcrossScenes(SceneObject& object) { object.root()->survives_ = true; }
+
+void Engine::requestSceneChange(ActiveScene scene, std::function<void()> load) {
+    pendingScene_ = std::move(scene);
+    pendingLoad_ = std::move(load);
+}
+
+void Engine::unloadScene() {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& r : roots_)
+        if (!r->survives_) doomed.emplace_back(*r);
+    for (auto& ref : doomed)
+        if (SceneObject* o = ref.get()) destroyNow(*o);
+    firstRunQueue_.erase(std::remove_if(firstRunQueue_.begin(), firstRunQueue_.end(),
+                                        [](auto& r) { return !r; }),
+                         firstRunQueue_.end());
+}
+
+SceneObject* Engine::findByPath(std::string_view path) const {
+    if (path.starts_with('/')) path.remove_prefix(1);
+    auto slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (!r->live_ || r->name_ != rootName) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (SceneObject* found = r->find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+SceneObject* Engine::findByTag(std::string_view tag) const {
+    std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
+        if (!o.activeInHierarchy_) return nullptr;
+        if (o.tag_ == tag) return &o;
+        for (auto& c : o.children_)
+            if (SceneObject* found = search(*c)) return found;
+        return nullptr;
+    };
+    for (const auto& r : roots_)
+        if (r->live_)
+            if (SceneObject* found = search(*r)) return found;
+    return nullptr;
+}
+
+void Engine::addStage(FrameStage& stage) { stages_.push_back(&stage); }
+void Engine::removeStage(FrameStage& stage) { std::erase(stages_, &stage); }
+
+void Engine::forEachLive(const std::function<void(Component&)>& visit) {
+    std::vector<Ref<Component>> all;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        if (!o.live_) return;
+        for (auto& c : o.components_)
+            if (c->shown_) all.emplace_back(*c);
+        for (auto& child : o.children_) collect(*child);
+    };
+    for (auto& r : roots_) collect(*r);
+    for (auto& ref : all)
+        if (Component* c = ref.get()) guarded(*c, [&] { visit(*c); });
+}
+
+void Engine::notifyApplicationPause(bool paused) {
+    forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
+}
+
+void Engine::notifyLowMemory() {
+    forEachLive([](Component& c) { c.onLowMemory(); });
+}
+
+}  // namespace carpark

@@ -1,0 +1,152 @@
+// The engine: owns the scene tree, the clocks, the routine scheduler and the random generator,
+// and runs the frame. One engine is current at a time; components reach it through their
+// object. The order of a frame is written down at Engine::runFrame.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "core/scene_object.h"
+#include "routines/scheduler.h"
+
+namespace carpark {
+
+// A subsystem that owns a stage of the frame: the physics simulation after the physics steps
+// of the components, the render pass after the late steps, clean-up when a scene is unloaded.
+class FrameStage {
+public:
+    virtual ~FrameStage() = default;
+    virtual void simulatePhysics(float /*step*/) {}
+    virtual void render() {}
+    virtual void objectDestroyed(SceneObject& /*object*/) {}
+};
+
+struct ActiveScene {
+    std::string name;
+    int buildIndex = -1;
+};
+
+class Engine {
+public:
+    explicit Engine(uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    // Clocks and time.
+    const Clock& clock() const { return clock_; }
+    void setTimeScale(float scale);
+    float timeScale() const { return clock_.timeScale; }
+    bool listenerPaused = false;  // silences every audio source while set
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // The frame. `realDelta` is the unscaled interval since the previous frame.
+    void runFrame(double realDelta);
+
+    // Objects. A new object is live at once; `building` ones wait for bringToLife.
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr, bool building = false);
+    // Copies a template object and its subtree (components with their fields) and brings the
+    // copy to life; the copy keeps the template's names and active switches.
+    SceneObject& copyObject(const SceneObject& original, Vec3 position, Quat rotation,
+                            SceneObject* parent = nullptr);
+    // Runs the creation and shown steps of a built subtree, in hierarchy order.
+    void bringToLife(SceneObject& object);
+    // Effective at the end of the frame.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+    void keepAcrossScenes(SceneObject& object);
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+
+    // Look-ups over every live object, in tree order.
+    SceneObject* findByPath(std::string_view path) const;
+    SceneObject* findByTag(std::string_view tag) const;
+    template <class T>
+    T* findFirst(bool includeInactive = false) const {
+        for (const auto& r : roots_)
+            if (r->live_)
+                if (auto* t = r->componentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& r : roots_)
+            if (r->live_) r->componentsInChildren(out, includeInactive);
+        return out;
+    }
+
+    // Scenes: a change asked for during a frame happens at its end. Every root object not kept
+    // across scenes is destroyed, then `load` builds the new scene.
+    void requestSceneChange(ActiveScene scene, std::function<void()> load);
+    const ActiveScene& activeScene() const { return activeScene_; }
+    bool sceneChangePending() const { return static_cast<bool>(pendingLoad_); }
+    // Destroys every root not kept across scenes, now.
+    void unloadScene();
+
+    void addStage(FrameStage& stage);
+    void removeStage(FrameStage& stage);
+
+    // Application notifications, delivered to every live component.
+    void notifyApplicationPause(bool paused);
+    void notifyLowMemory();
+
+    // Called by components and objects.
+    void scheduleCall(Component& component, std::string name, float seconds);
+    void cancelCalls(Component& component);
+    void refreshActivation(SceneObject& object);
+    void activateComponent(Component& component);
+    void deactivateComponent(Component& component);
+    void forgetComponent(Component& component);
+
+private:
+    friend class SceneObject;
+    struct DelayedCall {
+        Ref<Component> target;
+        std::string name;
+        double due;
+        int64_t queuedFrame;
+    };
+    enum StepList { kPhysicsList, kFrameList, kLateList, kStepListCount };
+
+    void runPhysicsSteps();
+    void runFirstRunSteps();
+    void runStep(StepList list, void (Component::*step)());
+    void runDelayedCalls();
+    void runDestruction();
+    void destroyNow(SceneObject& object);
+    void finalDestructionSteps(SceneObject& object);
+    void compactStepLists();
+    void forEachLive(const std::function<void(Component&)>& visit);
+    std::unique_ptr<SceneObject> detach(SceneObject& object);
+    void registerSteps(Component& component);
+    template <class Fn>
+    void guarded(Component& component, Fn&& step);
+
+    Clock clock_;
+    double physicsTime_ = 0.0;
+    Random random_;
+    RoutineScheduler routines_{clock_};
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> stepLists_[kStepListCount];
+    bool stepListsDirty_ = false;
+    std::vector<Ref<Component>> firstRunQueue_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<Ref<SceneObject>> pendingObjectDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<FrameStage*> stages_;
+    ActiveScene activeScene_;
+    ActiveScene pendingScene_;
+    std::function<void()> pendingLoad_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace carpark

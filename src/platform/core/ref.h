@@ -1,0 +1,64 @@
+// Weak references to scene objects and components. Every tracked entity owns a slot in one
+// table; destroying it bumps the slot's generation, so every reference to it reads as absent
+// from then on, by construction, instead of dangling.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace carpark {
+
+class Tracked {
+public:
+    Tracked();
+    virtual ~Tracked();
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+
+    uint32_t slot() const { return slot_; }
+    uint32_t generation() const;
+
+private:
+    uint32_t slot_;
+};
+
+namespace detail {
+struct SlotTable {
+    std::vector<uint32_t> generations;
+    std::vector<uint32_t> freeSlots;
+    static SlotTable& instance();
+};
+}  // namespace detail
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr_(target) {
+        if (target) {
+            slot_ = target->slot();
+            gen_ = target->generation();
+        }
+    }
+    Ref(T& target) : Ref(&target) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    T* get() const {
+        if (!ptr_) return nullptr;
+        return detail::SlotTable::instance().generations[slot_] == gen_ ? ptr_ : nullptr;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+
+private:
+    T* ptr_ = nullptr;
+    uint32_t slot_ = 0;
+    uint32_t gen_ = 0;
+};
+
+}  // namespace carpark

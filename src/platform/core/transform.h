@@ -1,0 +1,57 @@
+// Where a scene object is: local position, rotation and scale relative to its parent, and the
+// world values derived from the parent chain on demand.
+#pragma once
+#include "math/math.h"
+
+namespace carpark {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = fromEulerDegrees(degrees); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    void setEulerAngles(Vec3 degrees) { setRotation(fromEulerDegrees(degrees)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    Mat4 localMatrix() const;
+    Mat4 worldMatrix() const;
+    Vec3 toWorldPoint(Vec3 local) const;
+    Vec3 toLocalPoint(Vec3 world) const;
+
+    // Turns about one of the object's own axes.
+    void rotateAboutOwnAxis(Vec3 axis, float degrees);
+    // Turns about a world point and axis, moving the position with it.
+    void rotateAround(Vec3 point, Vec3 axis, float degrees);
+    void translate(Vec3 worldOffset) { setPosition(position() + worldOffset); }
+
+    SceneObject& object() const { return owner_; }
+
+private:
+    const Transform* parent() const;
+
+    SceneObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_ = kIdentityRotation;
+    Vec3 localScale_{1.0f};
+};
+
+}  // namespace carpark

@@ -1,0 +1,42 @@
+#include "log/log.h"
+
+#include <cstdio>
+
+namespace carpark {
+
+Log& Log::instance() {
+    static Log log;
+    return log;
+}
+
+std::string Log::stamp(std::string_view line) const {
+    std::string out = "[" + std::to_string(frame_ ? *frame_ : 0) + "] ";
+    out += line;
+    return out;
+}
+
+void Log::debug(std::string_view line) {
+    debug_.push_back(std::string(line));
+    if (level_ >= LogLevel::debug) std::fprintf(stderr, "%s\n", stamp(line).c_str());
+}
+
+void Log::error(std::string_view line) {
+    errors_.push_back(std::string(line));
+    if (level_ >= LogLevel::error) std::fprintf(stderr, "error %s\n", stamp(line).c_str());
+}
+
+void Log::exception(std::string_view what, std::string_view context) {
+    std::string line = "exception: ";
+    line += what;
+    line += " (in ";
+    line += context;
+    line += ")";
+    error(line);
+}
+
+void Log::clear() {
+    debug_.clear();
+    errors_.clear();
+}
+
+}  // namespace carpark

@@ -1,0 +1,62 @@
+#include "types/codec.h"
+
+namespace carpark {
+
+std::string jsonTypeName(const json& value) {
+    if (value.is_number_float()) return "a float";
+    if (value.is_number()) return "an integer";
+    return std::string("a ") + value.type_name();
+}
+
+void conversionFailure(const std::string& expected, const json& value) {
+    throw ConversionError("expected " + expected + ", found " + jsonTypeName(value) + " " +
+                          value.dump());
+}
+
+namespace {
+float component(const json& j, const char* key) {
+    if (!j.is_object()) conversionFailure("an object", j);
+    auto it = j.find(key);
+    return it == j.end() ? 0.0f : Codec<float>::read(*it);
+}
+}  // namespace
+
+json Codec<Vec2>::write(Vec2 v) { return json{{"x", v.x}, {"y", v.y}}; }
+Vec2 Codec<Vec2>::read(const json& j) { return {component(j, "x"), component(j, "y")}; }
+
+json Codec<Vec3>::write(Vec3 v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+Vec3 Codec<Vec3>::read(const json& j) {
+    return {component(j, "x"), component(j, "y"), component(j, "z")};
+}
+
+json Codec<Vec4>::write(Vec4 v) { return json{{"r", v.x}, {"g", v.y}, {"b", v.z}, {"a", v.w}}; }
+Vec4 Codec<Vec4>::read(const json& j) {
+    return {component(j, "r"), component(j, "g"), component(j, "b"), component(j, "a")};
+}
+
+json writeFields(const std::vector<FieldInfo>& fields, const void* owner) {
+    json out = json::object();
+    for (const auto& f : fields)
+        if (!f.classWide && !f.picture && !f.reference) out[f.name] = f.read(owner);
+    return out;
+}
+
+std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, const json& doc) {
+    if (!doc.is_object()) conversionFailure("an object", doc);
+    std::vector<std::function<void(void*)>> staged;
+    for (const auto& f : fields) {
+        if (f.classWide || f.picture || f.reference) continue;
+        auto it = doc.find(f.name);
+        if (it == doc.end()) continue;
+        try {
+            staged.push_back(f.prepare(*it));
+        } catch (const ConversionError& e) {
+            throw ConversionError("field \"" + f.name + "\": " + e.what());
+        }
+    }
+    return [staged = std::move(staged)](void* owner) {
+        for (const auto& assign : staged) assign(owner);
+    };
+}
+
+}  // namespace carpark

@@ -1,0 +1,229 @@
+// Conversion between field values and JSON, one Codec per C++ type. Records (plain structs
+// with fields) describe themselves with a static `describe(RecordFields<T>&)`; enumerations are
+// their integer values; two- and three-float vectors are {"x","y"} and {"x","y","z"} objects;
+// colours {"r","g","b","a"}. A value of the wrong JSON type throws ConversionError.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "math/math.h"
+
+namespace carpark {
+
+using json = nlohmann::ordered_json;
+
+struct ConversionError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <class T, class = void>
+struct Codec;
+
+// One field of a record or component: how to read it as JSON and how to stage a write.
+// `prepare` converts first and returns the assignment, so a whole document can be checked
+// before anything changes.
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    bool classWide = false;
+    bool picture = false;
+    bool reference = false;  // refers to a scene object or component: resolved by scenes
+    std::function<json(const void* owner)> read;
+    std::function<std::function<void(void*)>(const json& value)> prepare;
+    // For navigation: the address of the member inside its owner, and its field table if it
+    // is a record, list or array of records (element table).
+    std::function<void*(void* owner)> address;
+    std::function<void(const void* from, void* to)> copy;
+};
+
+template <class Owner>
+class RecordFields {
+public:
+    template <class T>
+    FieldInfo& field(std::string name, T Owner::*member);
+    std::vector<FieldInfo>& fields() { return fields_; }
+
+private:
+    std::vector<FieldInfo> fields_;
+};
+
+template <class T>
+concept DescribedRecord = requires(RecordFields<T>& r) { T::describe(r); };
+
+template <class T>
+const std::vector<FieldInfo>& recordFields() {
+    static const std::vector<FieldInfo> table = [] {
+        RecordFields<T> r;
+        T::describe(r);
+        return std::move(r.fields());
+    }();
+    return table;
+}
+
+std::string jsonTypeName(const json& value);
+[[noreturn]] void conversionFailure(const std::string& expected, const json& value);
+
+template <>
+struct Codec<bool> {
+    static std::string name() { return "bool"; }
+    static json write(bool v) { return v; }
+    static bool read(const json& j) {
+        if (!j.is_boolean()) conversionFailure("a boolean", j);
+        return j.get<bool>();
+    }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static std::string name() { return "int"; }
+    static json write(T v) { return v; }
+    static T read(const json& j) {
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            auto v = j.get<int64_t>();
+            if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+                conversionFailure("an integer in range", j);
+            return static_cast<T>(v);
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (d == static_cast<double>(static_cast<int64_t>(d))) return static_cast<T>(d);
+        }
+        conversionFailure("an integer", j);
+    }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static std::string name() { return std::is_same_v<T, float> ? "float" : "double"; }
+    static json write(T v) { return v; }
+    static T read(const json& j) {
+        if (!j.is_number()) conversionFailure("a number", j);
+        return static_cast<T>(j.get<double>());
+    }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static std::string name() { return "enum"; }
+    static json write(T v) { return static_cast<int64_t>(v); }
+    static T read(const json& j) {
+        return static_cast<T>(Codec<std::underlying_type_t<T>>::read(j));
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static std::string name() { return "string"; }
+    static json write(const std::string& v) { return v; }
+    static std::string read(const json& j) {
+        if (!j.is_string()) conversionFailure("a string", j);
+        return j.get<std::string>();
+    }
+};
+
+template <>
+struct Codec<Vec2> {
+    static std::string name() { return "vector2"; }
+    static json write(Vec2 v);
+    static Vec2 read(const json& j);
+};
+
+template <>
+struct Codec<Vec3> {
+    static std::string name() { return "vector3"; }
+    static json write(Vec3 v);
+    static Vec3 read(const json& j);
+};
+
+template <>
+struct Codec<Vec4> {
+    static std::string name() { return "color"; }
+    static json write(Vec4 v);
+    static Vec4 read(const json& j);
+};
+
+template <class E>
+struct Codec<std::vector<E>> {
+    static std::string name() { return "list<" + Codec<E>::name() + ">"; }
+    static json write(const std::vector<E>& v) {
+        json out = json::array();
+        for (const auto& e : v) out.push_back(Codec<E>::write(e));
+        return out;
+    }
+    static std::vector<E> read(const json& j) {
+        if (!j.is_array()) conversionFailure("an array", j);
+        std::vector<E> out;
+        out.reserve(j.size());
+        for (const auto& e : j) out.push_back(Codec<E>::read(e));
+        return out;
+    }
+};
+
+template <class E, std::size_t N>
+struct Codec<std::array<E, N>> {
+    static std::string name() { return "array<" + Codec<E>::name() + ">"; }
+    static json write(const std::array<E, N>& v) {
+        json out = json::array();
+        for (const auto& e : v) out.push_back(Codec<E>::write(e));
+        return out;
+    }
+    static std::array<E, N> read(const json& j) {
+        if (!j.is_array() || j.size() != N)
+            conversionFailure("an array of " + std::to_string(N), j);
+        std::array<E, N> out{};
+        for (std::size_t i = 0; i < N; ++i) out[i] = Codec<E>::read(j[i]);
+        return out;
+    }
+};
+
+// Writes every non-class-wide, non-picture, non-reference field in declaration order.
+json writeFields(const std::vector<FieldInfo>& fields, const void* owner);
+// Stages the overwrite of `owner` from `doc`: present keys replace, absent keys keep, unknown
+// keys are ignored. Throws ConversionError naming the key before anything is assigned.
+std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, const json& doc);
+
+template <DescribedRecord T>
+struct Codec<T> {
+    static std::string name() { return "record"; }
+    static json write(const T& v) { return writeFields(recordFields<T>(), &v); }
+    static T read(const json& j) {
+        if (!j.is_object()) conversionFailure("an object", j);
+        T out{};
+        prepareFields(recordFields<T>(), j)(&out);
+        return out;
+    }
+};
+
+template <class T>
+concept Encodable = requires(const json& j) { Codec<T>::read(j); };
+
+template <class Owner>
+template <class T>
+FieldInfo& RecordFields<Owner>::field(std::string name, T Owner::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = Codec<T>::name();
+    f.read = [member](const void* owner) {
+        return json(Codec<T>::write(static_cast<const Owner*>(owner)->*member));
+    };
+    f.prepare = [member](const json& value) -> std::function<void(void*)> {
+        auto staged = std::make_shared<T>(Codec<T>::read(value));
+        return [member, staged](void* owner) { static_cast<Owner*>(owner)->*member = *staged; };
+    };
+    f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
+    f.copy = [member](const void* from, void* to) {
+        static_cast<Owner*>(to)->*member = static_cast<const Owner*>(from)->*member;
+    };
+    fields_.push_back(std::move(f));
+    return fields_.back();
+}
+
+}  // namespace carpark

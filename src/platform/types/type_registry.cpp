@@ -1,0 +1,66 @@
+#include "types/type_registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace carpark {
+
+const FieldInfo* ComponentType::field(std::string_view fieldName) const {
+    for (const auto& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+const OperationInfo* ComponentType::operation(std::string_view opName) const {
+    auto it = operations.find(opName);
+    return it == operations.end() ? nullptr : &it->second;
+}
+
+bool ComponentType::isA(const ComponentType& other) const {
+    for (const ComponentType* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+const ComponentType* TypeRegistry::byName(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* TypeRegistry::byIndex(std::type_index index) const {
+    auto it = byIndex_.find(index);
+    return it == byIndex_.end() ? nullptr : it->second;
+}
+
+ComponentType& TypeRegistry::add(ComponentType type) {
+    if (byName_.count(type.name)) throw std::logic_error("component type registered twice: " + type.name);
+    auto owned = std::make_unique<ComponentType>(std::move(type));
+    ComponentType& ref = *owned;
+    byIndex_[ref.index] = &ref;
+    byName_[ref.name] = std::move(owned);
+    return ref;
+}
+
+std::vector<const ComponentType*> TypeRegistry::all() const {
+    std::vector<const ComponentType*> out;
+    for (const auto& [name, type] : byName_) out.push_back(type.get());
+    return out;
+}
+
+std::string readableTypeName(const std::type_info& info) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : info.name();
+    std::free(demangled);
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+}  // namespace carpark

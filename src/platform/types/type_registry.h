@@ -1,0 +1,157 @@
+// Component types by name. Each type is registered once with its field table (declaration
+// order) and its operations by name; the table drives scene loading, the JSON object mapping,
+// delayed calls by name, scene bindings and the scenario runner alike.
+//
+//   static const bool registered = registerComponent<Car>("Car", [](TypeBuilder<Car>& t) {
+//       t.field("maxEngineTorque", &Car::maxEngineTorque);
+//       t.operation("Honk", &Car::Honk);
+//   });
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeindex>
+#include <vector>
+
+#include "core/component.h"
+#include "types/codec.h"
+
+namespace carpark {
+
+enum StepBits : uint32_t {
+    kStepPhysics = 1u << 0,
+    kStepFrame = 1u << 1,
+    kStepLate = 1u << 2,
+};
+
+struct OperationInfo {
+    std::string name;
+    std::vector<std::string> parameterTypes;
+    // Arguments arrive as JSON values of the parameter types; a wrong one throws ConversionError.
+    std::function<void(Component&, const std::vector<json>&)> invoke;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index index = typeid(void);
+    const ComponentType* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    uint32_t steps = 0;
+    std::vector<FieldInfo> fields;  // the base type's first
+    std::map<std::string, OperationInfo, std::less<>> operations;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+    const OperationInfo* operation(std::string_view opName) const;
+    bool isA(const ComponentType& other) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+    const ComponentType* byName(std::string_view name) const;
+    const ComponentType* byIndex(std::type_index index) const;
+    ComponentType& add(ComponentType type);
+    std::vector<const ComponentType*> all() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+    std::map<std::type_index, ComponentType*> byIndex_;
+};
+
+template <class T>
+constexpr uint32_t stepsOverriddenBy() {
+    uint32_t steps = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+        steps |= kStepPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>)
+        steps |= kStepFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>)
+        steps |= kStepLate;
+    return steps;
+}
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    template <class F, class Owner>
+    FieldInfo& field(std::string name, F Owner::*member) {
+        RecordFields<Owner> r;
+        r.field(std::move(name), member);
+        type_.fields.push_back(std::move(r.fields().back()));
+        return type_.fields.back();
+    }
+
+    template <class Owner, class... Args>
+    void operation(std::string name, void (Owner::*method)(Args...)) {
+        OperationInfo op;
+        op.name = name;
+        (op.parameterTypes.push_back(Codec<std::decay_t<Args>>::name()), ...);
+        op.invoke = [method](Component& c, const std::vector<json>& args) {
+            if (args.size() != sizeof...(Args))
+                throw ConversionError("expected " + std::to_string(sizeof...(Args)) +
+                                      " argument(s), got " + std::to_string(args.size()));
+            invokeWith(static_cast<Owner&>(c), method, args, std::index_sequence_for<Args...>{});
+        };
+        type_.operations[name] = std::move(op);
+    }
+
+    ComponentType& type() { return type_; }
+
+private:
+    template <class Owner, class... Args, std::size_t... I>
+    static void invokeWith(Owner& self, void (Owner::*method)(Args...),
+                           const std::vector<json>& args, std::index_sequence<I...>) {
+        std::tuple<std::decay_t<Args>...> values{Codec<std::decay_t<Args>>::read(args[I])...};
+        (self.*method)(std::get<I>(values)...);
+    }
+
+    ComponentType& type_;
+};
+
+template <class T>
+const ComponentType& typeOf();
+
+// Registers T under `name`. `Base` (a registered component type or Component) lends its fields
+// and operations first.
+template <class T, class Base = Component>
+bool registerComponent(std::string name, std::function<void(TypeBuilder<T>&)> describe = {}) {
+    ComponentType type;
+    type.name = std::move(name);
+    type.index = typeid(T);
+    if constexpr (!std::is_abstract_v<T>) type.create = [] { return std::make_unique<T>(); };
+    type.steps = stepsOverriddenBy<T>();
+    if constexpr (!std::is_same_v<Base, Component>) {
+        const ComponentType& base = typeOf<Base>();
+        type.base = &base;
+        type.fields = base.fields;
+        type.operations = base.operations;
+    }
+    ComponentType& added = TypeRegistry::instance().add(std::move(type));
+    if (describe) {
+        TypeBuilder<T> builder(added);
+        describe(builder);
+    }
+    return true;
+}
+
+std::string readableTypeName(const std::type_info& info);
+
+// The registered type of T; a type nobody registered (a test's own, say) is registered on
+// first use under its C++ name, with no fields.
+template <class T>
+const ComponentType& typeOf() {
+    static const ComponentType* type = [] {
+        if (auto* known = TypeRegistry::instance().byIndex(typeid(T))) return known;
+        registerComponent<T>(readableTypeName(typeid(T)));
+        return TypeRegistry::instance().byIndex(typeid(T));
+    }();
+    return *type;
+}
+
+}  // namespace carpark
