@@ -22,15 +22,15 @@ float component(const json& j, const char* key) {
 }  // namespace
 
 json Codec<Vec2>::write(Vec2 v) { return json{{"x", v.x}, {"y", v.y}}; }
-Vec2 Codec<Vec2>::read(const json& j) { return {component(j, "x"), component(j, "y")}; }
+Vec2 Codec<Vec2>::read(const json& j, const ReadContext*) { return {component(j, "x"), component(j, "y")}; }
 
 json Codec<Vec3>::write(Vec3 v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
-Vec3 Codec<Vec3>::read(const json& j) {
+Vec3 Codec<Vec3>::read(const json& j, const ReadContext*) {
     return {component(j, "x"), component(j, "y"), component(j, "z")};
 }
 
 json Codec<Vec4>::write(Vec4 v) { return json{{"r", v.x}, {"g", v.y}, {"b", v.z}, {"a", v.w}}; }
-Vec4 Codec<Vec4>::read(const json& j) {
+Vec4 Codec<Vec4>::read(const json& j, const ReadContext*) {
     return {component(j, "r"), component(j, "g"), component(j, "b"), component(j, "a")};
 }
 
@@ -41,15 +41,16 @@ json writeFields(const std::vector<FieldInfo>& fields, const void* owner) {
     return out;
 }
 
-std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, const json& doc) {
+std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, const json& doc,
+                                         const ReadContext* context) {
     if (!doc.is_object()) conversionFailure("an object", doc);
     std::vector<std::function<void(void*)>> staged;
     for (const auto& f : fields) {
-        if (f.classWide || f.picture || f.reference) continue;
+        if (f.classWide || f.picture || (f.reference && !context)) continue;
         auto it = doc.find(f.name);
         if (it == doc.end()) continue;
         try {
-            staged.push_back(f.prepare(*it));
+            staged.push_back(f.prepare(*it, context));
         } catch (const ConversionError& e) {
             throw ConversionError("field \"" + f.name + "\": " + e.what());
         }

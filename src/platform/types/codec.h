@@ -27,6 +27,28 @@ struct ConversionError : std::runtime_error {
 template <class T, class = void>
 struct Codec;
 
+class SceneObject;
+class Component;
+struct ComponentType;
+
+// Resolves references while a scene is read: an object path, or a component on an object.
+// Documents are read without one, so references can only come from scenes.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    virtual SceneObject* object(const json& value) const = 0;
+    // `type` null: a component of any type.
+    virtual Component* component(const json& value, const ComponentType* type) const = 0;
+};
+
+// True for fields that hold references (to objects, components, or bound operations).
+template <class T>
+struct IsReference : std::false_type {};
+template <class E>
+struct IsReference<std::vector<E>> : IsReference<E> {};
+template <class E, std::size_t N>
+struct IsReference<std::array<E, N>> : IsReference<E> {};
+
 // One field of a record or component: how to read it as JSON and how to stage a write.
 // `prepare` converts first and returns the assignment, so a whole document can be checked
 // before anything changes.
@@ -37,9 +59,8 @@ struct FieldInfo {
     bool picture = false;
     bool reference = false;  // refers to a scene object or component: resolved by scenes
     std::function<json(const void* owner)> read;
-    std::function<std::function<void(void*)>(const json& value)> prepare;
-    // For navigation: the address of the member inside its owner, and its field table if it
-    // is a record, list or array of records (element table).
+    std::function<std::function<void(void*)>(const json& value, const ReadContext* context)> prepare;
+    // The member inside its owner, for navigation by the scenario runner.
     std::function<void*(void* owner)> address;
     std::function<void(const void* from, void* to)> copy;
 };
@@ -75,7 +96,7 @@ template <>
 struct Codec<bool> {
     static std::string name() { return "bool"; }
     static json write(bool v) { return v; }
-    static bool read(const json& j) {
+    static bool read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_boolean()) conversionFailure("a boolean", j);
         return j.get<bool>();
     }
@@ -85,7 +106,7 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string name() { return "int"; }
     static json write(T v) { return v; }
-    static T read(const json& j) {
+    static T read(const json& j, const ReadContext* = nullptr) {
         if (j.is_number_integer() || j.is_number_unsigned()) {
             auto v = j.get<int64_t>();
             if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
@@ -104,7 +125,7 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string name() { return std::is_same_v<T, float> ? "float" : "double"; }
     static json write(T v) { return v; }
-    static T read(const json& j) {
+    static T read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_number()) conversionFailure("a number", j);
         return static_cast<T>(j.get<double>());
     }
@@ -114,7 +135,7 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static std::string name() { return "enum"; }
     static json write(T v) { return static_cast<int64_t>(v); }
-    static T read(const json& j) {
+    static T read(const json& j, const ReadContext* = nullptr) {
         return static_cast<T>(Codec<std::underlying_type_t<T>>::read(j));
     }
 };
@@ -123,7 +144,7 @@ template <>
 struct Codec<std::string> {
     static std::string name() { return "string"; }
     static json write(const std::string& v) { return v; }
-    static std::string read(const json& j) {
+    static std::string read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_string()) conversionFailure("a string", j);
         return j.get<std::string>();
     }
@@ -133,21 +154,21 @@ template <>
 struct Codec<Vec2> {
     static std::string name() { return "vector2"; }
     static json write(Vec2 v);
-    static Vec2 read(const json& j);
+    static Vec2 read(const json& j, const ReadContext* = nullptr);
 };
 
 template <>
 struct Codec<Vec3> {
     static std::string name() { return "vector3"; }
     static json write(Vec3 v);
-    static Vec3 read(const json& j);
+    static Vec3 read(const json& j, const ReadContext* = nullptr);
 };
 
 template <>
 struct Codec<Vec4> {
     static std::string name() { return "color"; }
     static json write(Vec4 v);
-    static Vec4 read(const json& j);
+    static Vec4 read(const json& j, const ReadContext* = nullptr);
 };
 
 template <class E>
@@ -158,11 +179,11 @@ struct Codec<std::vector<E>> {
         for (const auto& e : v) out.push_back(Codec<E>::write(e));
         return out;
     }
-    static std::vector<E> read(const json& j) {
+    static std::vector<E> read(const json& j, const ReadContext* context = nullptr) {
         if (!j.is_array()) conversionFailure("an array", j);
         std::vector<E> out;
         out.reserve(j.size());
-        for (const auto& e : j) out.push_back(Codec<E>::read(e));
+        for (const auto& e : j) out.push_back(Codec<E>::read(e, context));
         return out;
     }
 };
@@ -175,11 +196,11 @@ struct Codec<std::array<E, N>> {
         for (const auto& e : v) out.push_back(Codec<E>::write(e));
         return out;
     }
-    static std::array<E, N> read(const json& j) {
+    static std::array<E, N> read(const json& j, const ReadContext* context = nullptr) {
         if (!j.is_array() || j.size() != N)
             conversionFailure("an array of " + std::to_string(N), j);
         std::array<E, N> out{};
-        for (std::size_t i = 0; i < N; ++i) out[i] = Codec<E>::read(j[i]);
+        for (std::size_t i = 0; i < N; ++i) out[i] = Codec<E>::read(j[i], context);
         return out;
     }
 };
@@ -188,22 +209,23 @@ struct Codec<std::array<E, N>> {
 json writeFields(const std::vector<FieldInfo>& fields, const void* owner);
 // Stages the overwrite of `owner` from `doc`: present keys replace, absent keys keep, unknown
 // keys are ignored. Throws ConversionError naming the key before anything is assigned.
-std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, const json& doc);
+// With a context (scene loading) reference fields are read too; without one (documents) they
+// are skipped like class-wide and picture fields.
+std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, const json& doc,
+                                         const ReadContext* context = nullptr);
 
 template <DescribedRecord T>
 struct Codec<T> {
     static std::string name() { return "record"; }
     static json write(const T& v) { return writeFields(recordFields<T>(), &v); }
-    static T read(const json& j) {
+    static T read(const json& j, const ReadContext* context = nullptr) {
         if (!j.is_object()) conversionFailure("an object", j);
         T out{};
-        prepareFields(recordFields<T>(), j)(&out);
+        prepareFields(recordFields<T>(), j, context)(&out);
         return out;
     }
 };
 
-template <class T>
-concept Encodable = requires(const json& j) { Codec<T>::read(j); };
 
 template <class Owner>
 template <class T>
@@ -214,8 +236,9 @@ FieldInfo& RecordFields<Owner>::field(std::string name, T Owner::*member) {
     f.read = [member](const void* owner) {
         return json(Codec<T>::write(static_cast<const Owner*>(owner)->*member));
     };
-    f.prepare = [member](const json& value) -> std::function<void(void*)> {
-        auto staged = std::make_shared<T>(Codec<T>::read(value));
+    f.reference = IsReference<T>::value;
+    f.prepare = [member](const json& value, const ReadContext* context) -> std::function<void(void*)> {
+        auto staged = std::make_shared<T>(Codec<T>::read(value, context));
         return [member, staged](void* owner) { static_cast<Owner*>(owner)->*member = *staged; };
     };
     f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };

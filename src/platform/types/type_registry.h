@@ -19,6 +19,8 @@
 
 #include "core/component.h"
 #include "types/codec.h"
+#include "types/reference_codec.h"
+#include "types/scene_event.h"
 
 namespace carpark {
 

@@ -1,0 +1,32 @@
+// Pictures: RGBA32 pixels in rows from the top, with PNG encoding and decoding. Cameras read
+// render targets into pictures; raw images show them; downloads decode into them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "math/math.h"
+
+namespace carpark {
+
+struct Picture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width × height × 4 bytes
+
+    Picture() = default;
+    Picture(int w, int h, Color fill = {0, 0, 0, 0});
+    Color pixel(int x, int y) const;
+    void setPixel(int x, int y, Color color);
+};
+
+using PictureRef = std::shared_ptr<Picture>;
+
+std::vector<uint8_t> encodePng(const Picture& picture);
+// Empty when the bytes are not a picture stb can read: a broken download never throws.
+std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes);
+
+}  // namespace carpark
