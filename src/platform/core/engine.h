@@ -12,7 +12,9 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/scene_object.h"
+#include "device/application.h"
 #include "routines/scheduler.h"
+#include "store/store.h"
 
 namespace carpark {
 
@@ -48,6 +50,11 @@ public:
     bool listenerPaused = false;  // silences every audio source while set
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
+
+    // The persistent store (in memory until the run hands one over) and the device.
+    Store& store() { return *store_; }
+    void useStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+    Application& application() { return application_; }
 
     // The frame. `realDelta` is the unscaled interval since the previous frame.
     void runFrame(double realDelta);
@@ -134,6 +141,8 @@ private:
     Clock clock_;
     double physicsTime_ = 0.0;
     Random random_;
+    std::unique_ptr<Store> store_ = Store::inMemory();
+    Application application_;
     RoutineScheduler routines_{clock_};
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> stepLists_[kStepListCount];

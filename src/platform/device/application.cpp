@@ -1,0 +1,95 @@
+#include "device/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "log/log.h"
+
+extern char** environ;
+
+namespace carpark {
+
+void ApplicationInfo::describe(RecordFields<ApplicationInfo>& r) {
+    r.field("identifier", &ApplicationInfo::identifier);
+    r.field("productName", &ApplicationInfo::productName);
+    r.field("companyName", &ApplicationInfo::companyName);
+    r.field("platformName", &ApplicationInfo::platformName);
+    r.field("isEditor", &ApplicationInfo::isEditor);
+}
+
+void ScreenInfo::describe(RecordFields<ScreenInfo>& r) {
+    r.field("width", &ScreenInfo::width);
+    r.field("height", &ScreenInfo::height);
+    r.field("orientation", &ScreenInfo::orientation);
+    r.field("dpi", &ScreenInfo::dpi);
+    r.field("sleepTimeout", &ScreenInfo::sleepTimeout);
+}
+
+void DeviceInfo::describe(RecordFields<DeviceInfo>& r) {
+    r.field("memoryMegabytes", &DeviceInfo::memoryMegabytes);
+}
+
+void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
+    r.field("application", &ProjectSettings::application);
+    r.field("screen", &ProjectSettings::screen);
+    r.field("device", &ProjectSettings::device);
+    r.field("buildList", &ProjectSettings::buildList);
+}
+
+ProjectSettings loadProjectSettings(const std::filesystem::path& file) {
+    ProjectSettings settings;
+    std::ifstream in(file);
+    if (!in) return settings;
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        json doc = json::parse(text.str());
+        if (!doc.is_object()) throw ConversionError("expected an object, got " + jsonTypeName(doc));
+        prepareFields(recordFields<ProjectSettings>(), doc)(&settings);
+    } catch (const std::exception& e) {
+        throw ConversionError(file.string() + ": " + e.what());
+    }
+    return settings;
+}
+
+Application::Application(ProjectSettings settings) : settings_(std::move(settings)) {}
+
+namespace {
+bool isWebAddress(const std::string& address) {
+    bool webScheme = address.starts_with("http://") || address.starts_with("https://");
+    bool printable = std::all_of(address.begin(), address.end(),
+                                 [](unsigned char c) { return c > 0x20 && c != 0x7f; });
+    return webScheme && printable;
+}
+
+// xdg-open returns once the browser is on its way; waiting on a thread of its own keeps the
+// frame from stalling and reaps the child.
+void openWithDesktop(const std::string& address) {
+    std::thread([address] {
+        std::string program = "xdg-open";
+        std::string argument = address;
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) == 0)
+            waitpid(child, nullptr, 0);
+    }).detach();
+}
+}  // namespace
+
+void Application::openLink(const std::string& address) {
+    openedLinks_.push_back(address);
+    logger().debug("open link " + address);
+    if (!desktopSession_) return;
+    if (!isWebAddress(address)) {
+        logger().error("refused to open \"" + address + "\": not a web address");
+        return;
+    }
+    openWithDesktop(address);
+}
+
+}  // namespace carpark

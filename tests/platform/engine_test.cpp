@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "core/engine.h"
+#include "log/log.h"
+
+using namespace carpark;
+
+namespace {
+
+std::vector<std::string> journal;
+
+// Writes each step it receives into the journal as "name:step".
+class Recorder : public Component {
+public:
+    void onCreate() override { note("create"); }
+    void onShown() override { note("shown"); }
+    void onFirstRun() override { note("first"); }
+    void onFrame() override { note("frame"); }
+    void onLateFrame() override { note("late"); }
+    void onHidden() override { note("hidden"); }
+    void onDestroy() override { note("destroy"); }
+    void Ping() { note("ping"); }
+
+private:
+    void note(const char* step) { journal.push_back(object().name() + ":" + step); }
+};
+
+const bool recorderRegistered =
+    registerComponent<Recorder>("Recorder", [](TypeBuilder<Recorder>& t) { t.operation("Ping", &Recorder::Ping); });
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal.clear();
+        logger().clear();
+    }
+    void frames(int n, double delta = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine.runFrame(delta);
+    }
+    Recorder& recorded(const std::string& name, SceneObject* parent = nullptr, bool building = false) {
+        return engine.createObject(name, parent, building).addComponent<Recorder>();
+    }
+    Engine engine;
+};
+
+TEST_F(EngineTest, LoadingSceneCreatesEverythingBeforeAnyFirstRun) {
+    auto& root = engine.createObject("A", nullptr, true);
+    root.addComponent<Recorder>();
+    recorded("B", &root, true);
+    engine.bringToLife(root);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:create", "A:shown", "B:create", "B:shown"}));
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:first", "B:first", "A:frame", "B:frame",
+                                                 "A:late", "B:late"}));
+}
+
+TEST_F(EngineTest, SwitchingRunsShownAndHiddenInsideTheCall) {
+    auto& r = recorded("A");
+    frames(1);
+    journal.clear();
+    r.object().setActive(false);
+    EXPECT_EQ(journal, std::vector<std::string>{"A:hidden"});
+    r.object().setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:hidden", "A:shown"}));
+    journal.clear();
+    frames(1);  // the first run happens once only
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:frame", "A:late"}));
+}
+
+// Switched on by another component's frame step: its first run waits for the next frame.
+class Switcher : public Component {
+public:
+    Ref<SceneObject> target;
+    void onFrame() override {
+        if (auto* t = target.get(); t && !t->activeSelf()) t->setActive(true);
+    }
+};
+
+TEST_F(EngineTest, ObjectSwitchedOnDuringAFrameStartsOnTheNextFrame) {
+    auto& late = recorded("Late", nullptr, true);
+    late.object().setActive(false);
+    engine.bringToLife(late.object());
+    EXPECT_TRUE(journal.empty());  // an object first active later is created then
+    engine.createObject("S").addComponent<Switcher>().target = &late.object();
+    frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Late:create", "Late:shown"}));
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Late:first", "Late:frame", "Late:late"}));
+}
+
+TEST_F(EngineTest, DestroyedObjectsReadAsAbsentAfterTheFrame) {
+    auto& r = recorded("A");
+    Ref<SceneObject> object = &r.object();
+    Ref<Recorder> component = &r;
+    frames(1);
+    engine.destroy(r.object());
+    EXPECT_TRUE(object.get());  // still there until the end of the frame
+    frames(1);
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(component.get(), nullptr);
+    EXPECT_EQ(journal.back(), "A:destroy");
+    EXPECT_EQ(engine.findByPath("/A"), nullptr);
+}
+
+TEST_F(EngineTest, DelayedCallsRunByNameAfterTheirGameTime) {
+    auto& r = recorded("A");
+    r.callLater("Ping", 0.5f);
+    r.callLater("NoSuchOperation", 0.0f);
+    frames(29);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:ping"), 0);
+    frames(2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:ping"), 1);
+    ASSERT_FALSE(logger().errorLines().empty());
+    EXPECT_NE(logger().errorLines().front().find("NoSuchOperation"), std::string::npos);
+}
+
+TEST_F(EngineTest, CopiesKeepFieldsAndStartLive) {
+    auto& original = engine.createObject("Template");
+    engine.createObject("Child", &original);
+    auto& copy = engine.copyObject(original, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+    EXPECT_EQ(copy.name(), "Template");
+    EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+    ASSERT_NE(copy.child("Child"), nullptr);
+    EXPECT_TRUE(copy.isLive());
+}
+
+TEST_F(EngineTest, SceneChangeKeepsOnlySurvivors) {
+    auto& kept = engine.createObject("Kept");
+    engine.keepAcrossScenes(kept);
+    engine.createObject("Dropped");
+    bool loaded = false;
+    engine.requestSceneChange({"Next", 1}, [&] { loaded = true; });
+    EXPECT_FALSE(loaded);
+    frames(1);
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(engine.findByPath("/Kept"), nullptr);
+    EXPECT_EQ(engine.findByPath("/Dropped"), nullptr);
+    EXPECT_EQ(engine.activeScene().name, "Next");
+}
+
+}  // namespace
