@@ -10,7 +10,9 @@ Log& Log::instance() {
 }
 
 std::string Log::stamp(std::string_view line) const {
-    std::string out = "[" + std::to_string(frame_ ? *frame_ : 0) + "] ";
+    std::string out = "[";
+    out += std::to_string(frame_ ? *frame_ : 0);
+    out += "] ";
     out += line;
     return out;
 }
