@@ -59,9 +59,9 @@ TEST_F(EngineTest, SwitchingRunsShownAndHiddenInsideTheCall) {
     auto& r = recorded("A");
     frames(1);
     journal.clear();
-    r.object().setActive(false);
+    r.object().setSwitchedOn(false);
     EXPECT_EQ(journal, std::vector<std::string>{"A:hidden"});
-    r.object().setActive(true);
+    r.object().setSwitchedOn(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"A:hidden", "A:shown"}));
     journal.clear();
     frames(1);  // the first run happens once only
@@ -73,13 +73,13 @@ class Switcher : public Component {
 public:
     Ref<SceneObject> target;
     void onFrame() override {
-        if (auto* t = target.get(); t && !t->activeSelf()) t->setActive(true);
+        if (auto* t = target.get(); t && !t->switchedOn()) t->setSwitchedOn(true);
     }
 };
 
 TEST_F(EngineTest, ObjectSwitchedOnDuringAFrameStartsOnTheNextFrame) {
     auto& late = recorded("Late", nullptr, true);
-    late.object().setActive(false);
+    late.object().setSwitchedOn(false);
     engine.bringToLife(late.object());
     EXPECT_TRUE(journal.empty());  // an object first active later is created then
     engine.createObject("S").addComponent<Switcher>().target = &late.object();

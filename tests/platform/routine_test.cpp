@@ -111,7 +111,7 @@ TEST_F(RoutineTest, HidingTheHostStopsItsRoutines) {
     int counter = 0;
     std::vector<std::string> trail;
     host.startRoutine(outer(counter, trail));
-    host.object().setActive(false);
+    host.object().setSwitchedOn(false);
     frames(5);
     EXPECT_EQ(counter, 1);
 }
@@ -120,7 +120,7 @@ TEST_F(RoutineTest, ConditionIsFirstTestedOnTheNextFrame) {
     int tests = 0;
     bool done = false;
     auto routine = [](int& tests, bool& done) -> Routine {
-        co_await waitUntil([&tests] { return ++tests >= 2; });
+        co_await waitFor([&tests] { return ++tests >= 2; });
         done = true;
     };
     host.startRoutine(routine(tests, done));
@@ -144,7 +144,7 @@ TEST_F(RoutineTest, ErrorInsideARoutineIsLoggedWithItsHost) {
 }
 
 TEST_F(RoutineTest, StartingOnAHiddenHostIsRefused) {
-    host.object().setActive(false);
+    host.object().setSwitchedOn(false);
     int counter = 0;
     host.startRoutine(countTo(counter, 5));
     EXPECT_EQ(counter, 0);

@@ -23,7 +23,7 @@ std::string Component::describe() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!object_ || !object_->isLive() || !object_->activeInHierarchy()) return;
+    if (!object_ || !object_->isLive() || !object_->activeInTree()) return;
     if (enabled) object_->engine().activateComponent(*this);
     else object_->engine().deactivateComponent(*this);
 }

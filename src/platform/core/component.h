@@ -58,9 +58,9 @@ public:
     virtual void onHidden() {}
     virtual void onDestroy() {}
 
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
+    virtual void onTriggerBegan(Collider&) {}
+    virtual void onTriggerOngoing(Collider&) {}
+    virtual void onTriggerEnded(Collider&) {}
     virtual void onContact(const Contact&) {}
     virtual void onPointerEnter(const PointerEvent&) {}
     virtual void onPointerLeave(const PointerEvent&) {}

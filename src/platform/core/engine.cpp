@@ -161,7 +161,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool bu
     SceneObject& created = *object;
     created.live_ = !building && (!parent || parent->live_);
     created.parent_ = parent;
-    created.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
+    created.activeInTree_ = !parent || parent->activeInTree_;
     if (parent) parent->children_.push_back(std::move(object));
     else roots_.push_back(std::move(object));
     return created;
@@ -181,8 +181,8 @@ SceneObject& Engine::copyObject(const SceneObject& original, Vec3 position, Quat
         SceneObject& to = createObject(from.name_, under, true);
         to.tag_ = from.tag_;
         to.layer_ = from.layer_;
-        to.activeSelf_ = from.activeSelf_;
-        to.activeInHierarchy_ = from.activeSelf_ && (!under || under->activeInHierarchy_);
+        to.switchedOn_ = from.switchedOn_;
+        to.activeInTree_ = from.switchedOn_ && (!under || under->activeInTree_);
         to.transform_.setLocalPosition(from.transform_.localPosition());
         to.transform_.setLocalRotation(from.transform_.localRotation());
         to.transform_.setLocalScale(from.transform_.localScale());
@@ -208,10 +208,10 @@ void Engine::bringToLife(SceneObject& object) {
     };
     markLive(object);
     std::function<void(SceneObject&)> activate = [&](SceneObject& o) {
-        if (!o.activeInHierarchy_) return;
+        if (!o.activeInTree_) return;
         Ref<SceneObject> self(o);
         for (auto& ref : componentRefs(o))
-            if (Component* c = ref.get(); c && self && o.activeInHierarchy_) activateComponent(*c);
+            if (Component* c = ref.get(); c && self && o.activeInTree_) activateComponent(*c);
         if (!self) return;
         for (auto& ref : childRefs(o))
             if (SceneObject* child = ref.get()) activate(*child);
@@ -220,22 +220,22 @@ void Engine::bringToLife(SceneObject& object) {
 }
 
 void Engine::refreshActivation(SceneObject& object) {
-    const bool active = object.activeSelf_ && (!object.parent_ || object.parent_->activeInHierarchy_);
-    if (active == object.activeInHierarchy_) return;
-    object.activeInHierarchy_ = active;
+    const bool active = object.switchedOn_ && (!object.parent_ || object.parent_->activeInTree_);
+    if (active == object.activeInTree_) return;
+    object.activeInTree_ = active;
     Ref<SceneObject> self(object);
     if (object.live_) {
         for (auto& ref : componentRefs(object)) {
             Component* c = ref.get();
-            if (!c || !self || object.activeInHierarchy_ != active) continue;
+            if (!c || !self || object.activeInTree_ != active) continue;
             if (active) activateComponent(*c);
             else deactivateComponent(*c);
         }
     }
-    if (!self || object.activeInHierarchy_ != active) return;
+    if (!self || object.activeInTree_ != active) return;
     // A child switched off by itself is unaffected; the others follow this object.
     for (auto& ref : childRefs(object))
-        if (SceneObject* child = ref.get(); child && child->activeSelf_) refreshActivation(*child);
+        if (SceneObject* child = ref.get(); child && child->switchedOn_) refreshActivation(*child);
 }
 
 void Engine::activateComponent(Component& c) {
@@ -247,7 +247,7 @@ void Engine::activateComponent(Component& c) {
         guarded(c, [&] { c.onCreate(); });
         if (!self) return;
     }
-    if (c.enabled_ && c.object_->activeInHierarchy_ && !c.shown_) {
+    if (c.enabled_ && c.object_->activeInTree_ && !c.shown_) {
         c.shown_ = true;
         if (!c.started_) firstRunQueue_.push_back(self);
         guarded(c, [&] { c.onShown(); });
@@ -387,7 +387,7 @@ SceneObject* Engine::findByPath(std::string_view path) const {
 
 SceneObject* Engine::findByTag(std::string_view tag) const {
     std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
-        if (!o.activeInHierarchy_) return nullptr;
+        if (!o.activeInTree_) return nullptr;
         if (o.tag_ == tag) return &o;
         for (auto& c : o.children_)
             if (SceneObject* found = search(*c)) return found;

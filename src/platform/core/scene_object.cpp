@@ -14,9 +14,9 @@ SceneObject::~SceneObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-void SceneObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
+void SceneObject::setSwitchedOn(bool active) {
+    if (switchedOn_ == active) return;
+    switchedOn_ = active;
     engine_.refreshActivation(*this);
 }
 
@@ -81,7 +81,7 @@ Component& SceneObject::addComponent(const ComponentType& type) {
     component->type_ = &type;
     Component& added = *component;
     components_.push_back(std::move(component));
-    if (live_ && activeInHierarchy_) engine_.activateComponent(added);
+    if (live_ && activeInTree_) engine_.activateComponent(added);
     return added;
 }
 

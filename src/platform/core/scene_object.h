@@ -29,11 +29,11 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool switchedOn() const { return switchedOn_; }
+    bool activeInTree() const { return activeInTree_; }
     // Runs the shown or hidden steps of this object's and its descendants' components before
     // it returns, in hierarchy order.
-    void setActive(bool active);
+    void setSwitchedOn(bool active);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -66,7 +66,7 @@ public:
     // This object and its descendants, depth first.
     template <class T>
     T* componentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (!includeInactive && !activeInTree_) return nullptr;
         if (auto* t = component<T>()) return t;
         for (const auto& c : children_)
             if (auto* t = c->componentInChildren<T>(includeInactive)) return t;
@@ -74,7 +74,7 @@ public:
     }
     template <class T>
     void componentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInTree_) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (const auto& c : children_) c->componentsInChildren(out, includeInactive);
@@ -92,8 +92,8 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
+    bool switchedOn_ = true;
+    bool activeInTree_ = true;
     bool live_ = false;  // steps run; false while a scene or copy is still being built
     bool survives_ = false;
     bool destroyPending_ = false;

@@ -1,6 +1,6 @@
 // Routines: steps that wait across frames, written as C++20 coroutines. A body waits with
 //   co_await nextFrame();  co_await endOfFrame();  co_await waitSeconds(s);   (game time)
-//   co_await waitRealSeconds(s);  co_await waitUntil(condition);  co_await otherRoutine();
+//   co_await waitRealSeconds(s);  co_await waitFor(condition);  co_await otherRoutine();
 // A routine is started on a host component, which returns a handle; its first step runs
 // inside the starting call. An awaited routine runs inside its caller: stopping the caller
 // stops it too. A routine object runs once.
@@ -99,7 +99,7 @@ inline WaitAwaiter nextFrame() { return {WaitKind::nextFrame, 0.0, {}}; }
 inline WaitAwaiter endOfFrame() { return {WaitKind::endOfFrame, 0.0, {}}; }
 inline WaitAwaiter waitSeconds(double gameSeconds) { return {WaitKind::gameSeconds, gameSeconds, {}}; }
 inline WaitAwaiter waitRealSeconds(double seconds) { return {WaitKind::realSeconds, seconds, {}}; }
-inline WaitAwaiter waitUntil(std::function<bool()> condition) {
+inline WaitAwaiter waitFor(std::function<bool()> condition) {
     return {WaitKind::condition, 0.0, std::move(condition)};
 }
 
