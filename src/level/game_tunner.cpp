@@ -1,0 +1,34 @@
+#include "level/game_tunner.h"
+
+#include "core/engine.h"
+#include "types/type_registry.h"
+
+namespace carpark {
+
+Ref<GameTunner> GameTunner::Instance;
+
+void GameTunner::ModeData::describe(RecordFields<ModeData>& r) {
+    r.field("isModeUnlocked", &ModeData::isModeUnlocked);
+    r.field("isModeUnlockedWithRewarded", &ModeData::isModeUnlockedWithRewarded);
+}
+
+void GameTunner::onCreate() {
+    if (Instance.get()) return;
+    Instance = this;
+    object().engine().keepAcrossScenes(object());
+}
+
+namespace {
+const bool registered = registerComponent<GameTunner>("GameTunner", [](TypeBuilder<GameTunner>& t) {
+    t.field("modeData", &GameTunner::modeData);
+    t.field("PassengerLevelTime", &GameTunner::PassengerLevelTime);
+    t.field("MultiplayerLevelTime", &GameTunner::MultiplayerLevelTime);
+    t.field("ParkLevelTime", &GameTunner::ParkLevelTime);
+    t.field("levelToUnlockSandMode", &GameTunner::levelToUnlockSandMode);
+    t.field("levelToUnlockSnowMode", &GameTunner::levelToUnlockSnowMode);
+    t.field("isTimerOn", &GameTunner::isTimerOn);
+    t.field("tries", &GameTunner::tries);
+});
+}  // namespace
+
+}  // namespace carpark
