@@ -1,0 +1,24 @@
+#include "ui/interface_group.h"
+
+#include "core/scene_object.h"
+
+namespace carpark {
+
+namespace {
+const bool registered = registerComponent<InterfaceGroup>("InterfaceGroup", [](TypeBuilder<InterfaceGroup>& t) {
+    t.field("alpha", &InterfaceGroup::alpha);
+    t.field("interactable", &InterfaceGroup::interactable);
+    t.field("blocksPointer", &InterfaceGroup::blocksPointer);
+});
+}  // namespace
+
+bool InterfaceGroup::allowsTaps(const SceneObject& object) {
+    for (const SceneObject* at = &object; at; at = at->parent())
+        for (const auto& c : at->components())
+            if (auto* group = dynamic_cast<const InterfaceGroup*>(c.get());
+                group && group->enabled() && (!group->interactable || !group->blocksPointer))
+                return false;
+    return true;
+}
+
+}  // namespace carpark

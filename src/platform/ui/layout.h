@@ -1,0 +1,47 @@
+// Where interface elements sit: the canvas that holds them, each element's rectangle and the
+// fitter that sizes an element to its content. Headless runs have no layout pass, so the
+// values are what scenes and code set; the rectangle's scene position, scale and rotation are
+// its object's transform.
+//
+// Registered types and fields:
+//   "Canvas"         scaleFactor (interface units per pixel divisor, default 1)
+//   "InterfaceRect"  anchorMin, anchorMax, pivot (0…1 of the parent, default 0.5, 0.5),
+//                    size (relative to the anchors), anchoredPosition (pivot from the anchors),
+//                    position (scene), localScale, rotation (Euler degrees)
+//   "SizeFitter"     horizontalFit, verticalFit (SizeFit: 0 none, 1 minimum, 2 preferred)
+#pragma once
+#include "core/component.h"
+#include "math/math.h"
+
+namespace carpark {
+
+class Canvas : public Component {
+public:
+    float scaleFactor = 1.0f;
+};
+
+class InterfaceRect : public Component {
+public:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 size{100.0f};
+    Vec2 anchoredPosition{0.0f};
+
+    Vec3 position() const;
+    void setPosition(Vec3 position);
+    Vec3 localScale() const;
+    void setLocalScale(Vec3 scale);
+    Vec3 rotation() const;
+    void setRotation(Vec3 degrees);
+};
+
+enum class SizeFit : int32_t { none = 0, minimum = 1, preferred = 2 };
+
+class SizeFitter : public Component {
+public:
+    SizeFit horizontalFit = SizeFit::none;
+    SizeFit verticalFit = SizeFit::none;
+};
+
+}  // namespace carpark
