@@ -32,6 +32,8 @@ Engine::Engine(uint64_t seed) : random_(seed), previous_(currentEngine) {
 Engine::~Engine() {
     for (auto& r : roots_) finalDestructionSteps(*r);
     roots_.clear();
+    stages_.clear();
+    subsystems_.clear();
     currentEngine = previous_;
     logger().setFrameSource(previous_ ? &previous_->clock_.frame : nullptr);
 }

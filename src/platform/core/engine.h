@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -101,6 +103,18 @@ public:
 
     void addStage(FrameStage& stage);
     void removeStage(FrameStage& stage);
+    // The engine's one subsystem of type S (a FrameStage constructed from the engine), made and
+    // added as a stage on first use, destroyed with the engine after every object is gone.
+    template <class S>
+    S& subsystem() {
+        for (auto& [type, owned] : subsystems_)
+            if (type == typeid(S)) return static_cast<S&>(*owned);
+        auto made = std::make_unique<S>(*this);
+        S& stage = *made;
+        subsystems_.emplace_back(typeid(S), std::move(made));
+        addStage(stage);
+        return stage;
+    }
 
     // Application notifications, delivered to every live component.
     void notifyApplicationPause(bool paused);
@@ -152,6 +166,7 @@ private:
     std::vector<Ref<SceneObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<FrameStage*> stages_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<FrameStage>>> subsystems_;
     ActiveScene activeScene_;
     ActiveScene pendingScene_;
     std::function<void()> pendingLoad_;

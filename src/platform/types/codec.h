@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -201,6 +202,23 @@ struct Codec<std::array<E, N>> {
             conversionFailure("an array of " + std::to_string(N), j);
         std::array<E, N> out{};
         for (std::size_t i = 0; i < N; ++i) out[i] = Codec<E>::read(j[i], context);
+        return out;
+    }
+};
+
+// Maps keyed by name are JSON objects.
+template <class V>
+struct Codec<std::map<std::string, V>> {
+    static std::string name() { return "map<" + Codec<V>::name() + ">"; }
+    static json write(const std::map<std::string, V>& m) {
+        json out = json::object();
+        for (const auto& [key, value] : m) out[key] = Codec<V>::write(value);
+        return out;
+    }
+    static std::map<std::string, V> read(const json& j, const ReadContext* context = nullptr) {
+        if (!j.is_object()) conversionFailure("an object", j);
+        std::map<std::string, V> out;
+        for (const auto& [key, value] : j.items()) out[key] = Codec<V>::read(value, context);
         return out;
     }
 };

@@ -89,6 +89,24 @@ public:
         return type_.fields.back();
     }
 
+    // A class-wide variable, shared by every instance: read and set by scenarios, never copied
+    // with an object nor read from scenes.
+    template <class F>
+    FieldInfo& classField(std::string name, F* variable) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = Codec<F>::name();
+        f.classWide = true;
+        f.read = [variable](const void*) { return json(Codec<F>::write(*variable)); };
+        f.prepare = [variable](const json& value, const ReadContext* context) -> std::function<void(void*)> {
+            auto staged = std::make_shared<F>(Codec<F>::read(value, context));
+            return [variable, staged](void*) { *variable = *staged; };
+        };
+        f.address = [variable](void*) -> void* { return variable; };
+        type_.fields.push_back(std::move(f));
+        return type_.fields.back();
+    }
+
     template <class Owner, class... Args>
     void operation(std::string name, void (Owner::*method)(Args...)) {
         OperationInfo op;

@@ -1,0 +1,58 @@
+// Audio sources and the audio system. A source plays one clip at a time at its volume, once or
+// looping; giving it another clip cuts off the one playing. The engine's listenerPaused flag
+// silences every source without changing its state. Headless there is no sound device: the
+// state is exact and observable, and the playback position advances by real frame time while
+// the listener is not paused. A real output plugs in through AudioOutput.
+#pragma once
+#include <memory>
+
+#include "audio/audio_clip.h"
+#include "core/component.h"
+#include "core/engine.h"
+
+namespace carpark {
+
+class AudioSource;
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // The source starts its clip from the beginning; it reads its volume and the listener pause
+    // as it plays.
+    virtual void play(const AudioSource& source) = 0;
+    virtual void stop(const AudioSource& source) = 0;
+};
+
+// One per engine (Engine::subsystem); the output is silent until a front end sets one.
+class AudioSystem : public FrameStage {
+public:
+    explicit AudioSystem(Engine&) {}
+    static AudioSystem& of(Engine& engine) { return engine.subsystem<AudioSystem>(); }
+    AudioOutput* output() const { return output_.get(); }
+    void setOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
+
+private:
+    std::unique_ptr<AudioOutput> output_;
+};
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1.0f;  // 0…1
+    bool loop = false;
+    bool playing = false;  // state: changed by Play, Stop, setClip and the clip's end
+    float time = 0.0f;     // playback position, seconds
+
+    // Replaces the clip; the one playing is cut off.
+    void setClip(AudioClip newClip);
+    // Starts the clip from the beginning (again, when it is playing); nothing without a clip.
+    void Play();
+    void Stop();
+    // Playing, at some volume, and the listener not paused.
+    bool audible() const;
+
+    void onFrame() override;
+    void onHidden() override { Stop(); }
+};
+
+}  // namespace carpark
