@@ -73,7 +73,7 @@ void Camera::render() {
             if (SceneObject* o = ref.get()) forEachShown(*o, [this](Component& c) { c.onBeforeRender(*this); });
         std::vector<Renderer*> drawn;
         for (auto& ref : seen)
-            if (SceneObject* o = ref.get(); o && o->activeInHierarchy())
+            if (SceneObject* o = ref.get(); o && o->activeInTree())
                 for (const auto& c : o->components())
                     if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled()) drawn.push_back(r);
         system.backend().draw(*this, drawn, system.invertCulling);

@@ -13,7 +13,7 @@ namespace {
 const bool registered = registerComponent<EventDispatcher>("EventDispatcher");
 
 bool reachable(const SceneObject& target) {
-    return target.isLive() && !target.isDestroyPending() && target.activeInHierarchy() &&
+    return target.isLive() && !target.isDestroyPending() && target.activeInTree() &&
            InterfaceGroup::allowsTaps(target);
 }
 
