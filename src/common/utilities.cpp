@@ -11,7 +11,9 @@ namespace carpark {
 namespace {
 constexpr float kLandingDistance = 0.05f;
 
-float realNow() { return static_cast<float>(Engine::current().clock().realTime); }
+float realNow() {
+    return static_cast<float>(Engine::current().clock().realTime);
+}
 
 // One step of a move: a share of the gap to where the end point is now. A zero starting
 // distance makes the share infinite (a full step) or undefined (no step), never a broken pose.
@@ -35,14 +37,16 @@ std::string generalNumber(float value) {
 }
 }  // namespace
 
-Routine Utilities::Lerping(Transform& obj, Transform& endPoint, float lerpSpeed, bool isPositionOnly) {
+Routine Utilities::Lerping(Transform& obj, Transform& endPoint, float lerpSpeed,
+                           bool isPositionOnly) {
     const float startTime = realNow();
     const float journeyLength = distance(obj.position(), endPoint.position());
     auto isLerping = std::make_shared<bool>(true);
     auto untilLerping = waitUntil([isLerping] { return *isLerping; });
     co_await untilLerping;
     while (*isLerping) {
-        moveTowards(obj, endPoint, (realNow() - startTime) * (2.0f * lerpSpeed) / journeyLength, isPositionOnly);
+        moveTowards(obj, endPoint, (realNow() - startTime) * (2.0f * lerpSpeed) / journeyLength,
+                    isPositionOnly);
         if (distance(obj.position(), endPoint.position()) <= kLandingDistance) {
             *isLerping = false;
             land(obj, endPoint, isPositionOnly);
@@ -61,11 +65,13 @@ Routine Utilities::Call_A_Funtion_IN_UPDATE(std::function<void()> CheckMode, flo
 }
 
 Routine Utilities::Lerping_In_A_Given_Time(Transform& obj, Transform& endPoint, float lerpTime,
-                                           bool isPositionOnly, float startingDelay, float accuracy) {
+                                           bool isPositionOnly, float startingDelay,
+                                           float accuracy) {
     co_await waitRealSeconds(startingDelay);
     if (!(lerpTime > 0.0f)) {
-        logger().error("Lerping_In_A_Given_Time needs a positive lerp time, got " + generalNumber(lerpTime) +
-                       ": " + obj.object().path() + " is placed on " + endPoint.object().path() + " at once");
+        logger().error("Lerping_In_A_Given_Time needs a positive lerp time, got " +
+                       generalNumber(lerpTime) + ": " + obj.object().path() + " is placed on " +
+                       endPoint.object().path() + " at once");
         land(obj, endPoint, isPositionOnly);
         co_return;
     }

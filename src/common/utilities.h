@@ -24,7 +24,8 @@ public:
     // Closes a share of the remaining gap each frame at twice `lerpSpeed`, relative to the
     // starting distance; lands exactly on `endPoint` once within 0.05 and ends a frame later.
     // Rotation follows unless `isPositionOnly`.
-    static Routine Lerping(Transform& obj, Transform& endPoint, float lerpSpeed, bool isPositionOnly);
+    static Routine Lerping(Transform& obj, Transform& endPoint, float lerpSpeed,
+                           bool isPositionOnly);
 
     // Calls `CheckMode` at once and then at the end of every frame while any of `duration`
     // seconds of game time is left: at time scale 0 it calls every frame and never runs out.
@@ -34,7 +35,8 @@ public:
     // exactly on `endPoint` once within lerpTime × (1 − accuracy / 100). A lerp time that is
     // not positive cannot be timed: it is logged as an error and the object lands at once.
     static Routine Lerping_In_A_Given_Time(Transform& obj, Transform& endPoint, float lerpTime,
-                                           bool isPositionOnly, float startingDelay, float accuracy);
+                                           bool isPositionOnly, float startingDelay,
+                                           float accuracy);
 
     // Counts `start` towards `end`, showing the running value on the slider and the label when
     // they are still there. It never ends by itself; counting down leaves the value at `start`.

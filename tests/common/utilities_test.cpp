@@ -1,9 +1,10 @@
+#include "common/utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "common/utilities.h"
 #include "log/log.h"
 
 namespace carpark {
@@ -72,7 +73,8 @@ TEST(LerpingBySpeed, AnObjectAlreadyCloseLandsAtTheFirstStepAndEndsAtTheNext) {
         s.target.transform().setPosition({3, 1, 2});
         s.target.transform().setEulerAngles({0, 90, 0});
         s.mover.transform().setPosition({3 + gap, 1, 2});
-        s.host.startRoutine(Utilities::Lerping(s.mover.transform(), s.target.transform(), 1.0f, false));
+        s.host.startRoutine(
+            Utilities::Lerping(s.mover.transform(), s.target.transform(), 1.0f, false));
         EXPECT_TRUE(s.running());
         s.frames(1);
         EXPECT_EQ(s.mover.transform().position(), s.target.transform().position());
@@ -130,8 +132,8 @@ TEST(LerpingInAGivenTime, LandsExactlyOnceWithinTheAccuracyDistance) {
         s.target.transform().setPosition({0, 2, 0});
         s.target.transform().setEulerAngles({10, 0, 0});
         s.mover.transform().setPosition({0, 2, c.gap});
-        s.host.startRoutine(
-            Utilities::Lerping_In_A_Given_Time(s.mover.transform(), s.target.transform(), 15.0f, false, 0.0f, 99.5f));
+        s.host.startRoutine(Utilities::Lerping_In_A_Given_Time(
+            s.mover.transform(), s.target.transform(), 15.0f, false, 0.0f, 99.5f));
         s.frames(2, 0.001);  // the delay, then one frame of steps that barely move
         const bool landed = s.mover.transform().position() == s.target.transform().position();
         EXPECT_EQ(landed, c.landsAtOnce);
@@ -147,8 +149,8 @@ TEST(LerpingInAGivenTime, WaitsTheStartingDelayInRealTime) {
     RoutineScene s;
     s.engine.setTimeScale(0.0f);
     s.target.transform().setPosition({0, 0, 15});
-    s.host.startRoutine(
-        Utilities::Lerping_In_A_Given_Time(s.mover.transform(), s.target.transform(), 15.0f, true, 1.5f, 99.5f));
+    s.host.startRoutine(Utilities::Lerping_In_A_Given_Time(
+        s.mover.transform(), s.target.transform(), 15.0f, true, 1.5f, 99.5f));
     s.frames(14, 0.1);
     EXPECT_EQ(s.mover.transform().position(), Vec3(0));
     s.frames(2, 0.1);
@@ -159,8 +161,8 @@ TEST(LerpingInAGivenTime, ALerpTimeThatIsNotPositiveLandsAtOnceWithAnError) {
     RoutineScene s;
     logger().clear();
     s.target.transform().setPosition({4, 0, 0});
-    s.host.startRoutine(
-        Utilities::Lerping_In_A_Given_Time(s.mover.transform(), s.target.transform(), 0.0f, true, 0.0f, 99.5f));
+    s.host.startRoutine(Utilities::Lerping_In_A_Given_Time(
+        s.mover.transform(), s.target.transform(), 0.0f, true, 0.0f, 99.5f));
     s.frames(1);
     EXPECT_EQ(s.mover.transform().position(), Vec3(4, 0, 0));
     EXPECT_FALSE(s.running());
@@ -176,8 +178,10 @@ TEST(LerpingFloat, CountsTowardsTheTargetAndKeepsWritingIt) {
         const char* text;
     };
     // Frames of half a second at speed 2: a journey of up to 1 is made in the first frame.
-    const Case cases[] = {{0.0f, 1.0f, 1.0f, "1"}, {0.25f, 0.75f, 0.75f, "0.75"},
-                          {0.8f, 0.2f, 0.8f, "0.8"}, {0.4f, 0.4f, 0.4f, "0.4"}};
+    const Case cases[] = {{0.0f, 1.0f, 1.0f, "1"},
+                          {0.25f, 0.75f, 0.75f, "0.75"},
+                          {0.8f, 0.2f, 0.8f, "0.8"},
+                          {0.4f, 0.4f, 0.4f, "0.4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         RoutineScene s;
@@ -221,7 +225,9 @@ TEST(DelayedSwitches, CountRealTimeEvenWhileThePauseHoldsGameTime) {
     s.host.startRoutine(Utilities::Call_A_Funtion_After_A_Delay(nullptr, 1.0f));
 
     using States = std::array<bool, 4>;
-    auto states = [&] { return States{offLater.activeSelf(), onLater.activeSelf(), blink.activeSelf(), calls == 1}; };
+    auto states = [&] {
+        return States{offLater.activeSelf(), onLater.activeSelf(), blink.activeSelf(), calls == 1};
+    };
     s.frames(4, 0.1);
     EXPECT_EQ(states(), (States{true, false, false, false}));
     s.frames(2, 0.1);
@@ -257,7 +263,9 @@ TEST(PromotedGamePick, ChoosesInProportionToTheFrequencies) {
     std::vector<PromotedGame> games{{50}, {30}, {20}};
     std::array<int, 3> picks{};
     const int draws = 20000;
-    for (int i = 0; i < draws; ++i) ++picks[static_cast<size_t>(Utilities::Get_An_Ad_Based_On_Probablity(games) - games.data())];
+    for (int i = 0; i < draws; ++i)
+        ++picks[static_cast<size_t>(Utilities::Get_An_Ad_Based_On_Probablity(games) -
+                                    games.data())];
     EXPECT_NEAR(picks[0] / double(draws), 0.5, 0.015);
     EXPECT_NEAR(picks[1] / double(draws), 0.3, 0.015);
     EXPECT_NEAR(picks[2] / double(draws), 0.2, 0.015);
@@ -268,9 +276,11 @@ TEST(PromotedGamePick, EdgesOfTheList) {
     std::vector<PromotedGame> none;
     EXPECT_EQ(Utilities::Get_An_Ad_Based_On_Probablity(none), nullptr);
     std::vector<PromotedGame> unweighted{{0}, {0}, {0}};
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Utilities::Get_An_Ad_Based_On_Probablity(unweighted), &unweighted[0]);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Utilities::Get_An_Ad_Based_On_Probablity(unweighted), &unweighted[0]);
     std::vector<PromotedGame> onlyLast{{0}, {0}, {40}};
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Utilities::Get_An_Ad_Based_On_Probablity(onlyLast), &onlyLast[2]);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Utilities::Get_An_Ad_Based_On_Probablity(onlyLast), &onlyLast[2]);
 }
 
 }  // namespace
