@@ -37,6 +37,9 @@ std::string generalNumber(float value) {
 }
 }  // namespace
 
+// Each routine awaits its condition as a named awaiter: the compiler in use destroys the
+// captures of a temporary one in a co_await expression twice.
+
 Routine Utilities::Lerping(Transform& obj, Transform& endPoint, float lerpSpeed,
                            bool isPositionOnly) {
     const float startTime = realNow();

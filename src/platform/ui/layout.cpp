@@ -1,11 +1,20 @@
 #include "ui/layout.h"
 
+#include <string>
+
 #include "core/transform.h"
 #include "ui/property_field.h"
 
 namespace carpark {
 
 namespace {
+// The transform's own values: a copied object takes them with its transform, not as fields,
+// or a copy under another parent would keep the original's scene position.
+template <class Get, class Set>
+void addTransformProperty(TypeBuilder<InterfaceRect>& t, std::string name, Get get, Set set) {
+    addProperty(t, std::move(name), get, set).copy = nullptr;
+}
+
 const bool canvasRegistered = registerComponent<Canvas>(
     "Canvas", [](TypeBuilder<Canvas>& t) { t.field("scaleFactor", &Canvas::scaleFactor); });
 
@@ -16,14 +25,10 @@ const bool rectRegistered =
         t.field("pivot", &InterfaceRect::pivot);
         t.field("size", &InterfaceRect::size);
         t.field("anchoredPosition", &InterfaceRect::anchoredPosition);
-        // The transform's own values: a copied object takes them with its transform, not as
-        // fields, or a copy under another parent would keep the original's scene position.
-        addProperty(t, "position", &InterfaceRect::position, &InterfaceRect::setPosition).copy =
-            nullptr;
-        addProperty(t, "localScale", &InterfaceRect::localScale, &InterfaceRect::setLocalScale)
-            .copy = nullptr;
-        addProperty(t, "rotation", &InterfaceRect::rotation, &InterfaceRect::setRotation).copy =
-            nullptr;
+        addTransformProperty(t, "position", &InterfaceRect::position, &InterfaceRect::setPosition);
+        addTransformProperty(t, "localScale", &InterfaceRect::localScale,
+                             &InterfaceRect::setLocalScale);
+        addTransformProperty(t, "rotation", &InterfaceRect::rotation, &InterfaceRect::setRotation);
     });
 
 const bool fitterRegistered =
