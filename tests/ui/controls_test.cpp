@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
+#include "log/log.h"
 #include "ui/toolkit.h"
 
 namespace carpark {
@@ -17,11 +19,20 @@ public:
     void Record(std::string entry) { journal->push_back(entry); }
     void onPointerPress(const PointerEvent&) override { journal->push_back("press"); }
     void onPointerRelease(const PointerEvent&) override { journal->push_back("release"); }
+    void onPointerEnter(const PointerEvent& e) override {
+        journal->push_back("enter " + e.target->name());
+    }
+    void onPointerLeave(const PointerEvent&) override { journal->push_back("leave"); }
 };
 
-const bool recorderRegistered = registerComponent<TapRecorder>("UiTestTapRecorder", [](TypeBuilder<TapRecorder>& t) {
-    t.operation("Record", &TapRecorder::Record);
-});
+class BrokenHook : public Component {
+public:
+    void onPointerPress(const PointerEvent&) override { throw std::runtime_error("hook failed"); }
+};
+
+const bool recorderRegistered = registerComponent<TapRecorder>(
+    "UiTestTapRecorder",
+    [](TypeBuilder<TapRecorder>& t) { t.operation("Record", &TapRecorder::Record); });
 
 void writeField(Component& c, const std::string& name, const json& value) {
     c.type().field(name)->prepare(value, nullptr)(&c);
@@ -60,15 +71,26 @@ struct TapCase {
 TEST(ButtonTap, ReachesTheButtonOnlyAsAPointerWould) {
     const TapCase cases[] = {
         {"everything in place", [](TapScene&) {}, true},
-        {"no dispatcher", [](TapScene& s) { s.engine.destroy(s.dispatcherObject); s.engine.runFrame(0.02); }, false},
+        {"no dispatcher",
+         [](TapScene& s) {
+             s.engine.destroy(s.dispatcherObject);
+             s.engine.runFrame(0.02);
+         },
+         false},
         {"dispatcher switched off", [](TapScene& s) { s.dispatcher.setEnabled(false); }, false},
-        {"dispatcher's object hidden", [](TapScene& s) { s.dispatcherObject.setSwitchedOn(false); }, false},
+        {"dispatcher's object hidden", [](TapScene& s) { s.dispatcherObject.setSwitchedOn(false); },
+         false},
         {"not clickable", [](TapScene& s) { s.button.clickable = false; }, false},
         {"button switched off", [](TapScene& s) { s.button.setEnabled(false); }, false},
         {"parent panel hidden", [](TapScene& s) { s.panel.setSwitchedOn(false); }, false},
         {"group not interactable", [](TapScene& s) { s.group.interactable = false; }, false},
         {"group lets the pointer pass", [](TapScene& s) { s.group.blocksPointer = false; }, false},
-        {"refusing group switched off", [](TapScene& s) { s.group.interactable = false; s.group.setEnabled(false); }, true},
+        {"refusing group switched off",
+         [](TapScene& s) {
+             s.group.interactable = false;
+             s.group.setEnabled(false);
+         },
+         true},
         {"transparent group", [](TapScene& s) { s.group.alpha = 0.0f; }, true},
     };
     const std::vector<std::string> everything = {"press", "release", "bound", "first", "second"};
@@ -99,6 +121,26 @@ TEST(ButtonTap, AButtonAddedAtRunTimeAnswersTaps) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(ButtonTap, AFailingHookIsLoggedAndTheTapGoesOn) {
+    TapScene scene;
+    logger().clear();
+    scene.buttonObject.addComponent<BrokenHook>();
+    scene.button.tap();
+    EXPECT_EQ(scene.journal,
+              (std::vector<std::string>{"press", "release", "bound", "first", "second"}));
+    ASSERT_EQ(logger().errorLines().size(), 1u);
+    EXPECT_NE(logger().errorLines()[0].find("hook failed"), std::string::npos);
+}
+
+TEST(PointerHover, ReachesOnlyWhatATapWouldReach) {
+    TapScene scene;
+    scene.dispatcher.pointerEnter(scene.buttonObject);
+    scene.dispatcher.pointerLeave(scene.buttonObject);
+    scene.group.blocksPointer = false;
+    scene.dispatcher.pointerEnter(scene.buttonObject);
+    EXPECT_EQ(scene.journal, (std::vector<std::string>{"enter Play", "leave"}));
+}
+
 struct ToggleScene {
     Engine engine;
     Toggle& toggle = engine.createObject("Switch").addComponent<Toggle>();
@@ -110,10 +152,15 @@ struct ToggleScene {
 
 TEST(ToggleChoose, RunsListenersOnlyWhenTheValueChanges) {
     ToggleScene s;
+    std::vector<std::string> journal;
+    TapRecorder& recorder = s.engine.createObject("Settings").addComponent<TapRecorder>();
+    recorder.journal = &journal;
+    s.toggle.valueChanged.bind({Ref<Component>(recorder), "Record", {json("bound")}});
     invoke(s.toggle, "Choose", {json(true)});
     invoke(s.toggle, "Choose", {json(true)});
     invoke(s.toggle, "Choose", {json(false)});
     EXPECT_EQ(s.heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"bound", "bound"}));
     EXPECT_FALSE(s.toggle.isOn());
 }
 
@@ -135,8 +182,8 @@ TEST(SliderSlide, ClampsAndRunsListenersOnlyOnAChange) {
         bool heard;
     };
     const Case cases[] = {
-        {0.0f, 0.4f, 0.4f, true},   {0.4f, 0.4f, 0.4f, false}, {0.2f, 1.5f, 1.0f, true},
-        {1.0f, 7.0f, 1.0f, false},  {0.5f, -2.0f, 0.0f, true}, {0.0f, NAN, 0.0f, false},
+        {0.0f, 0.4f, 0.4f, true},  {0.4f, 0.4f, 0.4f, false}, {0.2f, 1.5f, 1.0f, true},
+        {1.0f, 7.0f, 1.0f, false}, {0.5f, -2.0f, 0.0f, true}, {0.0f, NAN, 0.0f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slideTo);

@@ -28,7 +28,9 @@ const bool sliderRegistered = registerComponent<Slider>("Slider", [](TypeBuilder
 });
 }  // namespace
 
-float clampUnit(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+float clampUnit(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
 
 void Button::tap() {
     if (EventDispatcher* dispatcher = EventDispatcher::live()) dispatcher->tap(object());
@@ -54,7 +56,9 @@ void Slider::setValue(float value) {
     listeners_.run(value);
 }
 
-void Slider::setValueSilently(float value) { value_ = clampUnit(value); }
+void Slider::setValueSilently(float value) {
+    value_ = clampUnit(value);
+}
 
 void Slider::removeAllListeners() {
     valueChanged.removeAllListeners();

@@ -31,9 +31,8 @@ FieldInfo pictureField() {
     return f;
 }
 
-const bool textRegistered = registerComponent<Text>("Text", [](TypeBuilder<Text>& t) {
-    t.field("text", &Text::text);
-});
+const bool textRegistered =
+    registerComponent<Text>("Text", [](TypeBuilder<Text>& t) { t.field("text", &Text::text); });
 
 const bool imageRegistered = registerComponent<Image>("Image", [](TypeBuilder<Image>& t) {
     t.field("color", &Image::color);
@@ -43,13 +42,16 @@ const bool imageRegistered = registerComponent<Image>("Image", [](TypeBuilder<Im
     t.field("drawnAlpha", &Image::drawnAlpha);
 });
 
-const bool pictureRegistered = registerComponent<PictureImage>("PictureImage", [](TypeBuilder<PictureImage>& t) {
-    t.type().fields.push_back(pictureField());
-    addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
-});
+const bool pictureRegistered =
+    registerComponent<PictureImage>("PictureImage", [](TypeBuilder<PictureImage>& t) {
+        t.type().fields.push_back(pictureField());
+        addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
+    });
 }  // namespace
 
-void Image::setFill(float amount) { fill_ = clampUnit(amount); }
+void Image::setFill(float amount) {
+    fill_ = clampUnit(amount);
+}
 
 void Image::fadeDrawnAlpha(float alpha, float seconds, bool realTime) {
     if (seconds <= 0.0f) {

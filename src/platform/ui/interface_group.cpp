@@ -5,11 +5,12 @@
 namespace carpark {
 
 namespace {
-const bool registered = registerComponent<InterfaceGroup>("InterfaceGroup", [](TypeBuilder<InterfaceGroup>& t) {
-    t.field("alpha", &InterfaceGroup::alpha);
-    t.field("interactable", &InterfaceGroup::interactable);
-    t.field("blocksPointer", &InterfaceGroup::blocksPointer);
-});
+const bool registered =
+    registerComponent<InterfaceGroup>("InterfaceGroup", [](TypeBuilder<InterfaceGroup>& t) {
+        t.field("alpha", &InterfaceGroup::alpha);
+        t.field("interactable", &InterfaceGroup::interactable);
+        t.field("blocksPointer", &InterfaceGroup::blocksPointer);
+    });
 }  // namespace
 
 bool InterfaceGroup::allowsTaps(const SceneObject& object) {

@@ -4,11 +4,12 @@
 // its object's transform.
 //
 // Registered types and fields:
-//   "Canvas"         scaleFactor (interface units per pixel divisor, default 1)
-//   "InterfaceRect"  anchorMin, anchorMax, pivot (0…1 of the parent, default 0.5, 0.5),
-//                    size (relative to the anchors), anchoredPosition (pivot from the anchors),
-//                    position (scene), localScale, rotation (Euler degrees)
-//   "SizeFitter"     horizontalFit, verticalFit (SizeFit: 0 none, 1 minimum, 2 preferred)
+//   "Canvas"         scaleFactor (pixels per interface unit, default 1)
+//   "InterfaceRect"  anchorMinimum, anchorMaximum (0…1 of the parent), pivot (0…1 of itself),
+//                    all 0.5, 0.5 by default; size (relative to the anchors, default 100, 100);
+//                    anchoredPosition (of the pivot from the anchors); position (in the
+//                    scene), localScale, rotation (Euler degrees)
+//   "SizeFitter"     widthFit, heightFit (SizeFit: 0 none, 1 minimum, 2 preferred)
 #pragma once
 #include "core/component.h"
 #include "math/math.h"
@@ -22,8 +23,8 @@ public:
 
 class InterfaceRect : public Component {
 public:
-    Vec2 anchorMin{0.5f};
-    Vec2 anchorMax{0.5f};
+    Vec2 anchorMinimum{0.5f};
+    Vec2 anchorMaximum{0.5f};
     Vec2 pivot{0.5f};
     Vec2 size{100.0f};
     Vec2 anchoredPosition{0.0f};
@@ -40,8 +41,8 @@ enum class SizeFit : int32_t { none = 0, minimum = 1, preferred = 2 };
 
 class SizeFitter : public Component {
 public:
-    SizeFit horizontalFit = SizeFit::none;
-    SizeFit verticalFit = SizeFit::none;
+    SizeFit widthFit = SizeFit::none;
+    SizeFit heightFit = SizeFit::none;
 };
 
 }  // namespace carpark
