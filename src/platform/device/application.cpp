@@ -39,6 +39,7 @@ void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
     r.field("screen", &ProjectSettings::screen);
     r.field("device", &ProjectSettings::device);
     r.field("buildList", &ProjectSettings::buildList);
+    r.field("storeAddress", &ProjectSettings::storeAddress);
 }
 
 ProjectSettings loadProjectSettings(const std::filesystem::path& file) {

@@ -43,6 +43,7 @@ struct ProjectSettings {
     ScreenInfo screen;
     DeviceInfo device;
     std::vector<std::string> buildList = {"Start", "Menu", "Game"};  // scene names by position
+    std::string storeAddress = "https://store.carparkstudio.example";  // app listings live here
     static void describe(RecordFields<ProjectSettings>& r);
 };
 

@@ -1,0 +1,110 @@
+// The level manager of the gameplay scene. Its first half sets a level up from the saved mode,
+// level and car, runs the countdown and the camera fly-over (game_manager.cpp); its second half
+// ends levels and pays rewards (game_outcomes.cpp).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/component.h"
+#include "core/ref.h"
+#include "core/scene_object.h"
+#include "level/level_records.h"
+#include "routines/routine.h"
+#include "ui/controls.h"
+#include "ui/graphics.h"
+
+namespace carpark {
+
+class GameManager : public Component {
+public:
+    static Ref<GameManager> Instance;
+    static bool levelComplete;
+    static bool levelFail;
+
+    Ref<SceneObject> blackPanel;
+    std::vector<Ref<SceneObject>> playerCars;
+    std::vector<ModeData> modeData;
+    Ref<Text> levelIndicator;
+    Ref<Text> timerText;
+    Ref<Text> totalHitTaxt;
+    std::vector<Ref<SceneObject>> level21_Objects;
+    Ref<Toggle> ControlShown;
+    Ref<Component> drvCam;
+    Ref<SceneObject> fireWorksCam;
+    std::vector<Ref<SceneObject>> rearViewImage;
+    Ref<SceneObject> HitCam;
+    Ref<SceneObject> SensorCam;
+    Ref<SceneObject> WarningSign;
+    float yOffSet = 0.0f;
+    float yOffSetHitCam = 0.0f;
+    Ref<SceneObject> cutSceneCam;
+    Ref<Text> levelCompleteValue;
+    Ref<Text> totalCurrencyValue;
+    Ref<SceneObject> rewardDoubler;
+    int32_t levelCompleteMoney = 0;
+    int32_t totalCash = 0;
+    float startTime = 0.0f;
+    float t = 0.0f;
+    float minimum = 40.0f;
+    float maximum = 60.0f;
+    bool lerping = false;
+
+    void onCreate() override;
+    void onFirstRun() override;
+    void onFrame() override;
+
+    // Level set-up half.
+    void GameTutorial();
+    void StopTime();
+    void TimeOn();
+    void AddTime(float howMuchSeconds);
+    void StartLerping() { lerping = true; }
+
+    // Outcome half.
+    void LevelFail();
+    void TimerLevelFail();
+    void LevelPause();
+    void Resume();
+    void RestartLevel();
+    void Home();
+    void LevelComplete();
+    void FireWorksActivator();
+    void RewardDoubler();
+    void Rewarded_DoubleReward();
+    void SkipLevel();
+    void Rewarded_SkipLevel();
+    void Rewarded_Fuel();
+    void LoadNextLevel();
+    void RateOK();
+    void OpenURL(std::string url);
+    void TaskOnClick(std::string targetAddress);
+    void ShowKelvoRewarded(std::string whichReward);
+    void RewardedCashKelvo();
+    void FailAnimIn();
+    void ActualComplete();
+    void CameraRotator() {}
+
+    // The countdown text of `secondsLeft`: "MM:SS".
+    static std::string countdownText(float secondsLeft);
+
+private:
+    void ControlSelector();
+    void LevelActivator();
+    void LevelIndicator();
+    void CameraToPlayer();
+    void LevelSpecificObjectsActivation();
+    void ControlChecker();
+    Routine timerRoutine();
+    Routine timeOn();
+    Routine CameraOffset();
+    void CrossFading();
+    void LevelCompleteReward();
+    void LevelUnlock();
+    void LoadNextLevelInstant();
+    Routine CountTo(int32_t startValue, int32_t target, Ref<Text> valueIndicator);
+    SceneObject* chosenCar() const;
+    int activeBuildIndex() const;
+};
+
+}  // namespace carpark

@@ -1,0 +1,61 @@
+// The gameplay scene's panel switch: each operation brings a panel "in" (switches it on) or
+// takes it "out" (switches it off), at once, inside the caller's call, at any time scale.
+#pragma once
+#include <string>
+
+#include "core/component.h"
+#include "core/ref.h"
+#include "core/scene_object.h"
+#include "routines/routine.h"
+
+namespace carpark {
+
+class UIAnimatorGame : public Component {
+public:
+    static Ref<UIAnimatorGame> Instance;
+
+    Ref<SceneObject> playPanel;
+    Ref<SceneObject> pausePanel;
+    Ref<SceneObject> failPanel;
+    Ref<SceneObject> timerFailPanel;
+    Ref<SceneObject> completePanel;
+    Ref<SceneObject> infoPanel;
+    Ref<SceneObject> controlPanel;
+    Ref<SceneObject> ratePanel;
+
+    void onCreate() override { Instance = this; }
+
+    void PlayPanelAnimator(std::string direction);
+    void PausePanelAnimator(std::string direction);
+    void FailPanelAnimator(std::string direction);
+    void TimerFailPanelAnimator(std::string direction);
+    void CompletePanelAnimator(std::string direction);
+    void InfoPanelAnimator(std::string direction);
+    void ControlPanelAnimator(std::string direction);
+    void RatePanelAnimator(std::string direction);
+
+private:
+    // One routine serves every panel: it switches at once and never waits.
+    static Routine PanelAnimatorRoutine(Ref<SceneObject> panel, std::string direction);
+    void animate(const Ref<SceneObject>& panel, std::string direction);
+};
+
+// A second holder of the same panels, used to show the play panel from a scene binding.
+class GamePlayPanelHandler : public Component {
+public:
+    static Ref<GamePlayPanelHandler> Instance;
+
+    Ref<SceneObject> PalyPanel;
+    Ref<SceneObject> PasuePanel;
+    Ref<SceneObject> FailPanel;
+    Ref<SceneObject> TimerFaildPanel;
+    Ref<SceneObject> CompletePanel;
+    Ref<SceneObject> InfoPanel;
+    Ref<SceneObject> ControlPanel;
+    Ref<SceneObject> RatePanel;
+
+    void onCreate() override { Instance = this; }
+    void Play_Panel();
+};
+
+}  // namespace carpark

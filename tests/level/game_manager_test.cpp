@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "core/engine.h"
+#include "level/game_manager.h"
+#include "level/game_tunner.h"
+#include "level/saved_keys.h"
+#include "level/ui_animator_game.h"
+#include "log/log.h"
+
+using namespace carpark;
+
+namespace {
+
+// A gameplay scene in miniature: panels, one mode of three levels, one car, the labels.
+struct LevelScene {
+    explicit LevelScene(int levelTime = 90, bool withTuner = true, bool timerOn = true) {
+        logger().clear();
+        GameTunner::Instance = {};
+        if (withTuner) {
+            auto& tuner = engine.createObject("Tuner").addComponent<GameTunner>();
+            tuner.isTimerOn = timerOn;
+        }
+        auto& ui = engine.createObject("UI");
+        auto& animator = ui.addComponent<UIAnimatorGame>();
+        for (auto* panel : {&animator.playPanel, &animator.pausePanel, &animator.failPanel,
+                            &animator.timerFailPanel, &animator.completePanel, &animator.infoPanel,
+                            &animator.controlPanel, &animator.ratePanel}) {
+            auto& o = engine.createObject("Panel", &ui);
+            o.setSwitchedOn(false);
+            *panel = &o;
+        }
+        animator.infoPanel.get()->addComponent<Text>();
+        auto& hintLabel = engine.createObject("Text", animator.infoPanel.get());
+        hint = &hintLabel.addComponent<Text>();
+
+        auto& manager = engine.createObject("GameManager", nullptr, true);
+        gm = &manager.addComponent<GameManager>();
+        auto& levels = engine.createObject("Levels", &manager);
+        ModeData mode;
+        mode.levelParent = &levels;
+        mode.startPointName = "Start";
+        for (int i = 0; i < 3; ++i) {
+            auto& level = engine.createObject("Level", &levels);
+            engine.createObject("Start", &level).transform().setPosition(Vec3(10.0f * i, 0, 5));
+            level.setSwitchedOn(false);
+            mode.levelData.push_back({levelTime, {1500}});
+        }
+        gm->modeData.push_back(mode);
+        auto& car = engine.createObject("Car", &manager);
+        car.setSwitchedOn(false);
+        gm->playerCars.push_back(&car);
+        auto& timerDisplay = engine.createObject("Timer", &manager);
+        gm->timerText = &engine.createObject("Label", &timerDisplay).addComponent<Text>();
+        gm->timerText.get()->text = "--:--";
+        gm->levelCompleteValue = &engine.createObject("Reward", &manager).addComponent<Text>();
+        gm->totalCurrencyValue = &engine.createObject("Wallet", &manager).addComponent<Text>();
+        for (int i = 0; i < 3; ++i) gm->level21_Objects.push_back(&engine.createObject("Special", &manager));
+        saved::Mode.set(1);
+        saved::Level.set(2);
+    }
+    void start() {
+        engine.bringToLife(gm->object());
+        engine.runFrame(1.0 / 60);
+    }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.runFrame(1.0 / 60);
+    }
+    UIAnimatorGame& panels() { return *UIAnimatorGame::Instance.get(); }
+    std::string timer() { return gm->timerText.get()->text; }
+
+    Engine engine;
+    GameManager* gm = nullptr;
+    Text* hint = nullptr;
+};
+
+TEST(GameManager, CountdownTextIsMinutesAndSecondsInTwoDigits) {
+    const std::pair<float, const char*> cases[] = {
+        {299, "04:59"}, {89, "01:29"}, {60, "01:00"}, {0, "00:00"}, {23, "00:23"}, {-1, "-01:-01"}};
+    for (auto [seconds, text] : cases) EXPECT_EQ(GameManager::countdownText(seconds), text) << seconds;
+}
+
+TEST(GameManager, CountdownStartsFromTheLevelTimeOnlyWhenTheTimerIsOn) {
+    struct Case {
+        const char* name;
+        int levelTime;
+        bool withTuner, timerOn;
+        const char* afterOneSecond;
+        bool displayShown;
+    };
+    const Case cases[] = {
+        {"timer on", 90, true, true, "01:29", true},
+        {"timer off", 90, true, false, "04:59", true},
+        {"no tuner", 90, false, false, "04:59", true},
+        {"timer on, untimed level", 0, true, true, "--:--", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelScene scene(c.levelTime, c.withTuner, c.timerOn);
+        scene.start();
+        EXPECT_EQ(scene.timer(), "--:--");
+        scene.seconds(1.0);
+        EXPECT_EQ(scene.timer(), c.afterOneSecond);
+        EXPECT_EQ(scene.gm->timerText.get()->object().parent()->switchedOn(), c.displayShown);
+    }
+}
+
+TEST(GameManager, TimeoutStopsTimeAndAddTimeGivesFourSecondsMore) {
+    LevelScene scene(3);
+    scene.start();
+    scene.seconds(3.0);
+    EXPECT_EQ(scene.timer(), "00:00");
+    EXPECT_TRUE(scene.panels().timerFailPanel.get()->switchedOn());
+    EXPECT_FALSE(scene.panels().playPanel.get()->switchedOn());
+    EXPECT_FLOAT_EQ(scene.engine.timeScale(), 0.0001f);
+
+    scene.gm->AddTime(20);
+    EXPECT_FALSE(scene.panels().timerFailPanel.get()->switchedOn());
+    scene.seconds(1.0);  // the real-time wait brings time back
+    EXPECT_FLOAT_EQ(scene.engine.timeScale(), 1.0f);
+    scene.seconds(1.0);
+    EXPECT_EQ(scene.timer(), "00:23");
+}
+
+TEST(GameManager, LevelSetUpPlacesTheCarOnTheLevelsStartPoint) {
+    LevelScene scene;
+    scene.start();
+    SceneObject* car = scene.gm->playerCars[0].get();
+    EXPECT_TRUE(car->switchedOn());
+    EXPECT_EQ(car->transform().position(), Vec3(10, 0, 5));
+    EXPECT_TRUE(scene.gm->modeData[0].levelParent.get()->childAt(1)->switchedOn());
+    EXPECT_FALSE(scene.gm->modeData[0].levelParent.get()->childAt(0)->switchedOn());
+}
+
+TEST(GameManager, OnlyLevel21SwitchesOffItsTwoObjects) {
+    for (int level : {20, 21, 22}) {
+        LevelScene scene;
+        saved::Level.set(level);
+        scene.start();
+        EXPECT_EQ(scene.gm->level21_Objects[0].get()->switchedOn(), level != 21) << level;
+        EXPECT_EQ(scene.gm->level21_Objects[1].get()->switchedOn(), level != 21) << level;
+        EXPECT_TRUE(scene.gm->level21_Objects[2].get()->switchedOn());
+    }
+}
+
+TEST(GameManager, PanelsAnswerOnlyToExactDirections) {
+    LevelScene scene;
+    scene.start();
+    auto& rate = *scene.panels().ratePanel.get();
+    for (const char* ignored : {"In", "IN", "", "on"}) {
+        scene.panels().RatePanelAnimator(ignored);
+        EXPECT_FALSE(rate.switchedOn()) << ignored;
+    }
+    scene.panels().RatePanelAnimator("in");
+    EXPECT_TRUE(rate.switchedOn());
+    scene.panels().RatePanelAnimator("out");
+    EXPECT_FALSE(rate.switchedOn());
+}
+
+TEST(GameManager, TutorialHintsDependOnTheLevelNumberAlone) {
+    const std::pair<int, const char*> cases[] = {
+        {9, "Reverse Your Car"}, {3, "Now Practice is Over. If you get hit, You will lose the level"}, {2, ""}};
+    for (auto [level, text] : cases) {
+        LevelScene scene;
+        scene.start();
+        saved::Level.set(level);
+        scene.gm->GameTutorial();
+        EXPECT_EQ(scene.hint->text, text) << level;
+        EXPECT_EQ(scene.panels().infoPanel.get()->switchedOn(), *text != '\0');
+    }
+}
+
+TEST(GameManager, CompletionPaysARewardAndTheWalletAtOnce) {
+    LevelScene scene;
+    scene.start();
+    saved::Currency.set(1000);
+    scene.gm->LevelComplete();
+    scene.seconds(2.1);
+    EXPECT_TRUE(scene.panels().completePanel.get()->switchedOn());
+    int reward = saved::ThisReward.get();
+    EXPECT_GE(reward, 500);
+    EXPECT_LE(reward, 999);
+    EXPECT_EQ(saved::Currency.get(), 1000 + reward);
+    EXPECT_LT(std::stoi(scene.gm->totalCurrencyValue.get()->text), 1000 + reward);  // still counting
+    scene.seconds(2.1);
+    EXPECT_EQ(scene.gm->totalCurrencyValue.get()->text, std::to_string(1000 + reward));
+    EXPECT_EQ(saved::LevelPassed(1).get(), 2);
+
+    scene.gm->Rewarded_DoubleReward();
+    scene.seconds(2.1);
+    EXPECT_EQ(scene.gm->levelCompleteValue.get()->text, std::to_string(2 * reward));
+    EXPECT_EQ(saved::Currency.get(), 1000 + 2 * reward);
+    EXPECT_EQ(saved::DoubleReward.get(), 1);
+}
+
+TEST(GameManager, NextLevelCrossesModesAndEndsTheCampaign) {
+    struct Case {
+        int mode, level;
+        int nextMode, nextLevel;
+    };
+    const Case cases[] = {{1, 5, 1, 6}, {1, 30, 2, 1}, {3, 20, 4, 1}, {4, 7, 4, 8}, {4, 8, 4, 8}, {5, 3, 5, 3}};
+    for (const auto& c : cases) {
+        LevelScene scene;
+        scene.start();
+        saved::Mode.set(c.mode);
+        saved::Level.set(c.level);
+        scene.gm->LoadNextLevel();
+        EXPECT_EQ(saved::Mode.get(), c.nextMode) << c.mode << "/" << c.level;
+        EXPECT_EQ(saved::Level.get(), c.nextLevel) << c.mode << "/" << c.level;
+    }
+}
+
+TEST(GameManager, SkippingTheLastLevelOfAModeMovesToTheNextMode) {
+    const std::tuple<int, int, int, int> cases[] = {{2, 5, 2, 6}, {2, 20, 3, 1}};
+    for (auto [mode, level, nextMode, nextLevel] : cases) {
+        LevelScene scene;
+        scene.start();
+        saved::Mode.set(mode);
+        saved::Level.set(level);
+        saved::LevelPassed(mode).set(7);
+        scene.gm->Rewarded_SkipLevel();
+        EXPECT_EQ(saved::Mode.get(), nextMode);
+        EXPECT_EQ(saved::Level.get(), nextLevel);
+        EXPECT_EQ(saved::LevelPassed(mode).get(), std::max(7, level));
+        EXPECT_EQ(saved::LevelSkipped.get(), 1);
+    }
+}
+
+TEST(GameManager, StoreLinkDropsWhiteSpaceFromTheProductName) {
+    LevelScene scene;
+    ProjectSettings settings;
+    settings.application.productName = "Car \tPark Pro";
+    scene.engine.application() = Application(settings);
+    scene.gm->TaskOnClick("com.example.game");
+    EXPECT_EQ(scene.engine.application().openedLinks().back(),
+              settings.storeAddress + "/store/apps/details?id=com.example.game&referrer=utm_source=CarParkPro");
+}
+
+}  // namespace
