@@ -1,5 +1,6 @@
 // Reference fields: a Ref to a scene object or a component reads from a scene through the
-// ReadContext and writes as the target's path (null when absent).
+// ReadContext and writes as the target's path (null when absent). A Ref<Component> accepts a
+// component of any type.
 #pragma once
 #include <string>
 
@@ -30,6 +31,7 @@ struct Codec<Ref<U>> {
         if (j.is_null()) return {};
         if (!context) throw ConversionError("references can only be set by a scene");
         if constexpr (std::is_same_v<U, SceneObject>) return Ref<U>(context->object(j));
+        else if constexpr (std::is_same_v<U, Component>) return Ref<U>(context->component(j, nullptr));
         else return Ref<U>(static_cast<U*>(context->component(j, &typeOf<U>())));
     }
 };
