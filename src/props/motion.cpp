@@ -46,7 +46,7 @@ void animated::onFirstRun() { startRoutine(hideAfterWait(hand)); }
 
 Routine animated::hideAfterWait(Ref<SceneObject> hand) {
     co_await waitSeconds(6.0f);
-    if (SceneObject* h = hand.get()) h->setActive(false);
+    if (SceneObject* h = hand.get()) h->setSwitchedOn(false);
 }
 
 namespace {

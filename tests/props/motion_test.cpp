@@ -84,9 +84,9 @@ TEST(HintHand, HidesAfterSixSecondsOfGameTime) {
     engine.createObject("Hint").addComponent<animated>().hand = hand;
     engine.setTimeScale(0.5f);
     for (int i = 0; i < 599; ++i) engine.runFrame(kFrame);  // 5.99 s of game time
-    EXPECT_TRUE(hand.activeSelf());
+    EXPECT_TRUE(hand.switchedOn());
     engine.runFrame(kFrame * 2);
-    EXPECT_FALSE(hand.activeSelf());
+    EXPECT_FALSE(hand.switchedOn());
 }
 
 TEST(Orbits, StayStillWithoutATarget) {

@@ -38,7 +38,7 @@ TEST(CameraRender, BeforeRenderRunsOncePerCameraForWhatEachCameraSees) {
         o.setLayer(row.layer);
         for (int i = 0; i < row.renderers; ++i) o.addComponent<Renderer>().setEnabled(row.rendererEnabled);
         counters.push_back(&o.addComponent<testing::BeforeRenderCounter>());
-        o.setActive(row.active);
+        o.setSwitchedOn(row.active);
     }
     engine.runFrame(0.02);
     for (std::size_t i = 0; i < std::size(table); ++i)
@@ -187,10 +187,10 @@ TEST(ParticleSystems, PlayWhileTheirObjectIsShown) {
     SceneObject& flame = engine.createObject("Flame");
     auto& particles = flame.addComponent<ParticleSystem>();
     EXPECT_TRUE(particles.playing);
-    flame.setActive(false);
+    flame.setSwitchedOn(false);
     EXPECT_FALSE(particles.playing);
     particles.playOnShown = false;
-    flame.setActive(true);
+    flame.setSwitchedOn(true);
     EXPECT_FALSE(particles.playing);
     particles.Play();
     EXPECT_TRUE(particles.playing);
