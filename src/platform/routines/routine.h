@@ -4,6 +4,10 @@
 // A routine is started on a host component, which returns a handle; its first step runs
 // inside the starting call. An awaited routine runs inside its caller: stopping the caller
 // stops it too. A routine object runs once.
+//
+// Our compiler destroys temporaries with destructors twice when they sit inside a co_await
+// expression. A condition that captures such a value (a shared pointer, a string) is named
+// first:  auto ready = waitFor([owner] { ... });  co_await ready;
 #pragma once
 #include <coroutine>
 #include <cstdint>
