@@ -32,6 +32,10 @@ Engine::Engine(uint64_t seed) : random_(seed), previous_(currentEngine) {
 Engine::~Engine() {
     for (auto& r : roots_) finalDestructionSteps(*r);
     roots_.clear();
+    while (!ownedStages_.empty()) {
+        removeStage(*ownedStages_.back());
+        ownedStages_.pop_back();
+    }
     currentEngine = previous_;
     logger().setFrameSource(previous_ ? &previous_->clock_.frame : nullptr);
 }

@@ -94,6 +94,19 @@ public:
 
     void addStage(FrameStage& stage);
     void removeStage(FrameStage& stage);
+    // A stage this engine owns (physics, say): the first call constructs T from the engine and
+    // registers it, later calls return the same one. Owned stages outlive every scene object
+    // and are destroyed with the engine, newest first.
+    template <class T>
+    T& ownedStage() {
+        for (auto& s : ownedStages_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>(*this);
+        T& stage = *owned;
+        ownedStages_.push_back(std::move(owned));
+        addStage(stage);
+        return stage;
+    }
 
     // Application notifications, delivered to every live component.
     void notifyApplicationPause(bool paused);
@@ -143,6 +156,7 @@ private:
     std::vector<Ref<SceneObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<FrameStage*> stages_;
+    std::vector<std::unique_ptr<FrameStage>> ownedStages_;
     ActiveScene activeScene_;
     ActiveScene pendingScene_;
     std::function<void()> pendingLoad_;
