@@ -33,7 +33,7 @@ Engine::~Engine() {
     for (auto& r : roots_) finalDestructionSteps(*r);
     roots_.clear();
     stages_.clear();
-    subsystems_.clear();
+    while (!subsystems_.empty()) subsystems_.pop_back();  // newest first
     currentEngine = previous_;
     logger().setFrameSource(previous_ ? &previous_->clock_.frame : nullptr);
 }

@@ -54,6 +54,12 @@ std::vector<const ComponentType*> TypeRegistry::all() const {
     return out;
 }
 
+std::string TypeRegistry::unusedName(const std::string& name) const {
+    std::string candidate = name;
+    for (int n = 2; byName(candidate); ++n) candidate = name + "#" + std::to_string(n);
+    return candidate;
+}
+
 std::string readableTypeName(const std::type_info& info) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);

@@ -57,6 +57,8 @@ public:
     const ComponentType* byName(std::string_view name) const;
     const ComponentType* byIndex(std::type_index index) const;
     ComponentType& add(ComponentType type);
+    // `name`, or `name#2`, `name#3`… when types of the same name (in different files) exist.
+    std::string unusedName(const std::string& name) const;
     std::vector<const ComponentType*> all() const;
 
 private:
@@ -168,7 +170,7 @@ template <class T>
 const ComponentType& typeOf() {
     static const ComponentType* type = [] {
         if (auto* known = TypeRegistry::instance().byIndex(typeid(T))) return known;
-        registerComponent<T>(readableTypeName(typeid(T)));
+        registerComponent<T>(TypeRegistry::instance().unusedName(readableTypeName(typeid(T))));
         return TypeRegistry::instance().byIndex(typeid(T));
     }();
     return *type;

@@ -1,0 +1,43 @@
+// Physics layers: every scene object sits on one layer, 0 to 31. The collision matrix says
+// which pairs of layers collide (and so make contacts and trigger events); a layer mask picks
+// the layers a query looks at.
+#pragma once
+#include <cstdint>
+
+namespace carpark {
+
+using LayerMask = uint32_t;
+inline constexpr int kLayerCount = 32;
+inline constexpr LayerMask kAllLayers = ~LayerMask{0};
+
+// A layer outside 0…31 counts as layer 0.
+constexpr int validLayer(int layer) { return layer >= 0 && layer < kLayerCount ? layer : 0; }
+constexpr LayerMask layerBit(int layer) { return LayerMask{1} << validLayer(layer); }
+
+class CollisionMatrix {
+public:
+    // Every pair collides until told otherwise.
+    CollisionMatrix() {
+        for (auto& row : rows_) row = kAllLayers;
+    }
+    bool collides(int a, int b) const { return (rows_[validLayer(a)] & layerBit(b)) != 0; }
+    void setCollides(int a, int b, bool collide) {
+        a = validLayer(a);
+        b = validLayer(b);
+        if (collide) {
+            rows_[a] |= layerBit(b);
+            rows_[b] |= layerBit(a);
+        } else {
+            rows_[a] &= ~layerBit(b);
+            rows_[b] &= ~layerBit(a);
+        }
+    }
+    // The layers that layer `a` collides with.
+    LayerMask row(int a) const { return rows_[validLayer(a)]; }
+    bool operator==(const CollisionMatrix&) const = default;
+
+private:
+    LayerMask rows_[kLayerCount];
+};
+
+}  // namespace carpark

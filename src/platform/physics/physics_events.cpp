@@ -1,0 +1,166 @@
+// Trigger and contact events: after each Bullet step the world reads the touching pairs from
+// Bullet's contact manifolds, compares them with the previous step's and delivers enter, stay,
+// exit and contact-began events, in the order of the pairs' collider serials.
+#include <exception>
+
+#include "core/scene_object.h"
+#include "log/log.h"
+#include "physics/world_impl.h"
+
+namespace carpark {
+
+using namespace physics_detail;
+
+namespace {
+
+enum class EventKind { enter, stay, exit, contact };
+
+struct Side {
+    Ref<Collider> self, other;
+    Ref<Rigidbody> otherBody;
+    Contact contact;  // contact events only; the pointers are filled in at delivery
+};
+
+struct Event {
+    EventKind kind;
+    Side sides[2];
+};
+
+struct Touch {
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    float minSeparation = 0.0f;
+    std::vector<ContactPoint> pointsForA;  // as side a sees them
+};
+
+Vec3 pointVelocity(const ColliderRecord& r, Vec3 at) {
+    if (!r.owner) return Vec3(0.0f);
+    const BodyRecord& b = *r.owner;
+    return b.preVelocity + glm::cross(b.preAngularVelocity, at - b.preCentre);
+}
+
+Side makeSide(const ColliderRecord& self, const ColliderRecord& other) {
+    Side s;
+    s.self = self.collider;
+    s.other = other.collider;
+    if (other.owner) s.otherBody = other.owner->rigidbody;
+    return s;
+}
+
+void deliver(EventKind kind, Side& side) {
+    Collider* self = side.self.get();
+    Collider* other = side.other.get();
+    if (!self || !other) return;
+    side.contact.collider = self;
+    side.contact.otherCollider = other;
+    side.contact.otherObject = &other->object();
+    side.contact.otherBody = side.otherBody.get();
+
+    std::vector<Ref<SceneObject>> receivers{Ref<SceneObject>(self->object())};
+    if (Rigidbody* body = self->attachedRigidbody(); body && &body->object() != &self->object())
+        receivers.emplace_back(body->object());
+    for (auto& receiver : receivers) {
+        SceneObject* object = receiver.get();
+        if (!object) continue;
+        std::vector<Ref<Component>> components;
+        for (const auto& c : object->components()) components.emplace_back(c.get());
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c || !c->isActiveAndEnabled() || !side.self || !side.other) continue;
+            try {
+                switch (kind) {
+                    case EventKind::enter: c->onTriggerBegan(*other); break;
+                    case EventKind::stay: c->onTriggerOngoing(*other); break;
+                    case EventKind::exit: c->onTriggerEnded(*other); break;
+                    case EventKind::contact: c->onContact(side.contact); break;
+                }
+            } catch (const std::exception& e) {
+                logger().exception(e.what(), c->describe());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::deliverEvents() {
+    std::map<PairKey, Touch> current;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        if (count == 0) continue;
+        ColliderRecord* r0 = colliderAt(m->getBody0(), m->getContactPoint(0).m_index0);
+        ColliderRecord* r1 = colliderAt(m->getBody1(), m->getContactPoint(0).m_index1);
+        if (!r0 || !r1 || r0 == r1) continue;
+        const bool swapped = r0->serial > r1->serial;
+        Touch& t = current[swapped ? PairKey{r1->serial, r0->serial} : PairKey{r0->serial, r1->serial}];
+        if (!t.a) {
+            t.a = swapped ? r1 : r0;
+            t.b = swapped ? r0 : r1;
+            t.minSeparation = m->getContactPoint(0).getDistance();
+        }
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            t.minSeparation = std::min(t.minSeparation, p.getDistance());
+            // Bullet's normal points from body 1 towards body 0.
+            const Vec3 normal = toVec(p.m_normalWorldOnB);
+            if (swapped) t.pointsForA.push_back({toVec(p.getPositionWorldOnA()), -normal, p.getDistance()});
+            else t.pointsForA.push_back({toVec(p.getPositionWorldOnB()), normal, p.getDistance()});
+        }
+    }
+
+    std::vector<Event> events;
+    std::map<PairKey, PairState> next;
+    auto was = touching.begin();
+    auto now = current.begin();
+    while (was != touching.end() || now != current.end()) {
+        const bool fromOld = now == current.end() || (was != touching.end() && was->first < now->first);
+        const bool fromNew = was == touching.end() || (now != current.end() && now->first < was->first);
+        if (fromOld) {  // no longer touching
+            if (was->second.trigger) {
+                Event e{EventKind::exit, {}};
+                e.sides[0].self = e.sides[1].other = was->second.a;
+                e.sides[1].self = e.sides[0].other = was->second.b;
+                events.push_back(std::move(e));
+            }
+            ++was;
+            continue;
+        }
+        const bool wasTouching = !fromNew;
+        Touch& t = now->second;
+        const bool trigger = t.a->trigger || t.b->trigger;
+        // A trigger is entered once the shapes overlap; a solid contact begins as soon as Bullet
+        // sees the pair within its breaking distance, so the approach speed is the one before
+        // the solver stopped it.
+        if (wasTouching || !trigger || t.minSeparation <= 0.0f) {
+            next[now->first] = {t.a->collider, t.b->collider, trigger};
+            if (trigger) {
+                Event e{wasTouching ? EventKind::stay : EventKind::enter, {makeSide(*t.a, *t.b), makeSide(*t.b, *t.a)}};
+                events.push_back(std::move(e));
+            } else if (!wasTouching) {
+                Event e{EventKind::contact, {makeSide(*t.a, *t.b), makeSide(*t.b, *t.a)}};
+                Contact& ca = e.sides[0].contact;
+                Contact& cb = e.sides[1].contact;
+                ca.points = t.pointsForA;
+                for (const auto& p : t.pointsForA) cb.points.push_back({p.point + p.normal * p.separation, -p.normal, p.separation});
+                const ContactPoint& first = t.pointsForA.front();
+                const Vec3 at = first.point + first.normal * (first.separation * 0.5f);
+                ca.normal = first.normal;
+                cb.normal = -first.normal;
+                ca.relativeVelocity = pointVelocity(*t.a, at) - pointVelocity(*t.b, at);
+                cb.relativeVelocity = -ca.relativeVelocity;
+                ca.relativeSpeed = cb.relativeSpeed = glm::length(ca.relativeVelocity);
+                events.push_back(std::move(e));
+            }
+        }
+        if (wasTouching) ++was;
+        ++now;
+    }
+    touching = std::move(next);
+
+    for (auto& e : events)
+        for (auto& side : e.sides) deliver(e.kind, side);
+}
+
+}  // namespace carpark
