@@ -8,16 +8,13 @@
 
 #include "core/component.h"
 #include "math/math.h"
+#include "physics/layers.h"
 #include "render/render_target.h"
 
 namespace carpark {
 
 enum class ClearMode { skyBox = 1, solidColour = 2, depthOnly = 3, nothing = 4 };
 
-inline constexpr int32_t kAllLayers = -1;  // a layer mask with every bit set
-inline bool inLayerMask(int32_t mask, int layer) {
-    return layer >= 0 && layer < 32 && (static_cast<uint32_t>(mask) >> layer & 1u);
-}
 
 class Camera : public Component {
 public:
@@ -29,7 +26,7 @@ public:
     float aspect = 16.0f / 9.0f;    // width / height; a landscape phone screen by default
     ClearMode clearMode = ClearMode::skyBox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    int32_t cullingMask = kAllLayers;
+    LayerMask cullingMask = kAllLayers;
     RenderTargetRef target;  // null: the screen
 
     void onCreate() override;
