@@ -32,7 +32,7 @@ std::string joinedLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-Resolved special(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks) {
+Resolved builtIn(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks) {
     Engine& e = engine;
     auto key = [&](const char* prefix) { return ref.substr(std::string(prefix).size()); };
     if (ref.starts_with("store.int.")) return plain(e.store().getInt(key("store.int.")));
@@ -54,7 +54,7 @@ Resolved special(Engine& engine, const std::string& ref, const std::vector<std::
     throw ReferenceError("unknown reference \"" + ref + "\"");
 }
 
-bool isSpecial(const std::string& head) {
+bool isBuiltIn(const std::string& head) {
     return head == "store" || head == "scene" || head == "time" || head == "log" || head == "links";
 }
 
@@ -115,7 +115,7 @@ Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::
     std::size_t end = ref.find_first_of(".[");
     std::string head = ref.substr(0, end);
     if (head.empty()) throw ReferenceError("empty reference");
-    if (isSpecial(head)) return special(engine, ref, earlierLinks);
+    if (isBuiltIn(head)) return builtIn(engine, ref, earlierLinks);
 
     Resolved at;
     if (head.starts_with('/')) {
