@@ -79,9 +79,7 @@ void Engine::runFrame(double realDelta) {
     if (pendingLoad_) {
         auto load = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
-        unloadScene();
-        activeScene_ = pendingScene_;
-        load();
+        changeSceneNow(pendingScene_, load);
     }
     compactStepLists();
 }
@@ -362,6 +360,12 @@ void Engine::keepAcrossScenes(SceneObject& object) { object.root()->survives_ = 
 void Engine::requestSceneChange(ActiveScene scene, std::function<void()> load) {
     pendingScene_ = std::move(scene);
     pendingLoad_ = std::move(load);
+}
+
+void Engine::changeSceneNow(ActiveScene scene, const std::function<void()>& load) {
+    unloadScene();
+    activeScene_ = std::move(scene);
+    load();
 }
 
 void Engine::unloadScene() {

@@ -96,6 +96,8 @@ public:
     // Scenes: a change asked for during a frame happens at its end. Every root object not kept
     // across scenes is destroyed, then `load` builds the new scene.
     void requestSceneChange(ActiveScene scene, std::function<void()> load);
+    // The same at once, for the first scene of a run.
+    void changeSceneNow(ActiveScene scene, const std::function<void()>& load);
     const ActiveScene& activeScene() const { return activeScene_; }
     bool sceneChangePending() const { return static_cast<bool>(pendingLoad_); }
     // Destroys every root not kept across scenes, now.

@@ -1,5 +1,8 @@
 #include "types/codec.h"
 
+#include <charconv>
+#include <cstdlib>
+
 namespace carpark {
 
 std::string jsonTypeName(const json& value) {
@@ -13,6 +16,13 @@ void conversionFailure(const std::string& expected, const json& value) {
                           value.dump());
 }
 
+double shortestDecimal(float v) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
 namespace {
 float component(const json& j, const char* key) {
     if (!j.is_object()) conversionFailure("an object", j);
@@ -21,15 +31,20 @@ float component(const json& j, const char* key) {
 }
 }  // namespace
 
-json Codec<Vec2>::write(Vec2 v) { return json{{"x", v.x}, {"y", v.y}}; }
+json Codec<Vec2>::write(Vec2 v) { return json{{"x", shortestDecimal(v.x)}, {"y", shortestDecimal(v.y)}}; }
 Vec2 Codec<Vec2>::read(const json& j, const ReadContext*) { return {component(j, "x"), component(j, "y")}; }
 
-json Codec<Vec3>::write(Vec3 v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+json Codec<Vec3>::write(Vec3 v) {
+    return json{{"x", shortestDecimal(v.x)}, {"y", shortestDecimal(v.y)}, {"z", shortestDecimal(v.z)}};
+}
 Vec3 Codec<Vec3>::read(const json& j, const ReadContext*) {
     return {component(j, "x"), component(j, "y"), component(j, "z")};
 }
 
-json Codec<Vec4>::write(Vec4 v) { return json{{"r", v.x}, {"g", v.y}, {"b", v.z}, {"a", v.w}}; }
+json Codec<Vec4>::write(Vec4 v) {
+    return json{{"r", shortestDecimal(v.x)}, {"g", shortestDecimal(v.y)}, {"b", shortestDecimal(v.z)},
+                {"a", shortestDecimal(v.w)}};
+}
 Vec4 Codec<Vec4>::read(const json& j, const ReadContext*) {
     return {component(j, "r"), component(j, "g"), component(j, "b"), component(j, "a")};
 }

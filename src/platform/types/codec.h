@@ -50,6 +50,24 @@ struct IsReference<std::vector<E>> : IsReference<E> {};
 template <class E, std::size_t N>
 struct IsReference<std::array<E, N>> : IsReference<E> {};
 
+struct FieldInfo;
+
+// A field's current value as the scenario runner sees it: the written JSON, plus what can be
+// stepped into (a record's own fields, a list's elements, a reference's target).
+struct FieldView {
+    json value;
+    const std::vector<FieldInfo>* fields = nullptr;  // records: their table...
+    void* record = nullptr;                          // ...and the record itself
+    bool isList = false;
+    std::vector<FieldView> elements;
+    SceneObject* object = nullptr;  // references
+    Component* component = nullptr;
+};
+
+// True for fields that hold engine pictures, which documents and scenes never carry.
+template <class T>
+struct IsPicture : std::false_type {};
+
 // One field of a record or component: how to read it as JSON and how to stage a write.
 // `prepare` converts first and returns the assignment, so a whole document can be checked
 // before anything changes.
@@ -64,6 +82,7 @@ struct FieldInfo {
     // The member inside its owner, for navigation by the scenario runner.
     std::function<void*(void* owner)> address;
     std::function<void(const void* from, void* to)> copy;
+    std::function<FieldView(void* owner)> view;
 };
 
 template <class Owner>
@@ -122,10 +141,16 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
 };
 
+// The decimal a float prints as, so 0.1f writes 0.1 and not its double expansion.
+double shortestDecimal(float v);
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string name() { return std::is_same_v<T, float> ? "float" : "double"; }
-    static json write(T v) { return v; }
+    static json write(T v) {
+        if constexpr (std::is_same_v<T, float>) return shortestDecimal(v);
+        else return v;
+    }
     static T read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_number()) conversionFailure("a number", j);
         return static_cast<T>(j.get<double>());
@@ -245,6 +270,37 @@ struct Codec<T> {
 };
 
 
+inline FieldView viewOfValue(json value) {
+    FieldView view;
+    view.value = std::move(value);
+    return view;
+}
+template <class T>
+FieldView viewOf(T& value) {
+    return viewOfValue(Codec<T>::write(value));
+}
+template <DescribedRecord T>
+FieldView viewOf(T& value) {
+    FieldView view = viewOfValue(Codec<T>::write(value));
+    view.fields = &recordFields<T>();
+    view.record = &value;
+    return view;
+}
+template <class E>
+FieldView viewOf(std::vector<E>& list) {
+    FieldView view = viewOfValue(Codec<std::vector<E>>::write(list));
+    view.isList = true;
+    for (auto& e : list) view.elements.push_back(viewOf(e));
+    return view;
+}
+template <class E, std::size_t N>
+FieldView viewOf(std::array<E, N>& list) {
+    FieldView view = viewOfValue(Codec<std::array<E, N>>::write(list));
+    view.isList = true;
+    for (auto& e : list) view.elements.push_back(viewOf(e));
+    return view;
+}
+
 template <class Owner>
 template <class T>
 FieldInfo& RecordFields<Owner>::field(std::string name, T Owner::*member) {
@@ -255,14 +311,22 @@ FieldInfo& RecordFields<Owner>::field(std::string name, T Owner::*member) {
         return json(Codec<T>::write(static_cast<const Owner*>(owner)->*member));
     };
     f.reference = IsReference<T>::value;
+    f.picture = IsPicture<T>::value;
     f.prepare = [member](const json& value, const ReadContext* context) -> std::function<void(void*)> {
-        auto staged = std::make_shared<T>(Codec<T>::read(value, context));
-        return [member, staged](void* owner) { static_cast<Owner*>(owner)->*member = *staged; };
+        if constexpr (DescribedRecord<T>) {
+            // A record field is overwritten in place: its absent keys keep their values too.
+            auto assign = prepareFields(recordFields<T>(), value, context);
+            return [member, assign](void* owner) { assign(&(static_cast<Owner*>(owner)->*member)); };
+        } else {
+            auto staged = std::make_shared<T>(Codec<T>::read(value, context));
+            return [member, staged](void* owner) { static_cast<Owner*>(owner)->*member = *staged; };
+        }
     };
     f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
     f.copy = [member](const void* from, void* to) {
         static_cast<Owner*>(to)->*member = static_cast<const Owner*>(from)->*member;
     };
+    f.view = [member](void* owner) { return viewOf(static_cast<Owner*>(owner)->*member); };
     fields_.push_back(std::move(f));
     return fields_.back();
 }

@@ -36,4 +36,12 @@ struct Codec<Ref<U>> {
     }
 };
 
+template <class U>
+FieldView viewOf(Ref<U>& ref) {
+    FieldView view = viewOfValue(Codec<Ref<U>>::write(ref));
+    if constexpr (std::is_same_v<U, SceneObject>) view.object = ref.get();
+    else view.component = ref.get();
+    return view;
+}
+
 }  // namespace carpark

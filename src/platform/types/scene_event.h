@@ -1,6 +1,8 @@
 // Scene events: an ordered list of operations bound in the scene (target component, operation
 // name, constant arguments), followed by listeners added at run time. Removing all listeners
-// removes the run-time ones; what the scene bound stays.
+// removes the run-time ones; what the scene bound stays. A bound call aims at one component,
+// or at whichever single live instance of a type exists when the event is invoked (run-wide
+// managers live in another scene than the buttons that call them).
 #pragma once
 #include <functional>
 #include <string>
@@ -11,10 +13,13 @@
 
 namespace carpark {
 
+struct ComponentType;
+
 struct BoundCall {
     Ref<Component> target;
     std::string operation;
     std::vector<json> arguments;
+    const ComponentType* liveType = nullptr;  // set: the target is found at invocation
 };
 
 class SceneEvent {
@@ -36,7 +41,8 @@ private:
 template <>
 struct IsReference<SceneEvent> : std::true_type {};
 
-// In a scene: [{"target": <component reference>, "operation": "Name", "arguments": [...]}].
+// In a scene: [{"target": <component reference>, "operation": "Name", "arguments": [...]}],
+// where the target {"type": "Name"} alone names the single live instance of that type.
 template <>
 struct Codec<SceneEvent> {
     static std::string name() { return "event"; }

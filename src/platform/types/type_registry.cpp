@@ -1,5 +1,7 @@
 #include "types/type_registry.h"
 
+#include "core/engine.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -67,6 +69,23 @@ std::string readableTypeName(const std::type_info& info) {
     std::free(demangled);
     if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
+}
+
+namespace {
+void collect(const SceneObject& object, const ComponentType& type, std::vector<Component*>& out) {
+    if (object.isDestroyPending()) return;
+    for (const auto& c : object.components())
+        if (c->type().isA(type)) out.push_back(c.get());
+    for (const SceneObject* child : object.children()) collect(*child, type, out);
+}
+}  // namespace
+
+std::vector<Component*> liveInstances(const ComponentType& type) {
+    std::vector<Component*> out;
+    if (!Engine::hasCurrent()) return out;
+    for (const auto& root : Engine::current().roots())
+        if (root->isLive()) collect(*root, type, out);
+    return out;
 }
 
 }  // namespace carpark

@@ -35,6 +35,8 @@ struct OperationInfo {
     std::vector<std::string> parameterTypes;
     // Arguments arrive as JSON values of the parameter types; a wrong one throws ConversionError.
     std::function<void(Component&, const std::vector<json>&)> invoke;
+    // Converts arguments without calling: constant arguments are checked when a scene loads.
+    std::function<void(const std::vector<json>&)> check;
 };
 
 struct ComponentType {
@@ -83,11 +85,26 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
+    // Component fields are reached from a Component pointer, which is not always the address
+    // of the class that declares the member.
     template <class F, class Owner>
     FieldInfo& field(std::string name, F Owner::*member) {
         RecordFields<Owner> r;
-        r.field(std::move(name), member);
-        type_.fields.push_back(std::move(r.fields().back()));
+        FieldInfo f = std::move(r.field(std::move(name), member));
+        auto self = [](void* c) { return static_cast<Owner*>(static_cast<Component*>(c)); };
+        auto constSelf = [](const void* c) {
+            return static_cast<const Owner*>(static_cast<const Component*>(c));
+        };
+        f.read = [read = f.read, constSelf](const void* c) { return read(constSelf(c)); };
+        f.prepare = [prepare = f.prepare, self](const json& value, const ReadContext* context) {
+            return [assign = prepare(value, context), self](void* c) { assign(self(c)); };
+        };
+        f.address = [address = f.address, self](void* c) { return address(self(c)); };
+        f.copy = [copy = f.copy, self, constSelf](const void* from, void* to) {
+            copy(constSelf(from), self(to));
+        };
+        f.view = [view = f.view, self](void* c) { return view(self(c)); };
+        type_.fields.push_back(std::move(f));
         return type_.fields.back();
     }
 
@@ -105,32 +122,50 @@ public:
             return [variable, staged](void*) { *variable = *staged; };
         };
         f.address = [variable](void*) -> void* { return variable; };
+        f.view = [variable](void*) { return viewOf(*variable); };
         type_.fields.push_back(std::move(f));
         return type_.fields.back();
     }
 
-    template <class Owner, class... Args>
-    void operation(std::string name, void (Owner::*method)(Args...)) {
-        OperationInfo op;
-        op.name = name;
-        (op.parameterTypes.push_back(Codec<std::decay_t<Args>>::name()), ...);
-        op.invoke = [method](Component& c, const std::vector<json>& args) {
-            if (args.size() != sizeof...(Args))
-                throw ConversionError("expected " + std::to_string(sizeof...(Args)) +
-                                      " argument(s), got " + std::to_string(args.size()));
-            invokeWith(static_cast<Owner&>(c), method, args, std::index_sequence_for<Args...>{});
-        };
-        type_.operations[name] = std::move(op);
+    // Results are not passed on: bound and scripted calls only act.
+    template <class Owner, class R, class... Args>
+    void operation(std::string name, R (Owner::*method)(Args...)) {
+        addOperation<Args...>(std::move(name), [method](Owner& self, auto&&... args) {
+            (self.*method)(std::forward<decltype(args)>(args)...);
+        });
+    }
+    template <class Owner, class R, class... Args>
+    void operation(std::string name, R (Owner::*method)(Args...) const) {
+        addOperation<Args...>(std::move(name), [method](Owner& self, auto&&... args) {
+            (self.*method)(std::forward<decltype(args)>(args)...);
+        });
     }
 
     ComponentType& type() { return type_; }
 
 private:
-    template <class Owner, class... Args, std::size_t... I>
-    static void invokeWith(Owner& self, void (Owner::*method)(Args...),
-                           const std::vector<json>& args, std::index_sequence<I...>) {
-        std::tuple<std::decay_t<Args>...> values{Codec<std::decay_t<Args>>::read(args[I])...};
-        (self.*method)(std::get<I>(values)...);
+    template <class... Args, class Call>
+    void addOperation(std::string name, Call call) {
+        OperationInfo op;
+        op.name = name;
+        (op.parameterTypes.push_back(Codec<std::decay_t<Args>>::name()), ...);
+        op.invoke = [call](Component& c, const std::vector<json>& args) {
+            auto values = convert<Args...>(args, std::index_sequence_for<Args...>{});
+            std::apply([&](auto&... v) { call(static_cast<T&>(c), v...); }, values);
+        };
+        op.check = [](const std::vector<json>& args) {
+            convert<Args...>(args, std::index_sequence_for<Args...>{});
+        };
+        type_.operations[name] = std::move(op);
+    }
+
+    template <class... Args, std::size_t... I>
+    static std::tuple<std::decay_t<Args>...> convert(const std::vector<json>& args,
+                                                     std::index_sequence<I...>) {
+        if (args.size() != sizeof...(Args))
+            throw ConversionError("expected " + std::to_string(sizeof...(Args)) +
+                                  " argument(s), got " + std::to_string(args.size()));
+        return {Codec<std::decay_t<Args>>::read(args[I])...};
     }
 
     ComponentType& type_;
@@ -163,6 +198,10 @@ bool registerComponent(std::string name, std::function<void(TypeBuilder<T>&)> de
 }
 
 std::string readableTypeName(const std::type_info& info);
+
+// The components of `type` (or derived from it) on the current engine's live objects, switched
+// on or not, in tree order: what "the single live instance of a type" is chosen from.
+std::vector<Component*> liveInstances(const ComponentType& type);
 
 // The registered type of T; a type nobody registered (a test's own, say) is registered on
 // first use under its C++ name, with no fields.

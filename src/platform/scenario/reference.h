@@ -1,0 +1,37 @@
+// What a scenario's REF names, and the comparisons of its checks. A REF is one of
+//   Type[.step...]        the single live component of a type, then steps
+//   /Root/Child[.step...] a scene object by path, then steps
+//   store.int.KEY  store.float.KEY  store.string.KEY
+//   scene.name  scene.index  time.scale  time.real  time.game  time.frame
+//   log.debug  log.error  links
+// Steps are ".field" and "[index]" through field tables; an object (or a reference to one)
+// offers .active (in the hierarchy), .on (its own switch), .name, .tag, .layer, .position and
+// .Type (a component on it). A REF that names nothing throws ReferenceError.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "types/codec.h"
+
+namespace carpark {
+
+struct ReferenceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Resolved {
+    FieldView view;
+    const FieldInfo* field = nullptr;  // set when the REF ends on a field: it can be written
+    void* owner = nullptr;
+};
+
+// `links` are the addresses opened before the current run began (an app restart keeps them).
+Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks);
+
+// OP is one of == != < <= > >= contains ~= (numbers within 0.0001). Throws ReferenceError for
+// an unknown operator or values that cannot be ordered.
+bool compare(const json& found, const std::string& op, const json& expected);
+
+}  // namespace carpark

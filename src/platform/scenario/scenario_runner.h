@@ -1,0 +1,29 @@
+// Automated play: runs a scenario script against the game, headless, on the virtual clock.
+// One command a line, "#" starts a comment; the commands are described in docs/scenarios.md.
+// Each `expect` and `until` writes one line, "ok" or "FAIL", with the script's line, what was
+// expected and what was found. A command that cannot run (a bad REF, a broken scene) is a
+// failure naming its line, and ends the script, whose later lines would act on a wrong state.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace carpark {
+
+struct ScenarioOptions {
+    std::filesystem::path scenes = "scenes";  // scene files and project.json
+    std::filesystem::path dataDir;            // empty: a fresh temporary folder per scenario
+    uint64_t seed = 1;
+    int fps = 60;
+};
+
+struct ScenarioResult {
+    int passed = 0;
+    int failed = 0;
+    bool unreadable = false;  // the script itself could not be read
+};
+
+ScenarioResult runScenario(const std::filesystem::path& script, const ScenarioOptions& options, std::ostream& out);
+
+}  // namespace carpark

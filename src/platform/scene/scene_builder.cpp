@@ -1,0 +1,194 @@
+#include "scene/scene_builder.h"
+
+#include <set>
+
+namespace carpark {
+
+namespace {
+const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "components", "children", "use"};
+const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
+const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
+
+void checkKeys(const json& node, const std::set<std::string>& allowed, const char* what) {
+    if (!node.is_object())
+        throw ConversionError(std::string("expected a ") + what + " as a JSON object, found " + jsonTypeName(node));
+    for (const auto& [key, value] : node.items())
+        if (!allowed.count(key)) throw ConversionError(std::string("unknown ") + what + " key \"" + key + "\"");
+}
+
+const json& listAt(const json& node, const char* key) {
+    static const json empty = json::array();
+    auto it = node.find(key);
+    if (it == node.end()) return empty;
+    if (!it->is_array()) conversionFailure(std::string("\"") + key + "\" as an array", *it);
+    return *it;
+}
+}  // namespace
+
+void SceneBuilder::build(const std::string& file, bool bringToLife) {
+    try {
+        const json& scene = files_.read(file);
+        checkKeys(scene, {"objects"}, "scene");
+        for (const auto& node : listAt(scene, "objects"))
+            if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0)) roots_.push_back(root);
+    } catch (const SceneError& e) {
+        errors_.push_back(e.what());
+    } catch (const ConversionError& e) {
+        fail(file, e.what());
+    }
+    for (const auto& pending : pending_) readFields(pending);
+    if (!errors_.empty() || !bringToLife) {
+        for (SceneObject* root : roots_) engine_.destroy(*root);
+        if (errors_.empty()) return;
+        std::string message;
+        for (const auto& e : errors_) message += (message.empty() ? "" : "\n") + e;
+        throw SceneError(message);
+    }
+    for (SceneObject* root : roots_) engine_.bringToLife(*root);
+}
+
+SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
+                                       const std::string& file, int depth, bool startsInstance) {
+    std::string where = file + ": " + (parent ? parent->path() : "") + "/" + nodeName(files_, node);
+    try {
+        if (node.is_object() && node.contains("use")) {
+            json expanded = files_.expand(node, depth);
+            std::string from = file + " > " + node["use"].get<std::string>();
+            return buildObject(expanded, parent, nullptr, from, depth + 1, true);
+        }
+        checkKeys(node, kObjectKeys, "object");
+        if (!node.contains("name")) throw ConversionError("an object needs a \"name\"");
+        SceneObject& object = engine_.createObject(Codec<std::string>::read(node["name"]), parent, true);
+        where = file + ": " + object.path();
+        SceneObject* instanceRoot = startsInstance ? &object : anchor;
+        readObjectProperties(node, object, where);
+        for (const auto& c : listAt(node, "components")) addComponent(c, object, instanceRoot, where);
+        for (const auto& child : listAt(node, "children")) buildObject(child, &object, instanceRoot, file, depth);
+        return &object;
+    } catch (const SceneError& e) {
+        fail(where, e.what());
+    } catch (const ConversionError& e) {
+        fail(where, e.what());
+    }
+    return nullptr;
+}
+
+void SceneBuilder::readObjectProperties(const json& node, SceneObject& object, const std::string& where) {
+    try {
+        if (node.contains("tag")) object.setTag(Codec<std::string>::read(node["tag"]));
+        if (node.contains("layer")) object.setLayer(Codec<int>::read(node["layer"]));
+        if (node.contains("active")) object.setSwitchedOn(Codec<bool>::read(node["active"]));
+        if (auto it = node.find("transform"); it != node.end()) {
+            checkKeys(*it, kTransformKeys, "transform");
+            Transform& t = object.transform();
+            if (it->contains("position")) t.setLocalPosition(Codec<Vec3>::read((*it)["position"]));
+            if (it->contains("rotation")) t.setLocalEulerAngles(Codec<Vec3>::read((*it)["rotation"]));
+            if (it->contains("scale")) t.setLocalScale(Codec<Vec3>::read((*it)["scale"]));
+        }
+    } catch (const ConversionError& e) {
+        fail(where, e.what());
+    }
+}
+
+void SceneBuilder::addComponent(const json& node, SceneObject& object, SceneObject* anchor,
+                                const std::string& where) {
+    try {
+        checkKeys(node, kComponentKeys, "component");
+        if (!node.contains("type")) throw ConversionError("a component needs a \"type\"");
+        std::string typeName = Codec<std::string>::read(node["type"]);
+        const ComponentType* type = TypeRegistry::instance().byName(typeName);
+        if (!type) throw ConversionError("unknown component type \"" + typeName + "\"");
+        if (!type->create) throw ConversionError("component type \"" + typeName + "\" is abstract");
+        Component& component = object.addComponent(*type);
+        if (node.contains("enabled")) component.setEnabled(Codec<bool>::read(node["enabled"]));
+        json fields = node.value("fields", json::object());
+        if (!fields.is_object()) conversionFailure("\"fields\" as an object", fields);
+        pending_.push_back({&component, std::move(fields), anchor, where + " (" + typeName + ")"});
+    } catch (const ConversionError& e) {
+        fail(where, e.what());
+    }
+}
+
+void SceneBuilder::readFields(const PendingFields& pending) {
+    const ComponentType& type = pending.component->type();
+    bool known = true;
+    for (const auto& [key, value] : pending.fields.items()) {
+        const FieldInfo* f = type.field(key);
+        if (!f) fail(pending.source, "unknown field \"" + key + "\"");
+        else if (f->classWide || f->picture) fail(pending.source, "field \"" + key + "\" is not set by scenes");
+        known = known && f && !f->classWide && !f->picture;
+    }
+    if (!known) return;
+    anchor_ = pending.anchor;
+    try {
+        prepareFields(type.fields, pending.fields, this)(static_cast<void*>(pending.component));
+    } catch (const ConversionError& e) {
+        fail(pending.source, e.what());
+    }
+    anchor_ = nullptr;
+}
+
+SceneObject* SceneBuilder::byPath(const std::string& path) const {
+    if (!path.starts_with('/')) {
+        if (!anchor_) return byPath("/" + path);
+        return path == "." ? anchor_ : anchor_->find(path.starts_with("./") ? path.substr(2) : path);
+    }
+    std::string rest = path.substr(1);
+    auto slash = rest.find('/');
+    std::string rootName = rest.substr(0, slash);
+    for (SceneObject* root : roots_) {
+        if (root->name() != rootName) continue;
+        if (slash == std::string::npos) return root;
+        if (SceneObject* found = root->find(rest.substr(slash + 1))) return found;
+    }
+    return engine_.findByPath(path);
+}
+
+SceneObject* SceneBuilder::object(const json& value) const {
+    if (!value.is_string()) conversionFailure("an object path", value);
+    SceneObject* found = byPath(value.get<std::string>());
+    if (!found) throw ConversionError("no object at \"" + value.get<std::string>() + "\"");
+    return found;
+}
+
+Component* SceneBuilder::component(const json& value, const ComponentType* type) const {
+    if (value.is_object()) {
+        if (!value.contains("type") || !value["type"].is_string())
+            conversionFailure("{\"object\": path, \"type\": name}", value);
+        std::string typeName = value["type"].get<std::string>();
+        const ComponentType* named = TypeRegistry::instance().byName(typeName);
+        if (!named) throw ConversionError("unknown component type \"" + typeName + "\"");
+        if (type && !named->isA(*type)) throw ConversionError(typeName + " is not a " + type->name);
+        if (!value.contains("object")) {
+            auto live = instancesOf(*named);
+            if (live.size() != 1)
+                throw ConversionError(std::to_string(live.size()) + " instances of " + typeName + ", not one");
+            return live.front();
+        }
+        SceneObject* on = object(value["object"]);
+        if (Component* c = on->component(*named)) return c;
+        throw ConversionError("no " + typeName + " on " + on->path());
+    }
+    SceneObject* on = object(value);
+    if (type) {
+        if (Component* c = on->component(*type)) return c;
+        throw ConversionError("no " + type->name + " on " + on->path());
+    }
+    if (on->components().size() != 1)
+        throw ConversionError(on->path() + " has " + std::to_string(on->components().size()) +
+                              " components: name the type with {\"object\", \"type\"}");
+    return on->components().front().get();
+}
+
+std::vector<Component*> SceneBuilder::instancesOf(const ComponentType& type) const {
+    std::vector<Component*> found = liveInstances(type);
+    std::function<void(const SceneObject&)> collect = [&](const SceneObject& o) {
+        for (const auto& c : o.components())
+            if (c->type().isA(type)) found.push_back(c.get());
+        for (const SceneObject* child : o.children()) collect(*child);
+    };
+    for (SceneObject* root : roots_) collect(*root);
+    return found;
+}
+
+}  // namespace carpark

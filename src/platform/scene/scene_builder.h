@@ -1,0 +1,59 @@
+// Builds a scene file's objects into the engine. Objects and components are made first, in
+// building mode, then every component's fields are read (so references may point anywhere in
+// the scene), then the roots are brought to life. A broken file builds nothing: every error
+// found is collected and thrown together as one SceneError, each naming file and object path.
+//
+// References: an object is a path; "/A/B" starts at the scene's top (the scene being built,
+// then the objects kept across scenes), "B/C" or "." starts at the root of the description
+// instance it was written in (the scene's top in a scene file). A component is
+//   "path"                       the component of the field's type on that object,
+//   {"object": path, "type": T}  the component of type T on that object,
+//   {"type": T}                  the single live instance of T (an event finds it when invoked).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "scene/scene_file.h"
+
+namespace carpark {
+
+class SceneBuilder : public ReadContext {
+public:
+    SceneBuilder(Engine& engine, SceneFiles& files) : engine_(engine), files_(files) {}
+
+    // Builds the scene file `file` (relative to the folder). `bringToLife` false leaves the
+    // objects in building mode and destroys them at once: a check of the file.
+    void build(const std::string& file, bool bringToLife = true);
+
+    SceneObject* object(const json& value) const override;
+    Component* component(const json& value, const ComponentType* type) const override;
+
+private:
+    struct PendingFields {
+        Component* component;
+        json fields;
+        SceneObject* anchor;  // root of the description instance the fields were written in
+        std::string source;   // "file: /path"
+    };
+
+    // `startsInstance`: the node is the top of a description instance, the anchor of the
+    // relative references written inside it.
+    SceneObject* buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
+                             const std::string& file, int depth, bool startsInstance = false);
+    void readObjectProperties(const json& node, SceneObject& object, const std::string& where);
+    void addComponent(const json& node, SceneObject& object, SceneObject* anchor, const std::string& where);
+    void readFields(const PendingFields& pending);
+    SceneObject* byPath(const std::string& path) const;
+    std::vector<Component*> instancesOf(const ComponentType& type) const;
+    void fail(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
+
+    Engine& engine_;
+    SceneFiles& files_;
+    std::vector<SceneObject*> roots_;
+    std::vector<PendingFields> pending_;
+    std::vector<std::string> errors_;
+    SceneObject* anchor_ = nullptr;  // while fields are read
+};
+
+}  // namespace carpark

@@ -1,0 +1,46 @@
+// Scene files and shared descriptions: JSON files inside the scenes folder. A scene file is
+// {"objects": [object, ...]}; a description file is one object. An object is
+//   {"name", "tag", "layer", "active", "transform": {"position", "rotation" (degrees), "scale"},
+//    "components": [{"type", "enabled", "fields": {...}}], "children": [object, ...]}
+// or {"use": "shared/car.json", ...overrides}: the description with the overrides merged in.
+// Overrides look like the object itself: plain keys replace, "transform" keys replace one by
+// one, a component merges into the description's next unmatched component of its type (its
+// fields key by key) or is added, a child merges into the next unmatched child of its name or
+// is added.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "types/codec.h"
+
+namespace carpark {
+
+// A broken scene: the message names the file and the object path.
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SceneFiles {
+public:
+    explicit SceneFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Parsed and cached. `file` is relative to the folder and may not leave it.
+    const json& read(const std::string& file);
+    // The description a "use" node names, with the node's overrides merged in. `depth` counts
+    // the descriptions already being expanded around this one, to stop cycles.
+    json expand(const json& useNode, int depth = 0);
+    static constexpr int kMaxDepth = 32;
+
+private:
+    std::filesystem::path folder_;
+    std::map<std::string, json> cache_;
+};
+
+// The name an object node will have, looking through "use"; empty when it has none.
+std::string nodeName(SceneFiles& files, const json& node, int depth = 0);
+json mergeOverrides(SceneFiles& files, json base, const json& overrides);
+
+}  // namespace carpark

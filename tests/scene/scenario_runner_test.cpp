@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "scenario/scenario_runner.h"
+
+using namespace carpark;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScenarioRunner : public ::testing::Test {
+protected:
+    ScenarioRunner() {
+        char pattern[] = "/tmp/carpark-scenario-XXXXXX";
+        folder = mkdtemp(pattern);
+        options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes";
+    }
+    ~ScenarioRunner() override { fs::remove_all(folder); }
+
+    ScenarioResult run(const std::string& script) {
+        std::ofstream(folder / "test.scn") << script;
+        output.str("");
+        return runScenario(folder / "test.scn", options, output);
+    }
+
+    fs::path folder;
+    ScenarioOptions options;
+    std::ostringstream output;
+};
+
+TEST_F(ScenarioRunner, ChecksReportTheirLineWhatWasExpectedAndWhatWasFound) {
+    auto r = run("boot\n# a comment\nexpect /Canvas/Continue.TestProbe.count == 2   # wrong\n"
+                 "expect scene.name != \"Menu\"\nexpect /Canvas/Continue.TestProbe.count < @/Canvas/Locked.TestProbe.count\n");
+    EXPECT_EQ(r.passed, 1);
+    EXPECT_EQ(r.failed, 2);
+    EXPECT_NE(output.str().find("test.scn:3: FAIL: expect /Canvas/Continue.TestProbe.count == 2 (found 1)"),
+              std::string::npos)
+        << output.str();
+    EXPECT_NE(output.str().find("test.scn:4: ok"), std::string::npos);
+}
+
+TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) {
+    const char* broken[] = {
+        "tap /Canvas/Nowhere",         // no such object
+        "expect TestProbe.count == 1",  // more than one live TestProbe
+        "expect /Canvas/Continue.TestProbe.cuont == 1",
+        "expect /Canvas/Continue.TestProbe.count === 1",
+        "call /Canvas/Continue.TestProbe Add \"x\"",
+        "set /Canvas/Continue.TestProbe.count \"x\"",
+        "set /Canvas.name \"x\"",
+        "toggle /Canvas/Continue maybe",
+        "frames",
+        "jump 3",
+        "boot",  // twice
+    };
+    for (const char* line : broken) {
+        SCOPED_TRACE(line);
+        auto r = run(std::string("boot\n") + line + "\nexpect scene.index == 0\n");
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_EQ(r.passed, 0);
+        EXPECT_NE(output.str().find("test.scn:2: FAIL"), std::string::npos) << output.str();
+    }
+}
+
+TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
+    auto r = run("boot Game\nuntil /Level/Complete.active == true within 0.5\nexpect time.frame == 30\n"
+                 "tap /Level/Finish\nwaitgame 1\n");
+    EXPECT_EQ(r.failed, 2);  // the until, then waitgame at a time scale of 0.0001
+    EXPECT_NE(output.str().find("when the time ran out"), std::string::npos);
+    EXPECT_NE(output.str().find("10000 frames"), std::string::npos) << output.str();
+}
+
+TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven) {
+    EXPECT_EQ(run("store int Kept 5\nboot\nexpect store.int.Kept == 5\n").failed, 0);
+    EXPECT_EQ(run("boot\nexpect store.int.Kept == 0\n").failed, 0);
+    options.dataDir = folder / "data";
+    run("store int Kept 5\n");
+    EXPECT_EQ(run("boot\nexpect store.int.Kept == 5\n").failed, 0);
+}
+
+TEST_F(ScenarioRunner, AnUnreadableScriptIsReported) {
+    std::ostringstream out;
+    EXPECT_TRUE(runScenario(folder / "missing.scn", options, out).unreadable);
+}
+
+int exitStatus(const std::string& arguments) {
+    int status = std::system((std::string(CARPARK_EXE) + " " + arguments + " >/dev/null 2>&1").c_str());
+    return WEXITSTATUS(status);
+}
+
+TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
+    char pattern[] = "/tmp/carpark-cli-XXXXXX";
+    fs::path folder = mkdtemp(pattern);
+    std::ofstream(folder / "project.json") << R"({"buildList": ["Start"]})";
+    std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A"}]})";
+    EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 0);
+    EXPECT_EQ(exitStatus("--scenes " + folder.string() + " play"), 0);
+    std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 1);
+    EXPECT_EQ(exitStatus("--frobnicate"), 2);
+    EXPECT_EQ(exitStatus("run " + (folder / "none.scn").string()), 2);
+    EXPECT_EQ(exitStatus("--help"), 0);
+    fs::remove_all(folder);
+}
+
+}  // namespace

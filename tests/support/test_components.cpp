@@ -1,0 +1,61 @@
+#include "support/test_components.h"
+
+#include "log/log.h"
+#include "scene/scene_loader.h"
+
+namespace carpark::testing {
+
+void Reward::describe(RecordFields<Reward>& r) {
+    r.field("name", &Reward::name);
+    r.field("amount", &Reward::amount);
+}
+
+void TestProbe::Say(std::string line) { logger().debug(line); }
+void TestProbe::Save(std::string key) { object().engine().store().setInt(key, count); }
+void TestProbe::NextScene() {
+    SceneLoader::current().load(object().engine().activeScene().buildIndex + 1);
+}
+void TestProbe::LoadScene(std::string name) { SceneLoader::current().load(name); }
+void TestProbe::OpenLink(std::string address) { object().engine().application().openLink(address); }
+void TestProbe::ShowPanel(bool on) {
+    if (auto* p = panel.get()) p->setSwitchedOn(on);
+}
+void TestProbe::TimeScale(float scale) { object().engine().setTimeScale(scale); }
+
+namespace {
+const bool registered = [] {
+    registerComponent<TestButton>("TestButton", [](TypeBuilder<TestButton>& t) {
+        t.field("interactable", &TestButton::interactable);
+        t.field("onClick", &TestButton::onClick);
+        t.operation("Tap", &TestButton::Tap);
+    });
+    registerComponent<TestToggle>("TestToggle", [](TypeBuilder<TestToggle>& t) {
+        t.field("isOn", &TestToggle::isOn);
+        t.field("onValueChanged", &TestToggle::onValueChanged);
+        t.operation("Choose", &TestToggle::Choose);
+    });
+    registerComponent<TestSlider>("TestSlider", [](TypeBuilder<TestSlider>& t) {
+        t.field("value", &TestSlider::value);
+        t.field("onValueChanged", &TestSlider::onValueChanged);
+        t.operation("Slide", &TestSlider::Slide);
+    });
+    return registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
+        t.field("count", &TestProbe::count);
+        t.field("label", &TestProbe::label);
+        t.field("offset", &TestProbe::offset);
+        t.field("rewards", &TestProbe::rewards);
+        t.field("panel", &TestProbe::panel);
+        t.field("button", &TestProbe::button);
+        t.operation("Add", &TestProbe::Add);
+        t.operation("Say", &TestProbe::Say);
+        t.operation("Save", &TestProbe::Save);
+        t.operation("NextScene", &TestProbe::NextScene);
+        t.operation("LoadScene", &TestProbe::LoadScene);
+        t.operation("OpenLink", &TestProbe::OpenLink);
+        t.operation("ShowPanel", &TestProbe::ShowPanel);
+        t.operation("TimeScale", &TestProbe::TimeScale);
+    });
+}();
+}  // namespace
+
+}  // namespace carpark::testing
