@@ -391,10 +391,10 @@ SceneObject* Engine::findByPath(std::string_view path) const {
     return nullptr;
 }
 
-SceneObject* Engine::findByTag(std::string_view tag) const {
+SceneObject* Engine::findActive(const std::function<bool(const SceneObject&)>& wanted) const {
     std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
         if (!o.activeInTree_) return nullptr;
-        if (o.tag_ == tag) return &o;
+        if (wanted(o)) return &o;
         for (auto& c : o.children_)
             if (SceneObject* found = search(*c)) return found;
         return nullptr;
@@ -403,6 +403,14 @@ SceneObject* Engine::findByTag(std::string_view tag) const {
         if (r->live_)
             if (SceneObject* found = search(*r)) return found;
     return nullptr;
+}
+
+SceneObject* Engine::findByTag(std::string_view tag) const {
+    return findActive([tag](const SceneObject& o) { return o.tag_ == tag; });
+}
+
+SceneObject* Engine::findByName(std::string_view name) const {
+    return findActive([name](const SceneObject& o) { return o.name_ == name; });
 }
 
 void Engine::addStage(FrameStage& stage) { stages_.push_back(&stage); }

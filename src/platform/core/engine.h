@@ -78,6 +78,8 @@ public:
     // Look-ups over every live object, in tree order.
     SceneObject* findByPath(std::string_view path) const;
     SceneObject* findByTag(std::string_view tag) const;
+    // The first active object of that name, in tree order.
+    SceneObject* findByName(std::string_view name) const;
     template <class T>
     T* findFirst(bool includeInactive = false) const {
         for (const auto& r : roots_)
@@ -148,6 +150,7 @@ private:
     void destroyNow(SceneObject& object);
     void finalDestructionSteps(SceneObject& object);
     void compactStepLists();
+    SceneObject* findActive(const std::function<bool(const SceneObject&)>& wanted) const;
     void forEachLive(const std::function<void(Component&)>& visit);
     std::unique_ptr<SceneObject> detach(SceneObject& object);
     void registerSteps(Component& component);
