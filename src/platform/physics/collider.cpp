@@ -13,12 +13,41 @@ namespace {
 
 float largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
-WorldShape placed(const Collider& c, ShapeKind kind) {
-    WorldShape s;
-    s.kind = kind;
-    s.centre = c.transform().toWorldPoint(c.centre);
-    s.rotation = c.transform().rotation();
-    return s;
+// The object's world pose, composed position, rotation and scale up the parent chain: the
+// world checks every static collider's shape each physics step, and this is far cheaper than
+// the transform's matrices.
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+Pose worldPose(const SceneObject& object) {
+    const Transform& t = object.transform();
+    Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
+    for (const SceneObject* p = object.parent(); p; p = p->parent()) {
+        const Transform& pt = p->transform();
+        pose.position = pt.localPosition() + pt.localRotation() * (pt.localScale() * pose.position);
+        pose.rotation = pt.localRotation() * pose.rotation;
+        pose.scale = pt.localScale() * pose.scale;
+    }
+    pose.rotation = glm::normalize(pose.rotation);
+    return pose;
+}
+
+struct Placed {
+    WorldShape shape;
+    Vec3 scale;
+};
+
+Placed placed(const Collider& c, ShapeKind kind) {
+    const Pose pose = worldPose(c.object());
+    Placed p;
+    p.shape.kind = kind;
+    p.shape.centre = pose.position + pose.rotation * (pose.scale * c.centre);
+    p.shape.rotation = pose.rotation;
+    p.scale = glm::abs(pose.scale);
+    return p;
 }
 
 Vec3 closestOnSegment(Vec3 a, Vec3 b, Vec3 p) {
@@ -73,21 +102,20 @@ Vec3 Collider::closestPoint(Vec3 position) const {
 }
 
 WorldShape BoxCollider::worldShape() const {
-    WorldShape s = placed(*this, ShapeKind::box);
-    s.halfExtents = glm::abs(size * transform().lossyScale()) * 0.5f;
+    auto [s, scale] = placed(*this, ShapeKind::box);
+    s.halfExtents = glm::abs(size) * scale * 0.5f;
     return s;
 }
 
 WorldShape SphereCollider::worldShape() const {
-    WorldShape s = placed(*this, ShapeKind::sphere);
-    s.radius = std::abs(radius) * largest(transform().lossyScale());
+    auto [s, scale] = placed(*this, ShapeKind::sphere);
+    s.radius = std::abs(radius) * largest(scale);
     return s;
 }
 
 WorldShape CapsuleCollider::worldShape() const {
-    WorldShape s = placed(*this, ShapeKind::capsule);
-    Vec3 scale = glm::abs(transform().lossyScale());
-    int along = static_cast<int>(axis);
+    auto [s, scale] = placed(*this, ShapeKind::capsule);
+    const int along = static_cast<int>(axis);
     float across = 0.0f;
     for (int i = 0; i < 3; ++i)
         if (i != along) across = std::max(across, scale[i]);
@@ -97,7 +125,7 @@ WorldShape CapsuleCollider::worldShape() const {
     return s;
 }
 
-WorldShape GroundCollider::worldShape() const { return placed(*this, ShapeKind::ground); }
+WorldShape GroundCollider::worldShape() const { return placed(*this, ShapeKind::ground).shape; }
 
 namespace {
 const bool registered = [] {

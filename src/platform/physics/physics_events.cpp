@@ -39,13 +39,19 @@ Vec3 pointVelocity(const ColliderRecord& r, Vec3 at) {
     return b.preVelocity + glm::cross(b.preAngularVelocity, at - b.preCentre);
 }
 
-Side makeSide(const ColliderRecord& self, const ColliderRecord& other) {
+Side makeSide(const Ref<Collider>& self, const Ref<Collider>& other, const Ref<Rigidbody>& otherBody) {
     Side s;
-    s.self = self.collider;
-    s.other = other.collider;
-    if (other.owner) s.otherBody = other.owner->rigidbody;
+    s.self = self;
+    s.other = other;
+    s.otherBody = otherBody;
     return s;
 }
+
+Event pairEvent(EventKind kind, const PairState& p) {
+    return Event{kind, {makeSide(p.a, p.b, p.bodyB), makeSide(p.b, p.a, p.bodyA)}};
+}
+
+Ref<Rigidbody> bodyOf(const ColliderRecord& r) { return r.owner ? Ref<Rigidbody>(r.owner->rigidbody) : Ref<Rigidbody>(); }
 
 void deliver(EventKind kind, Side& side) {
     Collider* self = side.self.get();
@@ -112,38 +118,41 @@ void PhysicsWorld::Impl::deliverEvents() {
 
     std::vector<Event> events;
     std::map<PairKey, PairState> next;
+    auto inWorld = [&](const Ref<Collider>& c) { return c && colliderIndex.count(c.get()) != 0; };
     auto was = touching.begin();
     auto now = current.begin();
     while (was != touching.end() || now != current.end()) {
-        const bool fromOld = now == current.end() || (was != touching.end() && was->first < now->first);
-        const bool fromNew = was == touching.end() || (now != current.end() && now->first < was->first);
-        if (fromOld) {  // no longer touching
-            if (was->second.trigger) {
-                Event e{EventKind::exit, {}};
-                e.sides[0].self = e.sides[1].other = was->second.a;
-                e.sides[1].self = e.sides[0].other = was->second.b;
-                events.push_back(std::move(e));
+        const bool onlyOld = now == current.end() || (was != touching.end() && was->first < now->first);
+        if (onlyOld) {
+            // Apart, unless both are still in the world and the points went missing only briefly.
+            PairState p = was->second;
+            if (inWorld(p.a) && inWorld(p.b) && ++p.missed < kTouchGraceSteps) {
+                if (p.trigger) events.push_back(pairEvent(EventKind::stay, p));
+                next[was->first] = p;
+            } else if (p.trigger) {
+                events.push_back(pairEvent(EventKind::exit, p));
             }
             ++was;
             continue;
         }
-        const bool wasTouching = !fromNew;
+        const bool wasTouching = was != touching.end() && was->first == now->first;
         Touch& t = now->second;
-        const bool trigger = t.a->trigger || t.b->trigger;
+        PairState p{t.a->collider, t.b->collider, bodyOf(*t.a), bodyOf(*t.b), t.a->trigger || t.b->trigger, 0};
         // A trigger is entered once the shapes overlap; a solid contact begins as soon as Bullet
         // sees the pair within its breaking distance, so the approach speed is the one before
         // the solver stopped it.
-        if (wasTouching || !trigger || t.minSeparation <= 0.0f) {
-            next[now->first] = {t.a->collider, t.b->collider, trigger};
-            if (trigger) {
-                Event e{wasTouching ? EventKind::stay : EventKind::enter, {makeSide(*t.a, *t.b), makeSide(*t.b, *t.a)}};
-                events.push_back(std::move(e));
-            } else if (!wasTouching) {
-                Event e{EventKind::contact, {makeSide(*t.a, *t.b), makeSide(*t.b, *t.a)}};
+        if (wasTouching) {
+            if (p.trigger) events.push_back(pairEvent(EventKind::stay, p));
+            next[now->first] = p;
+        } else if (!p.trigger || t.minSeparation <= 0.0f) {
+            next[now->first] = p;
+            Event e = pairEvent(p.trigger ? EventKind::enter : EventKind::contact, p);
+            if (!p.trigger) {
                 Contact& ca = e.sides[0].contact;
                 Contact& cb = e.sides[1].contact;
                 ca.points = t.pointsForA;
-                for (const auto& p : t.pointsForA) cb.points.push_back({p.point + p.normal * p.separation, -p.normal, p.separation});
+                for (const auto& q : t.pointsForA)
+                    cb.points.push_back({q.point + q.normal * q.separation, -q.normal, q.separation});
                 const ContactPoint& first = t.pointsForA.front();
                 const Vec3 at = first.point + first.normal * (first.separation * 0.5f);
                 ca.normal = first.normal;
@@ -151,8 +160,8 @@ void PhysicsWorld::Impl::deliverEvents() {
                 ca.relativeVelocity = pointVelocity(*t.a, at) - pointVelocity(*t.b, at);
                 cb.relativeVelocity = -ca.relativeVelocity;
                 ca.relativeSpeed = cb.relativeSpeed = glm::length(ca.relativeVelocity);
-                events.push_back(std::move(e));
             }
+            events.push_back(std::move(e));
         }
         if (wasTouching) ++was;
         ++now;

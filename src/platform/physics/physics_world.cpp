@@ -57,6 +57,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
     impl_->filter.matrix = &impl_->appliedMatrix;
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -253,7 +254,9 @@ void PhysicsWorld::Impl::placeSolo(ColliderRecord& record) {
     int flags = record.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (record.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object.setCollisionFlags(flags);
-    object.forceActivationState(DISABLE_DEACTIVATION);
+    // Static objects sleep, so Bullet leaves their bounds alone until they are moved; the rest
+    // never sleep, so a resting body still feels its car's wheels.
+    object.forceActivationState(record.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     record.info = {record.owner, &record, record.trigger, validLayer(record.collider->object().layer())};
     object.setUserPointer(&record.info);
     world.addCollisionObject(&object);

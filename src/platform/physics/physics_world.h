@@ -21,8 +21,8 @@
 // dynamic body; and the collision matrix must let their layers collide. A body's layer is its
 // rigidbody object's. A trigger is entered when the shapes overlap; a solid contact begins when
 // they come within Bullet's contact breaking distance (about 2 cm), so its relative speed is the
-// speed of approach. Both last while the shapes stay within that distance, so a resting contact
-// does not flicker.
+// speed of approach. Both last while the shapes stay within that distance, or lose it for less
+// than 0.1 s, so a resting or scraping contact does not flicker.
 //
 // Colliders under a rigidbody are placed relative to it when they join it; move them later and
 // hide and show them to take the new place.

@@ -89,8 +89,14 @@ using PairKey = std::pair<uint64_t, uint64_t>;  // the two colliders' serials, s
 
 struct PairState {
     Ref<Collider> a, b;  // a has the smaller serial
+    Ref<Rigidbody> bodyA, bodyB;
     bool trigger = false;
+    int missed = 0;  // steps in a row without contact points
 };
+
+// Steps a touching pair may go without contact points before it counts as apart: Bullet's
+// box-box test finds no points when two boxes rest exactly face to face, now and then.
+inline constexpr int kTouchGraceSteps = 5;
 
 }  // namespace carpark::physics_detail
 

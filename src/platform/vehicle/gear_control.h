@@ -1,0 +1,40 @@
+// The dashboard gear control: a three-position lever (drive, neutral, reverse) that shifts its
+// car and tells whoever listens each time it is moved to another position. Scene buttons call
+// its Drive, Neutral and Reverse operations; game code hooks the change with addListener.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "core/component.h"
+#include "core/ref.h"
+#include "vehicle/car_inputs.h"
+
+namespace carpark {
+
+class CarController;
+
+class DashboardGearControl : public Component {
+public:
+    using Listener = std::function<void(Gear)>;
+
+    Gear position = Gear::drive;
+    Ref<CarController> car;  // shifted with the control; may be empty
+
+    // Moves the lever; on a change the car is shifted and every listener is called with the new
+    // position, in the order they were added (a failing one is logged and the rest still run).
+    void moveTo(Gear gear);
+    void Drive() { moveTo(Gear::drive); }
+    void Neutral() { moveTo(Gear::neutral); }
+    void Reverse() { moveTo(Gear::reverse); }
+
+    // Returns an id for removeListener.
+    int addListener(Listener listener);
+    void removeListener(int id);
+    void removeAllListeners() { listeners_.clear(); }
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextId_ = 1;
+};
+
+}  // namespace carpark
