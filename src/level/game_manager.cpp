@@ -8,11 +8,12 @@
 #include "core/engine.h"
 #include "level/finish_pointt.h"
 #include "level/game_tunner.h"
-#include "level/level_links.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
 #include "log/log.h"
 #include "render/camera.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/steering.h"
 
 namespace carpark {
 
@@ -123,7 +124,8 @@ void GameManager::LevelActivator() {
         car->transform().setPosition(start->transform().position());
         car->transform().setRotation(start->transform().rotation());
     }
-    if (car && level) level_links::setMaxEngineTorque(*car, static_cast<float>(level->playerData.maxEngineTorque));
+    if (CarController* controller = car ? car->component<CarController>() : nullptr; controller && level)
+        controller->setMaxEngineTorque(static_cast<float>(level->playerData.maxEngineTorque));
     levelObject->setSwitchedOn(true);
     if (car) car->setSwitchedOn(true);
     startRoutine(CameraOffset());
@@ -135,8 +137,9 @@ void GameManager::LevelIndicator() {
 
 void GameManager::CameraToPlayer() {
     SceneObject* camera = object().engine().findByTag("MainCamera");
+    auto* driving = camera ? camera->component<DrivingCamera>() : nullptr;
     SceneObject* car = chosenCar();
-    if (camera && car) level_links::setPlayerVehicle(*camera, *car);
+    if (driving && car) driving->setPlayerVehicle(car->component<CarController>());
 }
 
 void GameManager::LevelSpecificObjectsActivation() {
@@ -145,7 +148,10 @@ void GameManager::LevelSpecificObjectsActivation() {
         if (SceneObject* o = level21_Objects[i].get()) o->setSwitchedOn(false);
 }
 
-void GameManager::ControlChecker() { level_links::setSteeringMode(saved::ControlSelected.get()); }
+void GameManager::ControlChecker() {
+    int selected = saved::ControlSelected.get();
+    if (selected >= 0 && selected <= 2) setSteeringMode(static_cast<SteeringMode>(selected));
+}
 
 Routine GameManager::timerRoutine() {
     for (;;) {
@@ -188,7 +194,7 @@ Routine GameManager::CameraOffset() {
     if (SceneObject* cut = cutSceneCam.get()) cut->setSwitchedOn(true);
     auto* finish = object().engine().findFirst<Finish_Pointt>();
     SceneObject* cut = cutSceneCam.get();
-    Component* drivingCamera = drvCam.get();
+    DrivingCamera* drivingCamera = drvCam.get();
     Camera* driving = drivingCamera ? drivingCamera->object().componentInChildren<Camera>() : nullptr;
     if (!finish || finish->object().childCount() == 0 || !cut || !driving) {
         // Without a view to fly from, the level starts at once, uncovered.
@@ -201,7 +207,7 @@ Routine GameManager::CameraOffset() {
     startRoutine(Utilities::Call_A_Funtion_IN_UPDATE([this] { CrossFading(); }, 2.0f));
     cut->transform().setPosition(view.transform().position());
     cut->transform().setRotation(view.transform().rotation());
-    if (SceneObject* car = chosenCar()) level_links::setFollowTarget(*drivingCamera, *car);
+    drivingCamera->setTarget(chosenCar());
     callLater("StartLerping", 1.5f);
     co_await Utilities::Lerping_In_A_Given_Time(cut->transform(), driving->transform(), 15.0f, false, 1.5f, 99.5f);
     cut->setSwitchedOn(false);

@@ -13,6 +13,7 @@
 #include "routines/routine.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
+#include "vehicle/driving_camera.h"
 
 namespace carpark {
 
@@ -30,7 +31,7 @@ public:
     Ref<Text> totalHitTaxt;
     std::vector<Ref<SceneObject>> level21_Objects;
     Ref<Toggle> ControlShown;
-    Ref<Component> drvCam;
+    Ref<DrivingCamera> drvCam;
     Ref<SceneObject> fireWorksCam;
     std::vector<Ref<SceneObject>> rearViewImage;
     Ref<SceneObject> HitCam;
@@ -104,7 +105,10 @@ private:
     void LoadNextLevelInstant();
     Routine CountTo(int32_t startValue, int32_t target, Ref<Text> valueIndicator);
     SceneObject* chosenCar() const;
+    void setCarKinematic(bool kinematic);
     int activeBuildIndex() const;
+    // At the end of the frame, or in the background (the scene changes once it is loaded).
+    void loadScene(int buildIndex, bool inBackground);
 };
 
 }  // namespace carpark

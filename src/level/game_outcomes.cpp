@@ -5,7 +5,8 @@
 #include "core/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/game_manager.h"
-#include "level/level_links.h"
+#include "physics/rigidbody.h"
+#include "scene/scene_loader.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
 #include "log/log.h"
@@ -34,6 +35,21 @@ int levelsInMode(int mode) {
 
 int GameManager::activeBuildIndex() const { return object().engine().activeScene().buildIndex; }
 
+void GameManager::loadScene(int buildIndex, bool inBackground) {
+    SceneLoader* loader = SceneLoader::running();
+    if (!loader) {
+        logger().error("no scenes to load scene " + std::to_string(buildIndex) + " from");
+        return;
+    }
+    if (inBackground) loader->loadInBackground(buildIndex)->allowActivation(true);
+    else loader->load(buildIndex);
+}
+
+void GameManager::setCarKinematic(bool kinematic) {
+    SceneObject* car = chosenCar();
+    if (Rigidbody* body = car ? car->component<Rigidbody>() : nullptr) body->setKinematic(kinematic);
+}
+
 void GameManager::LevelFail() {
     if (sounds()) sounds()->FailSoundEffects();
     object().engine().listenerPaused = true;
@@ -61,7 +77,7 @@ void GameManager::TimerLevelFail() {
 void GameManager::LevelPause() {
     saved::Pause.set(1);
     object().engine().listenerPaused = true;
-    if (SceneObject* car = chosenCar()) level_links::setCarKinematic(*car, true);
+    setCarKinematic(true);
 }
 
 void GameManager::Resume() {
@@ -70,17 +86,17 @@ void GameManager::Resume() {
         panels()->PausePanelAnimator("out");
         panels()->PlayPanelAnimator("in");
     }
-    if (SceneObject* car = chosenCar()) level_links::setCarKinematic(*car, false);
+    setCarKinematic(false);
 }
 
 void GameManager::RestartLevel() {
     object().engine().listenerPaused = false;
-    level_links::loadScene(activeBuildIndex(), false);
+    loadScene(activeBuildIndex(), false);
 }
 
 void GameManager::Home() {
     object().engine().listenerPaused = false;
-    level_links::loadScene(activeBuildIndex() - 1, false);
+    loadScene(activeBuildIndex() - 1, false);
 }
 
 void GameManager::LevelComplete() {
@@ -160,7 +176,7 @@ void GameManager::SkipLevel() {
         return;
     }
     saved::Level.set(level + 1);
-    level_links::loadScene(activeBuildIndex(), true);
+    loadScene(activeBuildIndex(), true);
 }
 
 void GameManager::Rewarded_SkipLevel() {
@@ -191,7 +207,7 @@ void GameManager::LoadNextLevelInstant() {
     int level = saved::Level.get();
     int mode = saved::Mode.get();
     if (mode == 4 && level >= levelsInMode(4)) {
-        level_links::loadScene(activeBuildIndex() - 1, false);
+        loadScene(activeBuildIndex() - 1, false);
         return;
     }
     if (mode < 1 || mode > 4) return;
@@ -201,7 +217,7 @@ void GameManager::LoadNextLevelInstant() {
         saved::Level.set(1);
         saved::Mode.set(mode + 1);
     }
-    level_links::loadScene(activeBuildIndex(), false);
+    loadScene(activeBuildIndex(), false);
 }
 
 void GameManager::RateOK() { saved::Rate.set(1); }

@@ -42,6 +42,8 @@ SceneLoader& SceneLoader::current() {
     return *currentLoader;
 }
 
+SceneLoader* SceneLoader::running() { return currentLoader; }
+
 int SceneLoader::indexOf(std::string_view name) const {
     auto it = std::find(buildList_.begin(), buildList_.end(), name);
     return it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());

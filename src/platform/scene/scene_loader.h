@@ -47,6 +47,8 @@ public:
     SceneLoader& operator=(const SceneLoader&) = delete;
 
     static SceneLoader& current();
+    // The loader of the running engine, or null in a run without scene files.
+    static SceneLoader* running();
 
     const std::vector<std::string>& buildList() const { return buildList_; }
     int sceneCount() const { return static_cast<int>(buildList_.size()); }
