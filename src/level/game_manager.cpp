@@ -178,7 +178,9 @@ Routine GameManager::timeOn() {
     TimeOn();
 }
 
+// Bought time lets the level be finished again, parking included.
 void GameManager::AddTime(float howMuchSeconds) {
+    levelFail = false;
     startRoutine(timeOn());
     if (panels()) {
         panels()->TimerFailPanelAnimator("out");

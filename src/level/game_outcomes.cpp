@@ -50,7 +50,9 @@ void GameManager::setCarKinematic(bool kinematic) {
     if (Rigidbody* body = car ? car->component<Rigidbody>() : nullptr) body->setKinematic(kinematic);
 }
 
+// A failed level never completes by itself: the flag stops any parking in progress.
 void GameManager::LevelFail() {
+    levelFail = true;
     if (sounds()) sounds()->FailSoundEffects();
     object().engine().listenerPaused = true;
     callLater("FailAnimIn", 0.1f);
@@ -65,6 +67,7 @@ void GameManager::FailAnimIn() {
 }
 
 void GameManager::TimerLevelFail() {
+    levelFail = true;
     if (sounds()) sounds()->FailSoundEffects();
     if (panels()) {
         panels()->PlayPanelAnimator("out");
