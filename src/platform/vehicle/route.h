@@ -1,0 +1,19 @@
+// A route for the autopilot: waypoints in world space, each with the gear to reach it in and the
+// speed to hold on the way there. The last waypoint is where the car stops.
+#pragma once
+#include <vector>
+
+#include "math/math.h"
+#include "vehicle/car_inputs.h"
+
+namespace carpark {
+
+struct Waypoint {
+    Vec3 position{0.0f};
+    Gear gear = Gear::drive;
+    float speed = 5.0f;  // m/s
+};
+
+using Route = std::vector<Waypoint>;
+
+}  // namespace carpark
