@@ -52,7 +52,7 @@ TEST_F(SceneLoading, BuildsObjectsFieldsReferencesAndBindings) {
           "rewards": [{"name": "cash", "amount": 500}],
           "panel": "/Root/Panel", "button": "/Later"}}],
        "children": [{"name": "Panel", "active": false}]},
-      {"name": "Later", "components": [{"type": "TestButton", "enabled": false, "fields": {"onClick": [
+      {"name": "Later", "components": [{"type": "Button", "enabled": false, "fields": {"clicked": [
           {"target": {"object": "/Root", "type": "TestProbe"}, "operation": "Add", "arguments": [2]},
           {"target": {"object": "/Root", "type": "TestProbe"}, "operation": "Say", "arguments": ["clicked"]}]}}]}
     ]})");
@@ -67,11 +67,11 @@ TEST_F(SceneLoading, BuildsObjectsFieldsReferencesAndBindings) {
     EXPECT_EQ(probe.rewards[0].amount, 500);
     EXPECT_EQ(probe.panel.get(), root.child("Panel"));
     EXPECT_FALSE(root.child("Panel")->switchedOn());
-    EXPECT_EQ(probe.button.get(), &at<TestButton>("/Later"));  // a reference forward in the file
+    EXPECT_EQ(probe.button.get(), &at<Button>("/Later"));  // a reference forward in the file
     EXPECT_FALSE(probe.button->enabled());
     EXPECT_EQ(engine.activeScene().name, "Start");
 
-    probe.button->onClick.invoke();  // both bound operations, in order
+    probe.button->clicked.invoke();  // both bound operations, in order
     EXPECT_EQ(probe.count, 6);
     EXPECT_EQ(logger().debugLines().back().find("clicked") != std::string::npos, true);
 }
@@ -114,13 +114,13 @@ TEST_F(SceneLoading, BrokenFilesNameTheFileAndTheObjectAndBuildNothing) {
         {"broken object reference", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"panel": "/A/Gone"}}]})",
          "no object at \"/A/Gone\""},
         {"reference to the wrong component",
-         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": "/A"}}]})", "no TestButton on /A"},
-        {"unknown operation", R"({"name": "A", "components": [{"type": "TestButton", "fields": {"onClick": [{"target": {"object": "/A", "type": "TestButton"}, "operation": "Fly"}]}}]})",
+         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": "/A"}}]})", "no Button on /A"},
+        {"unknown operation", R"({"name": "A", "components": [{"type": "Button", "fields": {"clicked": [{"target": {"object": "/A", "type": "Button"}, "operation": "Fly"}]}}]})",
          "no operation named \"Fly\""},
-        {"argument of the wrong type", R"({"name": "A", "components": [{"type": "TestProbe"}, {"type": "TestButton", "fields": {"onClick": [{"target": {"object": "/A", "type": "TestProbe"}, "operation": "Add", "arguments": ["x"]}]}}]})",
+        {"argument of the wrong type", R"({"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "fields": {"clicked": [{"target": {"object": "/A", "type": "TestProbe"}, "operation": "Add", "arguments": ["x"]}]}}]})",
          "operation \"Add\""},
-        {"no single live instance", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": {"type": "TestButton"}}}]})",
-         "0 instances of TestButton"},
+        {"no single live instance", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": {"type": "Button"}}}]})",
+         "0 instances of Button"},
         {"unknown object key", R"({"name": "A", "chidlren": []})", "/A: unknown object key \"chidlren\""},
         {"child error", R"({"name": "A", "children": [{"name": "B", "layer": "x"}]})", "/A/B: expected an integer"},
         {"description outside the folder", R"({"use": "../secret.json"})", "inside it"},
@@ -194,15 +194,16 @@ TEST_F(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed)
 }
 
 TEST_F(SceneLoading, LiveInstanceBindingsFindTheirTargetWhenInvoked) {
-    write("Start.json", R"({"objects": [{"name": "B", "components": [{"type": "TestButton", "fields": {"onClick": [
+    write("Start.json", R"({"objects": [{"name": "Events", "components": [{"type": "EventDispatcher"}]},
+        {"name": "B", "components": [{"type": "Button", "fields": {"clicked": [
         {"target": {"type": "TestProbe"}, "operation": "Add", "arguments": [1]}]}}]}]})");
     loader.loadNow(0);
-    auto& button = at<TestButton>("/B");
-    button.Tap();  // none yet: logged, nothing else happens
+    auto& button = at<Button>("/B");
+    button.tap();  // none yet: logged, nothing else happens
     ASSERT_EQ(logger().errorLines().size(), 1u);
     EXPECT_NE(logger().errorLines()[0].find("0 live instances of TestProbe"), std::string::npos);
     auto& probe = engine.createObject("Manager").addComponent<TestProbe>();
-    button.Tap();
+    button.tap();
     EXPECT_EQ(probe.count, 1);
 }
 

@@ -23,39 +23,22 @@ void TestProbe::ShowPanel(bool on) {
 void TestProbe::TimeScale(float scale) { object().engine().setTimeScale(scale); }
 
 namespace {
-const bool registered = [] {
-    registerComponent<TestButton>("TestButton", [](TypeBuilder<TestButton>& t) {
-        t.field("interactable", &TestButton::interactable);
-        t.field("onClick", &TestButton::onClick);
-        t.operation("Tap", &TestButton::Tap);
-    });
-    registerComponent<TestToggle>("TestToggle", [](TypeBuilder<TestToggle>& t) {
-        t.field("isOn", &TestToggle::isOn);
-        t.field("onValueChanged", &TestToggle::onValueChanged);
-        t.operation("Choose", &TestToggle::Choose);
-    });
-    registerComponent<TestSlider>("TestSlider", [](TypeBuilder<TestSlider>& t) {
-        t.field("value", &TestSlider::value);
-        t.field("onValueChanged", &TestSlider::onValueChanged);
-        t.operation("Slide", &TestSlider::Slide);
-    });
-    return registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
-        t.field("count", &TestProbe::count);
-        t.field("label", &TestProbe::label);
-        t.field("offset", &TestProbe::offset);
-        t.field("rewards", &TestProbe::rewards);
-        t.field("panel", &TestProbe::panel);
-        t.field("button", &TestProbe::button);
-        t.operation("Add", &TestProbe::Add);
-        t.operation("Say", &TestProbe::Say);
-        t.operation("Save", &TestProbe::Save);
-        t.operation("NextScene", &TestProbe::NextScene);
-        t.operation("LoadScene", &TestProbe::LoadScene);
-        t.operation("OpenLink", &TestProbe::OpenLink);
-        t.operation("ShowPanel", &TestProbe::ShowPanel);
-        t.operation("TimeScale", &TestProbe::TimeScale);
-    });
-}();
+const bool registered = registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
+    t.field("count", &TestProbe::count);
+    t.field("label", &TestProbe::label);
+    t.field("offset", &TestProbe::offset);
+    t.field("rewards", &TestProbe::rewards);
+    t.field("panel", &TestProbe::panel);
+    t.field("button", &TestProbe::button);
+    t.operation("Add", &TestProbe::Add);
+    t.operation("Say", &TestProbe::Say);
+    t.operation("Save", &TestProbe::Save);
+    t.operation("NextScene", &TestProbe::NextScene);
+    t.operation("LoadScene", &TestProbe::LoadScene);
+    t.operation("OpenLink", &TestProbe::OpenLink);
+    t.operation("ShowPanel", &TestProbe::ShowPanel);
+    t.operation("TimeScale", &TestProbe::TimeScale);
+});
 }  // namespace
 
 }  // namespace carpark::testing

@@ -1,5 +1,5 @@
 // Automated play: runs a scenario script against the game, headless, on the virtual clock.
-// One command a line, "#" starts a comment; the commands are described in docs/scenarios.md.
+// One command a line, "#" starts a comment; the commands are described in README.md.
 // Each `expect` and `until` writes one line, "ok" or "FAIL", with the script's line, what was
 // expected and what was found. A command that cannot run (a bad REF, a broken scene) is a
 // failure naming its line, and ends the script, whose later lines would act on a wrong state.

@@ -1,7 +1,7 @@
 // Fields backed by a getter and a setter instead of a member, for values that keep a rule on
 // every write (a clamped amount, the component's own enabled switch). A write through the
 // field table goes through the setter; there is no member to navigate into, so `address` is
-// null.
+// null and the view is the value alone.
 #pragma once
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@ FieldInfo& addProperty(TypeBuilder<T>& type, std::string name, V (Owner::*get)()
         return [set, staged](void* owner) { (static_cast<Owner*>(owner)->*set)(*staged); };
     };
     f.address = [](void*) -> void* { return nullptr; };
+    f.view = [read = f.read](void* owner) { return viewOfValue(read(owner)); };
     f.copy = [get, set](const void* from, void* to) {
         (static_cast<Owner*>(to)->*set)((static_cast<const Owner*>(from)->*get)());
     };
