@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ struct DropCase {
     int layer;        // layer 7 does not collide with layer 0 in these scenes
     bool expectContact;
 };
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class Drop : public PhysicsTest, public ::testing::WithParamInterface<DropCase> {};
 

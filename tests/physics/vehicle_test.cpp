@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct DriveCase {
     float zMin, zMax, xMin, xMax;  // where the car ends, from the origin, facing +Z
     float speedMin, speedMax;      // the highest |forward speed| on the way (m/s)
 };
+
+void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 
 class Drive : public ::testing::TestWithParam<DriveCase> {};
 

@@ -13,8 +13,10 @@
 //   4. writes the dynamic bodies' poses and velocities back to their objects and rigidbodies,
 //   5. delivers the step's events: trigger enter, stay and exit, and contacts that began, to
 //      the active and enabled components of both sides' objects (a collider's object and, if
-//      it is another object, the object of the rigidbody it moves with), in a fixed order.
-// Bullet never calls game code while it steps.
+//      it is another object, the object of the rigidbody it moves with), pair by pair in the
+//      order the pairs' colliders joined the world, the lower side first.
+// Bullet never calls game code while it steps. Queries settle and push first, so they see the
+// scene as it is when they are asked. A static collider's size and scale are followed too.
 //
 // Which pairs meet: colliders of one rigidbody never meet each other; two colliders neither of
 // which moves with a rigidbody never meet; two solid colliders meet only if one moves with a

@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl {
     CollisionMatrix appliedMatrix;            // as the pair filter uses it
     std::map<physics_detail::PairKey, physics_detail::PairState> touching;
 
+    // physics_bodies.cpp
     void settle();
     void detach(physics_detail::ColliderRecord& record);
     void placeSolo(physics_detail::ColliderRecord& record);
@@ -130,6 +131,7 @@ struct PhysicsWorld::Impl {
     void writeBack();
     void readdAll();
     physics_detail::BodyRecord* ownerOf(const Collider& collider) const;
+    // physics_queries.cpp
     physics_detail::ColliderRecord* colliderAt(const btCollisionObject* object, int childIndex) const;
     // physics_events.cpp
     void deliverEvents();

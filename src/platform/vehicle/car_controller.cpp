@@ -170,6 +170,7 @@ btRaycastVehicle* CarController::native() const {
 
 float CarController::forwardSpeed() const {
     Rigidbody* chassis = chassis_ ? chassis_.get() : object().component<Rigidbody>();
+    // Along the ground: the vertical part includes the suspension's last push.
     return chassis ? glm::dot(chassis->velocity, transform().forward()) : 0.0f;
 }
 

@@ -1,0 +1,127 @@
+// Queries on the world: the oriented-box overlap and rays, through Bullet's contact and ray
+// tests with our own filters (layer masks, triggers, an ignored body).
+#include <algorithm>
+
+#include "physics/world_impl.h"
+
+namespace carpark {
+
+using namespace physics_detail;
+
+namespace {
+constexpr float kTiny = 1e-3f;
+}  // namespace
+
+ColliderRecord* PhysicsWorld::Impl::colliderAt(const btCollisionObject* object, int childIndex) const {
+    const ObjectInfo* info = infoOf(object);
+    if (!info) return nullptr;
+    if (info->solo) return info->solo;
+    if (!info->body || childIndex < 0) return nullptr;
+    const auto& children = info->body->children;
+    return static_cast<std::size_t>(childIndex) < children.size() ? children[childIndex] : nullptr;
+}
+
+namespace {
+
+struct BoxProbe : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    const btCollisionObject* probe = nullptr;
+    LayerMask mask = kAllLayers;
+    std::vector<ColliderRecord*> found;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (point.getDistance() > 0) return 0;
+        const bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
+        ColliderRecord* record = impl->colliderAt(other->getCollisionObject(), firstIsProbe ? i1 : i0);
+        if (record && (mask & layerBit(record->collider->object().layer()))) found.push_back(record);
+        return 0;
+    }
+};
+
+struct RayProbe : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    LayerMask mask = kAllLayers;
+    bool triggers = false;
+    const BodyRecord* ignore = nullptr;
+    ColliderRecord* hit = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return info && (triggers || !info->trigger) && !(ignore && info->body == ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* record = impl->colliderAt(r.m_collisionObject, child);
+        if (!record || !(mask & layerBit(record->collider->object().layer())) ||
+            r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = record;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 centre, Vec3 halfSize, Quat rotation, LayerMask mask) {
+    impl_->settle();
+    impl_->pushTransforms();
+    btBoxShape box(toBt(glm::max(glm::abs(halfSize), Vec3(kTiny))));
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(toBt(centre, glm::normalize(rotation)));
+    BoxProbe callback;
+    callback.impl = impl_.get();
+    callback.probe = &probe;
+    callback.mask = mask;
+    impl_->world.contactTest(&probe, callback);
+    auto& found = callback.found;
+    std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Collider*> out;
+    out.reserve(found.size());
+    for (auto* r : found) out.push_back(r->collider);
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                LayerMask mask, bool includeTriggers,
+                                                const Rigidbody* ignore) {
+    impl_->settle();
+    impl_->pushTransforms();
+    const float length = glm::length(direction);
+    if (length <= 0.0f || maxDistance <= 0.0f) return std::nullopt;
+    return castRay(origin, origin + direction * (maxDistance / length), mask, includeTriggers, ignore);
+}
+
+std::optional<RaycastHit> PhysicsWorld::castRay(Vec3 from, Vec3 to, LayerMask mask, bool includeTriggers,
+                                                const Rigidbody* ignore) const {
+    RayProbe callback;
+    callback.impl = impl_.get();
+    callback.mask = mask;
+    callback.triggers = includeTriggers;
+    if (ignore) {
+        auto it = impl_->bodyIndex.find(ignore);
+        if (it != impl_->bodyIndex.end()) callback.ignore = it->second;
+    }
+    impl_->world.rayTest(toBt(from), toBt(to), callback);
+    if (!callback.hit) return std::nullopt;
+    const float fraction = callback.m_closestHitFraction;
+    RaycastHit hit;
+    hit.collider = callback.hit->collider;
+    hit.point = from + (to - from) * fraction;
+    hit.normal = glm::normalize(toVec(callback.normal));
+    hit.distance = glm::length(to - from) * fraction;
+    return hit;
+}
+
+}  // namespace carpark
