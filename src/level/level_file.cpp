@@ -17,6 +17,8 @@ constexpr float kReverseSpeed = 2.5f;   // m/s, at most, whatever the cruise
 constexpr float kParkingSpeed = 1.5f;   // m/s, on the way into the slot
 constexpr int kRemovableLevel = 21;     // the level whose set-up switches two barriers off
 constexpr int kRemovableCount = 2;
+constexpr int kBayWidth = 2;   // cells
+constexpr int kBayLength = 4;  // cells
 constexpr float kCarHalfWidth = 0.9f;   // m, the standard car
 constexpr float kCarHalfLength = 2.1f;  // m
 constexpr float kStartMargin = 0.2f;    // m
@@ -190,7 +192,7 @@ private:
             case '*': add(PieceKind::cone, cell); return;
             case '~': add(PieceKind::flame, cell); return;
             case '+': add(PieceKind::gate, groupFrom(r, c)); return;
-            case '%': add(PieceKind::parkedCar, groupFrom(r, c)); return;
+            case '%': addParkedCars(groupFrom(r, c)); return;
             case '!': add(PieceKind::finish, groupFrom(r, c)); return;
             case '_': add(PieceKind::slot, groupFrom(r, c)); return;
             case '0': add(PieceKind::turntable, groupFrom(r, c)); return;
@@ -211,6 +213,19 @@ private:
         } else {
             reader_.fail(line(r), std::string("unknown character '") + ch + "' at " + place(c) + " (see the legend)");
         }
+    }
+
+    // A row of bays, 2 × 4 cells each: the side of 4 cells is the cars' length (north-south when
+    // both sides are), the other side is split into bays.
+    void addParkedCars(const CellRect& rect) {
+        const int wide = rect.c1 - rect.c0 + 1, tall = rect.r1 - rect.r0 + 1;
+        const bool northSouth = tall == kBayLength && wide % kBayWidth == 0;
+        if (!northSouth && !(wide == kBayLength && tall % kBayWidth == 0))
+            reader_.fail(line(rect.r0), "the '%' cells from " + place(rect.c0) +
+                                            " are not a row of 2 x 4 bays, one parked car each");
+        for (int k = 0; k < (northSouth ? wide : tall) / kBayWidth; ++k)
+            add(PieceKind::parkedCar, northSouth ? CellRect{rect.r0, rect.c0 + 2 * k, rect.r1, rect.c0 + 2 * k + 1}
+                                                 : CellRect{rect.r0 + 2 * k, rect.c0, rect.r0 + 2 * k + 1, rect.c1});
     }
 
     // The largest block of free barrier cells from (r, c): along the row first, then down.
