@@ -335,7 +335,8 @@ private:
         if (plan.route.front().gear == Gear::reverse) plan.startYaw += plan.startYaw > 0 ? -180.0f : 180.0f;
     }
 
-    // The standard car, a little enlarged, on its start point may not touch a hazard.
+    // The standard car, a little enlarged, on its start point may not touch a hazard, nor stand
+    // in the finish already.
     void checkStartIsClear() const {
         const LevelPlan& plan = block_.plan;
         const Quat turn = angleAxisDegrees(plan.startYaw, Vec3(0, 1, 0));
@@ -343,10 +344,14 @@ private:
         for (float u = -1.0f; u <= 1.0f; u += 0.25f)
             for (float w = -1.0f; w <= 1.0f; w += 0.125f) {
                 Vec3 p = plan.start + turn * Vec3(u * half.x, 0.0f, w * half.y);
-                for (const auto& piece : plan.pieces)
-                    if (isSolid(piece.kind) && std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
-                        std::abs(p.z - piece.centre.z) < piece.size.z / 2)
+                for (const auto& piece : plan.pieces) {
+                    bool under = std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
+                                 std::abs(p.z - piece.centre.z) < piece.size.z / 2;
+                    if (under && isSolid(piece.kind))
                         reader_.fail(line(startRow_), "the car on its start '@' would touch a barrier, cone or parked car");
+                    if (under && piece.kind == PieceKind::finish)
+                        reader_.fail(line(startRow_), "the car on its start '@' would stand in the finish");
+                }
             }
     }
 
