@@ -16,4 +16,10 @@ struct Waypoint {
 
 using Route = std::vector<Waypoint>;
 
+class RouteSource {
+public:
+    virtual ~RouteSource() = default;
+    virtual const Route* activeRoute() const = 0;
+};
+
 }  // namespace carpark
