@@ -66,6 +66,29 @@ TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) 
     }
 }
 
+TEST_F(ScenarioRunner, CarCommandsRefuseWhatADriverCannotDo) {
+    options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes-levels";
+    const std::pair<const char*, const char*> broken[] = {
+        {"drive 1.5 0", "throttle 1.5 is not a number from 0 to 1"},
+        {"drive 0 -2", "steer -2 is not a number from -1 to 1"},
+        {"drive 0 0 \"hard\"", "brake \"hard\" is not a number"},
+        {"drive 1", "expected drive THROTTLE STEER [BRAKE]"},
+        {"gear fast", "gear takes drive, neutral or reverse"},
+        {"autopilot maybe", "autopilot takes on or off"},
+        {"set /Routes.TestRoutes.routes []\nautopilot on", "no route source in the scene offers a route"},
+        {"expect car.horn == 1", "has no field \"horn\""},
+    };
+    for (auto [lines, message] : broken) {
+        SCOPED_TRACE(lines);
+        auto r = run(std::string("store int Mode 1\nstore int Level 1\nboot Game\nframes 1\n") + lines + "\n");
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_NE(output.str().find(message), std::string::npos) << output.str();
+    }
+    options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes";
+    EXPECT_EQ(run("boot Game\ndrive 1 0\n").failed, 1);
+    EXPECT_NE(output.str().find("0 active car controllers in the scene, not one"), std::string::npos) << output.str();
+}
+
 TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
     auto r = run("boot Game\nuntil /Level/Complete.active == true within 0.5\nexpect time.frame == 30\n"
                  "tap /Level/Finish\nwaitgame 1\n");

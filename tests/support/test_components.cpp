@@ -22,7 +22,35 @@ void TestProbe::ShowPanel(bool on) {
 }
 void TestProbe::TimeScale(float scale) { object().engine().setTimeScale(scale); }
 
+void FixtureWaypoint::describe(RecordFields<FixtureWaypoint>& r) {
+    r.field("position", &FixtureWaypoint::position);
+    r.field("gear", &FixtureWaypoint::gear);
+    r.field("speed", &FixtureWaypoint::speed);
+}
+
+void LevelRoute::describe(RecordFields<LevelRoute>& r) {
+    r.field("level", &LevelRoute::level);
+    r.field("waypoints", &LevelRoute::waypoints);
+}
+
+void TestRoutes::onCreate() {
+    for (const LevelRoute& level : routes) {
+        Route& route = converted_.emplace_back();
+        for (const FixtureWaypoint& w : level.waypoints) route.push_back({w.position, w.gear, w.speed});
+    }
+}
+
+const Route* TestRoutes::activeRoute() const {
+    for (std::size_t i = 0; i < routes.size() && i < converted_.size(); ++i)
+        if (SceneObject* level = routes[i].level.get(); level && level->activeInTree()) return &converted_[i];
+    return nullptr;
+}
+
 namespace {
+const bool routesRegistered = registerComponent<TestRoutes>("TestRoutes", [](TypeBuilder<TestRoutes>& t) {
+    t.field("routes", &TestRoutes::routes);
+});
+
 const bool registered = registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
     t.field("count", &TestProbe::count);
     t.field("label", &TestProbe::label);

@@ -1,12 +1,14 @@
 // The part of game code in the tests' own scenes and scenarios: a probe whose operations leave
 // visible traces (a counter, log lines, store keys, scene changes, links) and whose fields
-// cover every kind the scene files map (records, lists, object and component references).
+// cover every kind the scene files map (records, lists, object and component references), and
+// the route source of the fixture levels.
 #pragma once
 #include <string>
 
 #include "core/engine.h"
 #include "types/type_registry.h"
 #include "ui/controls.h"
+#include "vehicle/route.h"
 
 namespace carpark::testing {
 
@@ -33,6 +35,31 @@ public:
     void OpenLink(std::string address);
     void ShowPanel(bool on);
     void TimeScale(float scale);
+};
+
+struct FixtureWaypoint {
+    Vec3 position{0.0f};
+    Gear gear = Gear::drive;
+    float speed = 5.0f;
+    static void describe(RecordFields<FixtureWaypoint>& r);
+};
+
+struct LevelRoute {
+    Ref<SceneObject> level;
+    std::vector<FixtureWaypoint> waypoints;
+    static void describe(RecordFields<LevelRoute>& r);
+};
+
+// The route of the first listed level that is active in the hierarchy.
+class TestRoutes : public Component, public RouteSource {
+public:
+    std::vector<LevelRoute> routes;
+
+    void onCreate() override;
+    const Route* activeRoute() const override;
+
+private:
+    std::vector<Route> converted_;
 };
 
 }  // namespace carpark::testing

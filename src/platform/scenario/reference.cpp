@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "log/log.h"
+#include "vehicle/autopilot.h"
+#include "vehicle/car_controller.h"
 
 namespace carpark {
 
@@ -91,11 +93,31 @@ Resolved objectStep(SceneObject& object, const std::string& name) {
     throw ReferenceError(object.path() + " has no property or component \"" + name + "\"");
 }
 
+Resolved carStep(CarController& car, const std::string& name) {
+    if (name == "speed") return plain(shortestDecimal(car.forwardSpeed()));
+    if (name == "position") return plain(Codec<Vec3>::write(car.transform().position()));
+    if (name == "gear") return plain(std::string(gearName(car.gear)));
+    if (name == "steerAngle") return plain(shortestDecimal(car.steerAngle()));
+    if (name == "inputs") {
+        const CarInputs& in = car.inputs();
+        return plain({{"throttle", shortestDecimal(in.throttle)},
+                      {"steer", shortestDecimal(in.steer)},
+                      {"brake", shortestDecimal(in.brake)}});
+    }
+    if (name == "arrived") {
+        auto* autopilot = car.object().component<Autopilot>();
+        return plain(autopilot && autopilot->hasArrived());
+    }
+    return field(car.type().fields, &car, name, car.describe());
+}
+
 Resolved step(const Resolved& at, const std::string& name) {
     const FieldView& v = at.view;
     if (v.object) return objectStep(*v.object, name);
+    if (auto* car = dynamic_cast<CarController*>(v.component)) return carStep(*car, name);
     if (v.component) return field(v.component->type().fields, v.component, name, v.component->describe());
     if (v.fields) return field(*v.fields, v.record, name, "the record " + v.value.dump());
+    if (v.value.is_object() && v.value.contains(name)) return plain(v.value[name]);
     throw ReferenceError(v.value.dump() + " has no field \"" + name + "\"");
 }
 
@@ -111,6 +133,14 @@ Resolved element(const Resolved& at, std::size_t index) {
 
 }  // namespace
 
+CarController& activeCar(Engine& engine) {
+    std::vector<CarController*> cars = engine.findAll<CarController>();
+    std::erase_if(cars, [](CarController* c) { return !c->isActiveAndEnabled(); });
+    if (cars.size() != 1)
+        throw ReferenceError(std::to_string(cars.size()) + " active car controllers in the scene, not one");
+    return *cars.front();
+}
+
 Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks) {
     std::size_t end = ref.find_first_of(".[");
     std::string head = ref.substr(0, end);
@@ -122,6 +152,8 @@ Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::
         SceneObject* object = engine.findByPath(head);
         if (!object) throw ReferenceError("no object at " + head);
         at = ofObject(*object);
+    } else if (head == "car") {
+        at = ofComponent(activeCar(engine));
     } else {
         at = ofComponent(singleLive(head));
     }

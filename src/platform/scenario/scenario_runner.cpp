@@ -13,6 +13,9 @@
 #include "log/log.h"
 #include "scenario/reference.h"
 #include "scene/scene_loader.h"
+#include "vehicle/autopilot.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/gear_control.h"
 
 namespace carpark {
 
@@ -113,7 +116,8 @@ private:
             {"frames", &Run::frames}, {"wait", &Run::wait},       {"waitgame", &Run::waitGame},
             {"until", &Run::until},   {"tap", &Run::tap},         {"toggle", &Run::toggle},
             {"slide", &Run::slide},   {"call", &Run::call},       {"set", &Run::set},
-            {"expect", &Run::expect},
+            {"expect", &Run::expect}, {"drive", &Run::drive},     {"gear", &Run::gear},
+            {"autopilot", &Run::autopilot},
         };
         auto it = commands.find(w[0]);
         if (it == commands.end()) throw ReferenceError("unknown command \"" + w[0] + "\"");
@@ -151,25 +155,29 @@ private:
         engine_.reset();
     }
 
+    // Build position 0, or the scene a word names or numbers.
+    int sceneIndex(const Words& w) const {
+        if (w.size() < 2) return 0;
+        ProjectSettings settings = loadProjectSettings(options_.scenes / "project.json");
+        const auto& list = settings.buildList;
+        auto named = std::find(list.begin(), list.end(), w[1]);
+        if (named != list.end()) return static_cast<int>(named - list.begin());
+        if (w[1].find_first_not_of("0123456789") == std::string::npos) return std::stoi(w[1]);
+        throw ReferenceError("no scene named \"" + w[1] + "\" in the build list");
+    }
+
     void boot(const Words& w) {
         arity(w, 1, 2, "boot [SCENE]");
         if (engine_) throw ReferenceError("the run has begun already: use reboot");
-        int index = 0;
-        if (w.size() == 2) {
-            ProjectSettings settings = loadProjectSettings(options_.scenes / "project.json");
-            const auto& list = settings.buildList;
-            auto named = std::find(list.begin(), list.end(), w[1]);
-            if (named != list.end()) index = static_cast<int>(named - list.begin());
-            else if (w[1].find_first_not_of("0123456789") == std::string::npos) index = std::stoi(w[1]);
-            else throw ReferenceError("no scene named \"" + w[1] + "\" in the build list");
-        }
-        start(index);
+        start(sceneIndex(w));
     }
 
+    // An app restart with the same store; a scene word starts it there instead of at 0.
     void reboot(const Words& w) {
-        arity(w, 1, 1, "reboot");
+        arity(w, 1, 2, "reboot [SCENE]");
+        int index = sceneIndex(w);
         stop();
-        start(0);
+        start(index);
     }
 
     void writeStore(const Words& w) {
@@ -282,6 +290,43 @@ private:
         Resolved r = resolve(engine(), w[1], earlierLinks_);
         if (!r.field) throw ReferenceError(w[1] + " is not a field");
         r.field->prepare(value(w[2]), nullptr)(r.owner);
+    }
+
+    float pedal(const std::string& word, float lowest, const char* name) {
+        json v = value(word);
+        if (!v.is_number() || v.get<double>() < lowest || v.get<double>() > 1.0)
+            throw ReferenceError(std::string(name) + " " + word + " is not a number from " +
+                                 (lowest < 0 ? "-1" : "0") + " to 1");
+        return v.get<float>();
+    }
+
+    void drive(const Words& w) {
+        arity(w, 3, 4, "drive THROTTLE STEER [BRAKE]");
+        CarInputs inputs{pedal(w[1], 0.0f, "throttle"), pedal(w[2], -1.0f, "steer"),
+                         w.size() == 4 ? pedal(w[3], 0.0f, "brake") : 0.0f};
+        activeCar(engine()).setInputs(inputs);
+    }
+
+    void gear(const Words& w) {
+        arity(w, 2, 2, "gear drive|neutral|reverse");
+        for (Gear g : {Gear::drive, Gear::neutral, Gear::reverse})
+            if (w[1] == gearName(g)) return shiftGear(activeCar(engine()), g);
+        throw ReferenceError("gear takes drive, neutral or reverse, not \"" + w[1] + "\"");
+    }
+
+    void autopilot(const Words& w) {
+        arity(w, 2, 2, "autopilot on|off");
+        if (w[1] != "on" && w[1] != "off") throw ReferenceError("autopilot takes on or off, not \"" + w[1] + "\"");
+        CarController& car = activeCar(engine());
+        auto* pilot = car.object().component<Autopilot>();
+        if (w[1] == "off") {
+            if (pilot) pilot->setEnabled(false);
+            return;
+        }
+        if ((!pilot || pilot->route().empty()) && !liveRoute(engine()))
+            throw ReferenceError("no route source in the scene offers a route");
+        if (pilot) pilot->setEnabled(true);
+        else car.object().addComponent<Autopilot>();
     }
 
     void report(bool ok, const std::string& what, const std::string& found) {

@@ -118,9 +118,7 @@ void CarController::onPhysicsStep() {
     const float speed = forwardSpeed();
 
     // Steering, limited by speed and turned at a finite rate.
-    const float fast = std::clamp(std::abs(speed) / std::max(topSpeed, 0.1f), 0.0f, 1.0f);
-    const float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * fast;
-    const float wanted = steer * lock;
+    const float wanted = steer * steerLock();
     const float turn = steerRate * step;
     steerAngle_ += std::clamp(wanted - steerAngle_, -turn, turn);
     const float steering = glm::radians(steerAngle_);  // Bullet's positive steering turns right
@@ -172,6 +170,11 @@ float CarController::forwardSpeed() const {
     Rigidbody* chassis = chassis_ ? chassis_.get() : object().component<Rigidbody>();
     // Along the ground: the vertical part includes the suspension's last push.
     return chassis ? glm::dot(chassis->velocity, transform().forward()) : 0.0f;
+}
+
+float CarController::steerLock() const {
+    const float fast = std::clamp(std::abs(forwardSpeed()) / std::max(topSpeed, 0.1f), 0.0f, 1.0f);
+    return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * fast;
 }
 
 float CarController::speedKmh() const { return std::abs(forwardSpeed()) * 3.6f; }

@@ -59,6 +59,7 @@ public:
     float forwardSpeed() const;
     float speedKmh() const;
     float steerAngle() const { return steerAngle_; }  // degrees the front wheels are turned now
+    float steerLock() const;  // degrees the front wheels may turn at the present speed
     bool wheelGrounded(int wheel) const;
     Vec3 wheelPosition(int wheel) const;
     Quat wheelRotation(int wheel) const;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/engine.h"
 #include "log/log.h"
 #include "types/type_registry.h"
 #include "vehicle/car_controller.h"
@@ -29,6 +30,11 @@ int DashboardGearControl::addListener(Listener listener) {
 
 void DashboardGearControl::removeListener(int id) {
     std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void shiftGear(CarController& car, Gear gear) {
+    if (auto* control = car.object().engine().findFirst<DashboardGearControl>(true)) control->moveTo(gear);
+    car.setGear(gear);
 }
 
 namespace {

@@ -37,4 +37,8 @@ private:
     int nextId_ = 1;
 };
 
+// Shifts `car` as a driver does: through the scene's gear control when it has one (the first,
+// switched on or not), so that its listeners hear the shift, and on the car itself in any case.
+void shiftGear(CarController& car, Gear gear);
+
 }  // namespace carpark
