@@ -147,6 +147,9 @@ void LevelRun::startLevel() {
     report_.level = saved::Level.get();
     report_.car = saved::PlayerCar.get();
     const LevelData* data = levelData(*manager, report_.mode, report_.level);
+    if (!data && options_.mode > 0)
+        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) + " in mode " +
+                                 std::to_string(report_.mode));
     report_.levelTime = data ? data->levelTime : 0;
     countdown_ = manager->startTime;
 
