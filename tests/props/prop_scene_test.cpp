@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "level/scene_triggers.h"
 #include "log/log.h"
 #include "props/mirror_reflection.h"
 #include "props/motion.h"
@@ -10,7 +11,7 @@ namespace carpark {
 namespace {
 
 // A small prop scene built in code: a mirror seen by two cameras, one of them orbiting, a
-// swinging sign and a turning wheel, run for 600 frames.
+// swinging sign, a turning wheel and a flame jet, run for 600 frames.
 TEST(PropScene, RunsSixHundredFramesWithoutErrors) {
     Engine engine(7);
     logger().clear();
@@ -32,7 +33,10 @@ TEST(PropScene, RunsSixHundredFramesWithoutErrors) {
     SceneObject& wheel = engine.createObject("Wheel");
     wheel.addComponent<Renderer>();
     wheel.addComponent<WheelRotator>();
-    engine.createObject("Sparks").addComponent<ParticleSystem>();
+    SceneObject& jet = engine.createObject("Jet");
+    SceneObject& flame = engine.createObject("Flame", &jet);
+    flame.addComponent<ParticleSystem>();
+    jet.addComponent<Flame_Capsule_On_Off>().Flame_Particles = &flame;
 
     for (int frame = 0; frame < 600; ++frame) engine.runFrame(1.0 / 60.0);
 
@@ -43,6 +47,7 @@ TEST(PropScene, RunsSixHundredFramesWithoutErrors) {
     EXPECT_EQ(material->picture("_ReflectionTex"), reflection.m_ReflectionTexture->colour);
     EXPECT_GE(swing.a, 12);
     EXPECT_LE(swing.a, 280);
+    EXPECT_FALSE(flame.switchedOn());  // 10 s in: the flame has burnt 3 s and waits to light again
     EXPECT_NEAR(glm::length(orbiting.transform().position() - Vec3(0, 3, 0)), 4.0f, 1e-3f);
 }
 

@@ -149,25 +149,29 @@ private:
         engine_.reset();
     }
 
+    // Build position 0, or the scene a word names or numbers.
+    int sceneIndex(const Words& w) const {
+        if (w.size() < 2) return 0;
+        ProjectSettings settings = loadProjectSettings(options_.scenes / "project.json");
+        const auto& list = settings.buildList;
+        auto named = std::find(list.begin(), list.end(), w[1]);
+        if (named != list.end()) return static_cast<int>(named - list.begin());
+        if (w[1].find_first_not_of("0123456789") == std::string::npos) return std::stoi(w[1]);
+        throw ReferenceError("no scene named \"" + w[1] + "\" in the build list");
+    }
+
     void boot(const Words& w) {
         arity(w, 1, 2, "boot [SCENE]");
         if (engine_) throw ReferenceError("the run has begun already: use reboot");
-        int index = 0;
-        if (w.size() == 2) {
-            ProjectSettings settings = loadProjectSettings(options_.scenes / "project.json");
-            const auto& list = settings.buildList;
-            auto named = std::find(list.begin(), list.end(), w[1]);
-            if (named != list.end()) index = static_cast<int>(named - list.begin());
-            else if (w[1].find_first_not_of("0123456789") == std::string::npos) index = std::stoi(w[1]);
-            else throw ReferenceError("no scene named \"" + w[1] + "\" in the build list");
-        }
-        start(index);
+        start(sceneIndex(w));
     }
 
+    // An app restart with the same store; a scene word starts it there instead of at 0.
     void reboot(const Words& w) {
-        arity(w, 1, 1, "reboot");
+        arity(w, 1, 2, "reboot [SCENE]");
+        int index = sceneIndex(w);
         stop();
-        start(0);
+        start(index);
     }
 
     void writeStore(const Words& w) {

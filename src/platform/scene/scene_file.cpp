@@ -17,15 +17,20 @@ void checkInsideFolder(const std::string& file) {
 }
 }  // namespace
 
-const json& SceneFiles::read(const std::string& file) {
+std::string SceneFiles::readText(const std::string& file) const {
     checkInsideFolder(file);
-    if (auto it = cache_.find(file); it != cache_.end()) return it->second;
     std::ifstream in(folder_ / file);
     if (!in || fs::is_directory(folder_ / file)) throw SceneError(file + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+const json& SceneFiles::read(const std::string& file) {
+    if (auto it = cache_.find(file); it != cache_.end()) return it->second;
+    std::string text = readText(file);
     try {
-        return cache_[file] = json::parse(text.str());
+        return cache_[file] = json::parse(text);
     } catch (const json::parse_error& e) {
         throw SceneError(file + ": not valid JSON: " + e.what());
     }

@@ -29,6 +29,8 @@ public:
 
     // Parsed and cached. `file` is relative to the folder and may not leave it.
     const json& read(const std::string& file);
+    // A data file other than JSON (level maps, say), as text, under the same rule.
+    std::string readText(const std::string& file) const;
     // The description a "use" node names, with the node's overrides merged in. `depth` counts
     // the descriptions already being expanded around this one, to stop cycles.
     json expand(const json& useNode, int depth = 0);

@@ -68,6 +68,7 @@ public:
     std::vector<std::string> check(int buildIndex);
 
     Engine& engine() const { return engine_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     friend class BackgroundLoad;

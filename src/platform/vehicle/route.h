@@ -1,5 +1,7 @@
 // A route for the autopilot: waypoints in world space, each with the gear to reach it in and the
-// speed to hold on the way there. The last waypoint is where the car stops.
+// speed to hold on the way there. The last waypoint is where the car stops. Whatever lays out a
+// course offers its route through RouteSource, which the autopilot looks for among the live
+// components.
 #pragma once
 #include <vector>
 
@@ -19,6 +21,7 @@ using Route = std::vector<Waypoint>;
 class RouteSource {
 public:
     virtual ~RouteSource() = default;
+    // The route of the course in play, or null when none is.
     virtual const Route* activeRoute() const = 0;
 };
 

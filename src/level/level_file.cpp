@@ -1,0 +1,366 @@
+#include "level/level_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace carpark {
+
+namespace {
+
+constexpr float kDefaultCruise = 6.0f;  // m/s
+constexpr float kReverseSpeed = 2.5f;   // m/s, at most, whatever the cruise
+constexpr float kParkingSpeed = 1.5f;   // m/s, on the way into the slot
+constexpr int kRemovableLevel = 21;     // the level whose set-up switches two barriers off
+constexpr int kRemovableCount = 2;
+constexpr float kCarHalfWidth = 0.9f;   // m, the standard car
+constexpr float kCarHalfLength = 2.1f;  // m
+constexpr float kStartMargin = 0.2f;    // m
+
+bool isSolid(PieceKind kind) {
+    return kind == PieceKind::barrier || kind == PieceKind::gate || kind == PieceKind::cone ||
+           kind == PieceKind::parkedCar || kind == PieceKind::flame;
+}
+
+struct Row {
+    std::string text;
+    int line;
+};
+
+struct Block {
+    LevelPlan plan;
+    std::map<char, float> speeds;  // by waypoint letter, lower case
+    float cruise = kDefaultCruise;
+    std::vector<Row> rows;
+};
+
+class Reader {
+public:
+    Reader(const std::string& file, const Block* block) : file_(file), block_(block) {}
+
+    [[noreturn]] void fail(int line, const std::string& what) const {
+        std::string where = file_ + ":" + std::to_string(line) + ": ";
+        if (block_) where += "level " + std::to_string(block_->plan.number) + ": ";
+        throw LevelFileError(where + what);
+    }
+
+private:
+    const std::string& file_;
+    const Block* block_;
+};
+
+std::optional<double> number(const std::string& word) {
+    std::istringstream in(word);
+    double value = 0;
+    char rest = 0;
+    if (!(in >> value) || in >> rest) return std::nullopt;
+    return value;
+}
+
+int wholeNumber(const Reader& reader, int line, const std::string& key, const std::string& word) {
+    auto value = number(word);
+    if (!value || *value != std::floor(*value) || *value <= 0 || *value > 1e6)
+        reader.fail(line, key + " must be a positive whole number, not \"" + word + "\"");
+    return static_cast<int>(*value);
+}
+
+// "level N time S torque T [speed V] [practice] [x=V ...] [: notes]"
+Block readHeader(const std::string& text, int line, int expected, const std::string& file) {
+    Block block;
+    LevelPlan& plan = block.plan;
+    plan.line = line;
+    auto colon = text.find(':');
+    if (colon != std::string::npos) {
+        plan.notes = text.substr(colon + 1);
+        plan.notes.erase(0, plan.notes.find_first_not_of(' '));
+    }
+    std::istringstream words(text.substr(0, colon));
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    Reader early(file, nullptr);
+    if (w.size() < 2) early.fail(line, "a level header starts with \"level N\"");
+    plan.number = wholeNumber(early, line, "the level number", w[1]);
+    if (plan.number != expected)
+        early.fail(line, "level " + std::to_string(plan.number) + " where level " + std::to_string(expected) +
+                             " comes next: levels are numbered 1, 2, 3… in order");
+    Reader reader(file, &block);
+    auto valueAfter = [&](std::size_t& i) -> const std::string& {
+        if (i + 1 >= w.size()) reader.fail(line, "\"" + w[i] + "\" needs a value");
+        return w[++i];
+    };
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        const std::string& key = w[i];
+        if (key == "time") plan.time = wholeNumber(reader, line, "time", valueAfter(i));
+        else if (key == "torque") plan.torque = wholeNumber(reader, line, "torque", valueAfter(i));
+        else if (key == "practice") plan.practice = true;
+        else if (key == "speed" || (key.size() > 2 && key[1] == '=' && std::isalpha(static_cast<unsigned char>(key[0])))) {
+            const std::string word = key == "speed" ? valueAfter(i) : key.substr(2);
+            auto speed = number(word);
+            if (!speed || *speed <= 0 || *speed > 30) reader.fail(line, "a speed is in m/s, above 0 and at most 30: \"" + word + "\"");
+            if (key == "speed") block.cruise = static_cast<float>(*speed);
+            else block.speeds[static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])))] = static_cast<float>(*speed);
+        } else {
+            reader.fail(line, "unknown header word \"" + key + "\" (expected time, torque, speed, practice or letter=speed)");
+        }
+    }
+    if (plan.time == 0) reader.fail(line, "the header needs \"time SECONDS\"");
+    if (plan.torque == 0) reader.fail(line, "the header needs \"torque NM\"");
+    return block;
+}
+
+std::vector<Block> splitBlocks(const std::string& text, const std::string& file) {
+    std::vector<Block> blocks;
+    std::istringstream lines(text);
+    int line = 0;
+    for (std::string s; std::getline(lines, s);) {
+        ++line;
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+        if (s.starts_with("//") || s.find_first_not_of(' ') == std::string::npos) continue;
+        if (s.starts_with("level")) {
+            blocks.push_back(readHeader(s, line, static_cast<int>(blocks.size()) + 1, file));
+        } else if (blocks.empty()) {
+            Reader(file, nullptr).fail(line, "a map row before the first \"level\" header");
+        } else {
+            blocks.back().rows.push_back({s, line});
+        }
+    }
+    if (blocks.empty()) Reader(file, nullptr).fail(line, "no levels: a level starts with a \"level N\" header");
+    return blocks;
+}
+
+// Cell coordinates: row 0 is the northern edge, column 0 the western one.
+struct CellRect {
+    int r0, c0, r1, c1;
+};
+
+class Layout {
+public:
+    Layout(Block& block, const Reader& reader) : block_(block), reader_(reader) {
+        rows_ = static_cast<int>(block.rows.size());
+        for (const auto& row : block.rows) cols_ = std::max(cols_, static_cast<int>(row.text.size()));
+        if (rows_ == 0) reader.fail(block.plan.line, "the level has no map");
+        used_.assign(static_cast<std::size_t>(rows_ * cols_), 0);
+    }
+
+    void build() {
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c) readCell(r, c);
+        checkStart();
+        checkGoal();
+        checkCheckpoints();
+        checkRemovable();
+        buildRoute();
+        checkStartIsClear();
+    }
+
+private:
+    char at(int r, int c) const {
+        const std::string& text = block_.rows[static_cast<std::size_t>(r)].text;
+        return c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ';
+    }
+    int line(int r) const { return block_.rows[static_cast<std::size_t>(r)].line; }
+    static std::string place(int c) { return "column " + std::to_string(c + 1); }
+    char& used(int r, int c) { return used_[static_cast<std::size_t>(r * cols_ + c)]; }
+
+    Vec3 centreOf(const CellRect& rect) const {
+        float x = (0.5f * static_cast<float>(rect.c0 + rect.c1) - 0.5f * static_cast<float>(cols_ - 1)) * kCellSize;
+        float z = (0.5f * static_cast<float>(rows_ - 1) - 0.5f * static_cast<float>(rect.r0 + rect.r1)) * kCellSize;
+        return Vec3(x, 0.0f, z);
+    }
+    void add(PieceKind kind, const CellRect& rect, int number = 0) {
+        Vec3 size(static_cast<float>(rect.c1 - rect.c0 + 1) * kCellSize, 0.0f,
+                  static_cast<float>(rect.r1 - rect.r0 + 1) * kCellSize);
+        if (kind == PieceKind::cone) size = Vec3(kConeFootprint, 0.0f, kConeFootprint);
+        if (kind == PieceKind::parkedCar)
+            size = size.x > size.z ? Vec3(kParkedCarSize.z, 0.0f, kParkedCarSize.x) : Vec3(kParkedCarSize.x, 0.0f, kParkedCarSize.z);
+        block_.plan.pieces.push_back({kind, centreOf(rect), size, number});
+        firstRow_.push_back(rect.r0);
+    }
+
+    void readCell(int r, int c) {
+        const char ch = at(r, c);
+        if (used(r, c)) return;
+        const CellRect cell{r, c, r, c};
+        switch (ch) {
+            case ' ': case '.': return;
+            case '#': add(PieceKind::barrier, wallFrom(r, c)); return;
+            case '*': add(PieceKind::cone, cell); return;
+            case '~': add(PieceKind::flame, cell); return;
+            case '+': add(PieceKind::gate, groupFrom(r, c)); return;
+            case '%': add(PieceKind::parkedCar, groupFrom(r, c)); return;
+            case '!': add(PieceKind::finish, groupFrom(r, c)); return;
+            case '_': add(PieceKind::slot, groupFrom(r, c)); return;
+            case '0': add(PieceKind::turntable, groupFrom(r, c)); return;
+            case '@':
+                if (startRow_ >= 0) reader_.fail(line(r), "a second start '@' at " + place(c));
+                startRow_ = r;
+                block_.plan.start = centreOf(cell);
+                return;
+            default: break;
+        }
+        if (ch >= '1' && ch <= '9') {
+            add(PieceKind::checkpoint, groupFrom(r, c), ch - '0');
+        } else if (std::isalpha(static_cast<unsigned char>(ch))) {
+            char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (letters_.count(letter)) reader_.fail(line(r), std::string("waypoint '") + ch + "' at " + place(c) + " is already on the map");
+            bool reverse = std::isupper(static_cast<unsigned char>(ch));
+            letters_[letter] = Waypoint{centreOf(cell), reverse ? Gear::reverse : Gear::drive, 0.0f};
+        } else {
+            reader_.fail(line(r), std::string("unknown character '") + ch + "' at " + place(c) + " (see the legend)");
+        }
+    }
+
+    // The largest block of free barrier cells from (r, c): along the row first, then down.
+    CellRect wallFrom(int r, int c) {
+        int c1 = c;
+        while (c1 + 1 < cols_ && at(r, c1 + 1) == '#' && !used(r, c1 + 1)) ++c1;
+        int r1 = r;
+        auto rowFree = [&](int rr) {
+            for (int cc = c; cc <= c1; ++cc)
+                if (at(rr, cc) != '#' || used(rr, cc)) return false;
+            return true;
+        };
+        while (r1 + 1 < rows_ && rowFree(r1 + 1)) ++r1;
+        for (int rr = r; rr <= r1; ++rr)
+            for (int cc = c; cc <= c1; ++cc) used(rr, cc) = true;
+        return {r, c, r1, c1};
+    }
+
+    // The touching cells of the same character, which must fill a rectangle.
+    CellRect groupFrom(int r, int c) {
+        const char ch = at(r, c);
+        CellRect box{r, c, r, c};
+        int count = 0;
+        std::vector<std::pair<int, int>> open{{r, c}};
+        used(r, c) = true;
+        while (!open.empty()) {
+            auto [rr, cc] = open.back();
+            open.pop_back();
+            ++count;
+            box = {std::min(box.r0, rr), std::min(box.c0, cc), std::max(box.r1, rr), std::max(box.c1, cc)};
+            const int dr[] = {-1, 1, 0, 0}, dc[] = {0, 0, -1, 1};
+            for (int k = 0; k < 4; ++k) {
+                int nr = rr + dr[k], nc = cc + dc[k];
+                if (nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_ || used(nr, nc) || at(nr, nc) != ch) continue;
+                used(nr, nc) = true;
+                open.emplace_back(nr, nc);
+            }
+        }
+        if (count != (box.r1 - box.r0 + 1) * (box.c1 - box.c0 + 1))
+            reader_.fail(line(r), std::string("the '") + ch + "' cells from " + place(c) + " do not fill a rectangle");
+        return box;
+    }
+
+    std::vector<const Piece*> piecesOf(PieceKind kind, std::vector<int>* rows = nullptr) const {
+        std::vector<const Piece*> found;
+        for (std::size_t i = 0; i < block_.plan.pieces.size(); ++i)
+            if (block_.plan.pieces[i].kind == kind) {
+                found.push_back(&block_.plan.pieces[i]);
+                if (rows) rows->push_back(firstRow_[i]);
+            }
+        return found;
+    }
+
+    void checkStart() const {
+        if (startRow_ < 0) reader_.fail(block_.plan.line, "the map has no start '@'");
+    }
+
+    void checkGoal() const {
+        std::vector<int> rows;
+        auto goals = piecesOf(PieceKind::finish, &rows);
+        auto slots = piecesOf(PieceKind::slot, &rows);
+        goals.insert(goals.end(), slots.begin(), slots.end());
+        if (goals.empty()) reader_.fail(block_.plan.line, "the map has no goal: a finish '!' or a parking slot '_'");
+        if (goals.size() > 1) reader_.fail(line(rows[1]), "a second goal: a level has one finish '!' or one parking slot '_'");
+    }
+
+    void checkCheckpoints() const {
+        std::vector<int> rows;
+        auto points = piecesOf(PieceKind::checkpoint, &rows);
+        std::map<int, int> rowOf;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (rowOf.count(points[i]->number))
+                reader_.fail(line(rows[i]), "checkpoint " + std::to_string(points[i]->number) + " is on the map twice");
+            rowOf[points[i]->number] = rows[i];
+        }
+        for (int n = 1; n <= static_cast<int>(points.size()); ++n)
+            if (!rowOf.count(n)) reader_.fail(block_.plan.line, "checkpoint " + std::to_string(n) + " is missing: they are numbered 1, 2, 3… without gaps");
+    }
+
+    void checkRemovable() const {
+        std::vector<int> rows;
+        auto gates = piecesOf(PieceKind::gate, &rows);
+        if (gates.empty()) return;
+        if (block_.plan.number != kRemovableLevel)
+            reader_.fail(line(rows[0]), "removable barriers '+' belong to level 21 only");
+        if (gates.size() > kRemovableCount)
+            reader_.fail(line(rows[kRemovableCount]), "level 21 switches off two removable barriers '+', not more");
+    }
+
+    void buildRoute() {
+        LevelPlan& plan = block_.plan;
+        for (const auto& [letter, speed] : block_.speeds)
+            if (!letters_.count(letter))
+                reader_.fail(plan.line, std::string("a speed for waypoint '") + letter + "', which is not on the map");
+        for (auto& [letter, waypoint] : letters_) {
+            float usual = waypoint.gear == Gear::reverse ? std::min(block_.cruise, kReverseSpeed) : block_.cruise;
+            waypoint.speed = block_.speeds.count(letter) ? block_.speeds[letter] : usual;
+            plan.route.push_back(waypoint);
+        }
+        const Piece& goal = plan.goal();
+        Waypoint last{goal.centre, plan.route.empty() ? Gear::drive : plan.route.back().gear, block_.cruise};
+        if (last.gear == Gear::reverse) last.speed = std::min(block_.cruise, kReverseSpeed);
+        if (goal.kind == PieceKind::slot) last.speed = std::min(last.speed, kParkingSpeed);
+        plan.route.push_back(last);
+        Vec3 towards = plan.route.front().position - plan.start;
+        plan.startYaw = glm::degrees(std::atan2(towards.x, towards.z));
+        if (plan.route.front().gear == Gear::reverse) plan.startYaw += plan.startYaw > 0 ? -180.0f : 180.0f;
+    }
+
+    // The standard car, a little enlarged, on its start point may not touch a hazard.
+    void checkStartIsClear() const {
+        const LevelPlan& plan = block_.plan;
+        const Quat turn = angleAxisDegrees(plan.startYaw, Vec3(0, 1, 0));
+        const Vec2 half(kCarHalfWidth + kStartMargin, kCarHalfLength + kStartMargin);
+        for (float u = -1.0f; u <= 1.0f; u += 0.25f)
+            for (float w = -1.0f; w <= 1.0f; w += 0.125f) {
+                Vec3 p = plan.start + turn * Vec3(u * half.x, 0.0f, w * half.y);
+                for (const auto& piece : plan.pieces)
+                    if (isSolid(piece.kind) && std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
+                        std::abs(p.z - piece.centre.z) < piece.size.z / 2)
+                        reader_.fail(line(startRow_), "the car on its start '@' would touch a barrier, cone or parked car");
+            }
+    }
+
+    Block& block_;
+    const Reader& reader_;
+    int rows_ = 0, cols_ = 0;
+    std::vector<char> used_;  // cells already part of a piece
+    std::vector<int> firstRow_;  // parallel to the plan's pieces
+    int startRow_ = -1;
+    std::map<char, Waypoint> letters_;
+};
+
+}  // namespace
+
+const Piece& LevelPlan::goal() const {
+    for (const auto& piece : pieces)
+        if (piece.kind == PieceKind::finish || piece.kind == PieceKind::slot) return piece;
+    throw std::logic_error("a level plan without a goal");
+}
+
+std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string& file) {
+    std::vector<Block> blocks = splitBlocks(text, file);
+    std::vector<LevelPlan> plans;
+    for (auto& block : blocks) {
+        Reader reader(file, &block);
+        Layout(block, reader).build();
+        plans.push_back(std::move(block.plan));
+    }
+    return plans;
+}
+
+}  // namespace carpark

@@ -1,0 +1,53 @@
+// Level files: the levels of one mode as small text maps a designer edits (the legend is at the
+// top of every file under scenes/levels/ and in README.md, section "Levels"). Reading one gives
+// plain plans, level by level: the header's numbers, the pieces in level-local metres and the
+// autopilot's route. The map's rows run north (+Z) to south, its columns west to east (+X); its
+// middle is the level's origin.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "math/math.h"
+#include "vehicle/route.h"
+
+namespace carpark {
+
+// A malformed level file; the message names the file, the level and the line.
+struct LevelFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr float kCellSize = 1.5f;          // m, one map character
+inline constexpr float kConeFootprint = 0.45f;    // m, square
+inline constexpr Vec3 kParkedCarSize{1.9f, 1.5f, 4.3f};  // m, lying along +Z
+
+enum class PieceKind { barrier, gate, cone, parkedCar, finish, slot, checkpoint, turntable, flame };
+
+struct Piece {
+    PieceKind kind = PieceKind::barrier;
+    Vec3 centre{0.0f};  // level-local, on the ground
+    Vec3 size{0.0f};    // x and z: the footprint (the cells covered, but a cone's or a parked car's own); y unused
+    int number = 0;     // checkpoints: their place in the chain, from 1
+};
+
+struct LevelPlan {
+    int number = 0;
+    int line = 0;  // of the header
+    int time = 0;
+    int torque = 0;
+    bool practice = false;  // hazards do not count: level 1's promise to beginners
+    std::string notes;
+    Vec3 start{0.0f};
+    float startYaw = 0.0f;  // degrees about +Y; 0 faces north
+    std::vector<Piece> pieces;
+    Route route;  // level-local; the last waypoint is the goal's centre
+
+    // The finish, or the parking slot.
+    const Piece& goal() const;
+};
+
+// `file` names the source in messages. Levels must be numbered 1, 2, 3… in order.
+std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string& file);
+
+}  // namespace carpark

@@ -1,0 +1,241 @@
+#include "level/level_set.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/engine.h"
+#include "level/finish_pointt.h"
+#include "level/game_manager.h"
+#include "level/level_objectives.h"
+#include "level/player_colliders.h"
+#include "level/scene_triggers.h"
+#include "physics/collider.h"
+#include "props/motion.h"
+#include "render/particle_system.h"
+#include "render/renderer.h"
+#include "scene/scene_loader.h"
+#include "types/type_registry.h"
+#include "vehicle/car_builder.h"
+#include "vehicle/gear_control.h"
+
+namespace carpark {
+
+namespace {
+
+constexpr float kSlotCore = 0.4f;              // m: parking counts while the car covers the slot's middle
+constexpr float kViewBack = 10.0f;             // m behind the goal, seen from the start
+constexpr float kViewHeight = 9.0f;            // m
+constexpr float kFlameRadius = 0.4f;           // m
+
+struct Style {
+    const char* name;
+    const char* tag;
+    int layer;
+    float height;  // m
+    bool trigger;
+    Color color;
+};
+
+Style styleOf(PieceKind kind) {
+    switch (kind) {
+        case PieceKind::barrier: return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1}};
+        case PieceKind::gate: return {"Gate", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1}};
+        case PieceKind::cone: return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
+        case PieceKind::parkedCar: return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.3f, 0.4f, 0.6f, 1}};
+        case PieceKind::finish: return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
+        case PieceKind::slot: return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}};
+        case PieceKind::checkpoint: return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}};
+        case PieceKind::turntable: return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1}};
+        case PieceKind::flame: return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}};
+    }
+    return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
+}
+
+bool isHazard(PieceKind kind) {
+    return kind == PieceKind::barrier || kind == PieceKind::gate || kind == PieceKind::cone ||
+           kind == PieceKind::parkedCar;
+}
+
+// Euler degrees that look from `from` towards `to`.
+Vec3 lookAngles(Vec3 from, Vec3 to) {
+    Vec3 d = glm::normalize(to - from);
+    return Vec3(glm::degrees(std::asin(-d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f);
+}
+
+// The fly-over's first view: above and behind the goal as the start sees it, looking back over
+// the course.
+void addView(Engine& engine, SceneObject& goal, const LevelPlan& plan) {
+    Vec3 away = plan.goal().centre - plan.start;
+    away.y = 0.0f;
+    away = glm::length(away) > 0.01f ? glm::normalize(away) : Vec3(0, 0, 1);
+    Vec3 eye = plan.goal().centre + away * kViewBack + Vec3(0, kViewHeight, 0);
+    SceneObject& view = engine.createObject("View", &goal, true);
+    view.transform().setLocalPosition(eye - plan.goal().centre);
+    view.transform().setLocalEulerAngles(lookAngles(eye, 0.5f * (plan.goal().centre + plan.start)));
+}
+
+class LevelBuilder {
+public:
+    LevelBuilder(Engine& engine, SceneObject& level, const LevelPlan& plan)
+        : engine_(engine), level_(level), plan_(plan) {}
+
+    // Returns the removable barriers, in map order.
+    std::vector<SceneObject*> addPieces(SceneObject* slotBar) {
+        std::vector<const Piece*> ordered;
+        for (const auto& piece : plan_.pieces) ordered.push_back(&piece);
+        std::stable_sort(ordered.begin(), ordered.end(), [](const Piece* a, const Piece* b) {
+            return a->kind == PieceKind::checkpoint && b->kind == PieceKind::checkpoint && a->number < b->number;
+        });
+        std::vector<SceneObject*> gates;
+        for (const Piece* piece : ordered) {
+            SceneObject& o = add(*piece);
+            if (piece->kind == PieceKind::gate) gates.push_back(&o);
+            if (piece->kind == PieceKind::finish) addFinish(o);
+            if (piece->kind == PieceKind::slot) addSlot(o, slotBar);
+        }
+        return gates;
+    }
+
+private:
+    SceneObject& parentFor(PieceKind kind) {
+        if (kind != PieceKind::checkpoint) return level_;
+        if (!checkpoints_) checkpoints_ = &engine_.createObject("CheckPoints", &level_, true);
+        return *checkpoints_;
+    }
+
+    MaterialRef materialFor(PieceKind kind, const Style& style) {
+        MaterialRef& material = materials_[kind];
+        if (!material) {
+            material = std::make_shared<Material>();
+            material->name = style.name;
+            material->color = style.color;
+        }
+        return material;
+    }
+
+    SceneObject& add(const Piece& piece) {
+        const Style style = styleOf(piece.kind);
+        int n = piece.kind == PieceKind::checkpoint ? piece.number : ++counts_[piece.kind];
+        SceneObject& o = engine_.createObject(style.name + std::to_string(n), &parentFor(piece.kind), true);
+        o.setTag(isHazard(piece.kind) && plan_.practice ? "Untagged" : style.tag);
+        o.setLayer(style.layer);
+        o.transform().setLocalPosition(piece.centre);  // the checkpoints' container sits at the level's origin
+        o.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        addShape(o, piece, style);
+        return o;
+    }
+
+    void addShape(SceneObject& o, const Piece& piece, const Style& style) {
+        if (piece.kind == PieceKind::flame) {
+            auto& capsule = o.addComponent<CapsuleCollider>();
+            capsule.radius = kFlameRadius;
+            capsule.height = style.height;
+            capsule.centre = Vec3(0, style.height / 2, 0);
+            SceneObject& fire = engine_.createObject("Fire", &o, true);
+            fire.transform().setLocalPosition(Vec3(0, style.height, 0));
+            fire.addComponent<ParticleSystem>().playOnShown = true;
+            o.addComponent<Flame_Capsule_On_Off>().Flame_Particles = &fire;
+            return;
+        }
+        Vec3 size(piece.size.x, style.height, piece.size.z);
+        if (piece.kind == PieceKind::slot) size = Vec3(kSlotCore, style.height, kSlotCore);
+        auto& box = o.addComponent<BoxCollider>();
+        box.size = size;
+        box.centre = Vec3(0, piece.kind == PieceKind::slot ? 0.3f + size.y / 2 : size.y / 2, 0);
+        box.isTrigger = style.trigger;
+        if (piece.kind == PieceKind::turntable) {
+            auto& turntable = o.addComponent<roulette_Parent>();
+            turntable.rotatePosition = Vec3(0, 180, 0);
+        }
+    }
+
+    void addFinish(SceneObject& finish) {
+        finish.addComponent<Finish_Pointt>();
+        addView(engine_, finish, plan_);
+    }
+
+    // The slot marks the level's goal for the fly-over as a finish does, but is no finish: the
+    // level completes when its bar is full.
+    void addSlot(SceneObject& slot, SceneObject* bar) {
+        slot.addComponent<Finish_Pointt>();
+        slot.addComponent<ParkingDetector>().parkingSlider = bar;
+        addView(engine_, slot, plan_);
+    }
+
+    Engine& engine_;
+    SceneObject& level_;
+    const LevelPlan& plan_;
+    SceneObject* checkpoints_ = nullptr;
+    std::map<PieceKind, int> counts_;
+    std::map<PieceKind, MaterialRef> materials_;
+};
+
+}  // namespace
+
+void LevelSet::onCreate() {
+    GameManager* manager = levelManager.get();
+    if (!manager) throw std::runtime_error("a level set needs its levelManager");
+    ModeData& mode = myMode(*manager);
+    SceneLoader* loader = SceneLoader::running();
+    if (!loader) throw std::runtime_error("no scenes folder to read " + levelFile + " from");
+    std::vector<LevelPlan> plans = readLevelFile(SceneFiles(loader->folder()).readText(levelFile), levelFile);
+    mode.levelData.clear();
+    for (const auto& plan : plans) {
+        mode.levelData.push_back({plan.time, {plan.torque}});
+        buildLevel(plan, mode, *manager);
+    }
+}
+
+ModeData& LevelSet::myMode(GameManager& manager) const {
+    for (auto& mode : manager.modeData)
+        if (mode.levelParent.get() == &object()) return mode;
+    throw std::runtime_error("no mode of the level manager has this object as its levelParent");
+}
+
+void LevelSet::buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager) {
+    Engine& engine = object().engine();
+    SceneObject& level = engine.createObject("Level" + std::to_string(plan.number), &object(), true);
+    level.setSwitchedOn(false);
+    SceneObject& start = engine.createObject(mode.startPointName, &level, true);
+    start.transform().setLocalPosition(plan.start + Vec3(0, kCarRideHeight, 0));
+    start.transform().setLocalEulerAngles(Vec3(0, plan.startYaw, 0));
+    std::vector<SceneObject*> gates = LevelBuilder(engine, level, plan).addPieces(parkingSlider.get());
+    for (SceneObject* gate : gates) manager.level21_Objects.emplace_back(*gate);
+    auto& course = level.addComponent<LevelCourse>();
+    for (Waypoint waypoint : plan.route) {
+        waypoint.position = level.transform().toWorldPoint(waypoint.position);
+        course.route.push_back(waypoint);
+    }
+    engine.bringToLife(level);
+}
+
+const Route* LevelCourse::activeRoute() const {
+    return object().activeInTree() && !route.empty() ? &route : nullptr;
+}
+
+void LevelCourse::onFirstRun() {
+    if (GameManager* manager = GameManager::Instance.get()) manager->GameTutorial();
+    Player_Colliders* car = Player_Colliders::Instance.get();
+    if (!car) return;
+    if (auto* chain = car->object().component<PlayerCheckPoints>(); chain && object().child("CheckPoints")) {
+        chain->LevelOn();
+        chain->ResetCheckPoints();
+    }
+    if (auto* gears = object().engine().findFirst<DashboardGearControl>(true))
+        gears->car = car->object().component<CarController>();
+}
+
+namespace {
+const bool registered = [] {
+    registerComponent<LevelSet>("LevelSet", [](TypeBuilder<LevelSet>& t) {
+        t.field("levelFile", &LevelSet::levelFile);
+        t.field("levelManager", &LevelSet::levelManager);
+        t.field("parkingSlider", &LevelSet::parkingSlider);
+    });
+    registerComponent<LevelCourse>("LevelCourse");
+    return true;
+}();
+}  // namespace
+
+}  // namespace carpark

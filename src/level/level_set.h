@@ -1,0 +1,58 @@
+// The levels of one mode, built from its level file (level_file.h) when the scene loads.
+//
+// LevelSet sits on the mode's `levelParent` object, which must stay switched on: its creation
+// step reads `levelFile` and builds one switched-off child per level ("Level1", "Level2", …,
+// child k is level k + 1) with everything inside it, so the level manager finds every level's
+// start point by name before it switches the chosen level on. The same step fills the mode's
+// `levelData` (time and torque from the level headers) in the level manager, replacing whatever
+// the scene wrote there, and appends level 21's two removable barriers to its
+// `level21_Objects`. Creation steps all run while the scene is brought to life, before any
+// first-run step, so the level manager's set-up always sees the filled records.
+//
+// Each built level carries a LevelCourse: it offers the level's route to the autopilot while the
+// level is switched on. When the level starts (its first run comes right after the level
+// manager's set-up has switched the level and the car on) it shows the level's tutorial hint,
+// starts the car's checkpoint chain (PlayerCheckPoints LevelOn, then ResetCheckPoints) if the
+// level has checkpoints, and links the dashboard's gear control to the car in play.
+//
+// Layers: hazards (barriers, cones, parked cars) are on kHazardLayer, which the cars' sensor
+// boxes look at; goals, checkpoints and turntables are trigger volumes on kMarkerLayer.
+#pragma once
+#include <string>
+
+#include "core/component.h"
+#include "core/ref.h"
+#include "core/scene_object.h"
+#include "level/level_file.h"
+#include "vehicle/route.h"
+
+namespace carpark {
+
+class GameManager;
+struct ModeData;
+
+inline constexpr int kHazardLayer = 9;
+inline constexpr int kMarkerLayer = 10;
+
+class LevelSet : public Component {
+public:
+    std::string levelFile;           // relative to the scenes folder
+    Ref<GameManager> levelManager;   // whose modeData names this object as a levelParent
+    Ref<SceneObject> parkingSlider;  // the fill bar every parking slot of the mode shows
+
+    void onCreate() override;
+
+private:
+    ModeData& myMode(GameManager& manager) const;
+    void buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager);
+};
+
+class LevelCourse : public Component, public RouteSource {
+public:
+    Route route;  // world positions
+
+    const Route* activeRoute() const override;
+    void onFirstRun() override;
+};
+
+}  // namespace carpark
