@@ -1,10 +1,14 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 
-#include "demo.h"
+#include "level_picture.h"
+#include "level_run.h"
 #include "log/log.h"
+#include "play.h"
 #include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
 
@@ -46,6 +50,52 @@ int showScenes(const std::filesystem::path& folder, bool check) {
     return errors > 0 ? kCheckFailed : 0;
 }
 
+void writePicture(const Picture& picture, const std::string& file) {
+    const std::vector<uint8_t> png = encodePng(picture);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) throw std::runtime_error("cannot write the picture " + file);
+    std::cout << "picture: " << file << " (" << picture.width << "x" << picture.height << ")\n";
+}
+
+int playLevel(const LevelRunOptions& options, const std::string& picture) {
+    LevelRun run(options);
+    const LevelReport report = run.play();
+    std::cout << "mode " << report.mode << " level " << report.level << ": " << summary(report) << "\n";
+    if (!picture.empty()) writePicture(drawLevelPicture(run.engine(), report, run.trace()), picture);
+    return 0;
+}
+
+// Each level in an engine of its own, one after the other; a level that cannot be played
+// counts as failed and the check goes on.
+int checkLevels(LevelRunOptions options, bool check) {
+    const std::vector<int> counts = levelCounts(options);
+    if (!check) {
+        for (std::size_t m = 0; m < counts.size(); ++m) std::cout << "mode " << m + 1 << ": " << counts[m] << " levels\n";
+        return 0;
+    }
+    options.autopilot = true;
+    int passed = 0, failed = 0;
+    std::printf("mode level  outcome       seconds  contacts\n");
+    for (std::size_t m = 0; m < counts.size(); ++m)
+        for (int l = 1; l <= counts[m]; ++l) {
+            options.mode = static_cast<int>(m) + 1;
+            options.level = l;
+            try {
+                const LevelReport r = LevelRun(options).play();
+                std::printf("%4d %5d  %-12s %8.1f %9d  %s\n", r.mode, r.level, std::string(outcomeName(r.outcome)).c_str(),
+                            r.seconds, r.hazardContacts, r.passed() ? "passed" : "FAILED");
+                (r.passed() ? passed : failed)++;
+            } catch (const std::exception& e) {
+                std::printf("%4d %5d  error: %s\n", options.mode, l, e.what());
+                ++failed;
+            }
+            std::fflush(stdout);
+        }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed > 0 ? kCheckFailed : 0;
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -64,7 +114,17 @@ int runCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
 
-    auto* play = app.add_subcommand("play", "play the game headless");
+    auto* play = app.add_subcommand("play", "play the saved level headless with the autopilot");
+    auto* level = app.add_subcommand("level", "play one level headless with a fresh store");
+    LevelRunOptions levelOptions;
+    std::string picture;
+    level->add_option("--mode", levelOptions.mode, "the mode, from 1")->required()->check(CLI::PositiveNumber);
+    level->add_option("--level", levelOptions.level, "the level of the mode, from 1")->required()->check(CLI::PositiveNumber);
+    level->add_flag("--autopilot", levelOptions.autopilot, "drive the level's route (else the car stands)");
+    level->add_option("--picture", picture, "draw the level from above into this PNG file");
+    auto* levels = app.add_subcommand("levels", "list the modes and their levels");
+    bool checkAll = false;
+    levels->add_flag("--check", checkAll, "drive every level with the autopilot and report each");
     auto* run = app.add_subcommand("run", "run scenario scripts");
     std::vector<std::string> scripts;
     run->add_option("SCRIPT", scripts, "scenario files")->required();
@@ -81,7 +141,13 @@ int runCommandLine(int argc, char** argv) {
     options.scenesDir = scenes;
 
     try {
-        if (play->parsed()) return runDemo(options);
+        levelOptions.scenes = scenes;
+        levelOptions.dataDir = options.dataDir;
+        levelOptions.seed = options.seed;
+        levelOptions.fps = options.fps;
+        if (play->parsed()) return runPlay(options);
+        if (level->parsed()) return playLevel(levelOptions, picture);
+        if (levels->parsed()) return checkLevels(levelOptions, checkAll);
         if (scenesCommand->parsed()) return showScenes(scenes, check);
         ScenarioOptions scenarioOptions{scenes, options.dataDir, options.seed, options.fps};
         return runScripts(scripts, scenarioOptions);

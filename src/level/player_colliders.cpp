@@ -22,9 +22,6 @@ namespace {
 GameManager* manager() { return GameManager::Instance.get(); }
 
 bool isFinish(const std::string& tag) { return tag == "Finish" || tag == "Finish_Point" || tag == "Complete"; }
-bool isHazard(const std::string& tag) {
-    return tag == "Fuck" || tag == "Barrier" || tag == "GameOver" || tag == "probe";
-}
 
 Camera* firstCamera(const Ref<SceneObject>& holder) {
     SceneObject* o = holder.get();
@@ -41,6 +38,10 @@ Color toEightBits(Color c) {
     return c;
 }
 }  // namespace
+
+bool Player_Colliders::isHazard(const std::string& tag) {
+    return tag == "Fuck" || tag == "Barrier" || tag == "GameOver" || tag == "probe";
+}
 
 void Player_Colliders::onCreate() {
     if (!manager()) return;

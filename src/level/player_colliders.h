@@ -3,6 +3,7 @@
 // nearest obstacle, turntables, and the rear view while reverse gear is selected.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/component.h"
@@ -46,6 +47,8 @@ public:
     // The non-trigger collider whose closest point is nearest to `pos`; the first of the list
     // when all are triggers.
     static Collider* ReturnNearestCollider(const std::vector<Collider*>& colliders, Vec3 pos);
+    // Whether a contact with an object of this tag costs a try.
+    static bool isHazard(const std::string& tag);
 
 private:
     void MyCollisions();

@@ -121,7 +121,7 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
     std::ofstream(folder / "project.json") << R"({"buildList": ["Start"]})";
     std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A"}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 0);
-    EXPECT_EQ(exitStatus("--scenes " + folder.string() + " play"), 0);
+    EXPECT_EQ(exitStatus("--data-dir " + (folder / "data").string() + " --scenes " + folder.string() + " play"), 2);
     std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 1);
     EXPECT_EQ(exitStatus("--frobnicate"), 2);

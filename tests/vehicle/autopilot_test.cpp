@@ -69,18 +69,18 @@ TEST(Autopilot, ReversesIntoASlotThroughTheGearControl) {
     auto& lever = course.engine.createObject("Gear").addComponent<DashboardGearControl>();
     std::vector<Gear> heard;
     lever.addListener([&](Gear g) { heard.push_back(g); });
-    // Past the slot, then backwards on a quarter circle into it.
-    Route route{{Vec3(0, 0, 9), Gear::drive, 4.0f}};
+    // Past the slot, then backwards on a quarter circle of 6 m into it.
+    Route route{{Vec3(0, 0, 10.5f), Gear::drive, 4.0f}};
     for (float degrees : {30.0f, 60.0f, 90.0f}) {
         const float a = glm::radians(degrees);
-        route.push_back({Vec3(4.5f - 4.5f * std::cos(a), 0, 9 - 4.5f * std::sin(a)), Gear::reverse, 2.0f});
+        route.push_back({Vec3(6 - 6 * std::cos(a), 0, 10.5f - 6 * std::sin(a)), Gear::reverse, 2.0f});
     }
-    route.push_back({Vec3(8, 0, 4.5f), Gear::reverse, 1.5f});
+    route.push_back({Vec3(12, 0, 4.5f), Gear::reverse, 1.5f});
     Autopilot& autopilot = course.drive(route);
     course.runUntilArrived(autopilot, 60.0);
     ASSERT_TRUE(autopilot.hasArrived()) << "at " << course.position().x << ", " << course.position().z;
-    EXPECT_LT(flatDistance(course.position(), Vec3(8, 0, 4.5f)), 0.2f);
-    EXPECT_LT(course.car->transform().forward().x, -0.98f);  // nose out of the slot
+    EXPECT_LT(flatDistance(course.position(), Vec3(12, 0, 4.5f)), 0.1f);
+    EXPECT_LT(course.car->transform().forward().x, -0.995f);  // straight in, nose out
     EXPECT_EQ(heard, std::vector<Gear>{Gear::reverse});
     EXPECT_EQ(course.car->gear, Gear::reverse);
 }

@@ -16,6 +16,7 @@ constexpr float kThrottleGain = 0.8f;  // throttle per m/s too slow
 constexpr float kBrakeGain = 0.6f;     // brake per m/s too fast
 constexpr float kCoastBand = 0.15f;    // m/s too fast that rolling resistance alone may take off
 constexpr float kShortest = 1e-3f;     // m: a shorter stretch has no direction
+constexpr float kSteerReady = 3.0f;    // degrees off the wanted angle the wheels may set off at
 constexpr CarInputs kFullBrake{0.0f, 0.0f, 1.0f};
 
 // The route is followed on the ground plane: heights only come from the ground.
@@ -69,9 +70,13 @@ CarInputs Autopilot::drive(CarController& car) {
     const Vec3 at = flat(car.transform().position());
     passReachedWaypoints(at, end);
     if (distanceTo(at, end) <= stopTolerance) return stopAtLegEnd(car, end);
+    const float steer = steering(car, at, end);
+    // Standing, the wheels turn first: a car that set off straight would start a bend late.
+    if (std::abs(speed) < stoppedSpeed && std::abs(steer * car.steerLock() - car.steerAngle()) > kSteerReady)
+        return {0.0f, steer, 1.0f};
     const float direction = gear == Gear::reverse ? -1.0f : 1.0f;
     CarInputs inputs = pedals(direction * speed, wantedSpeed(at, end));
-    inputs.steer = steering(car, at, end);
+    inputs.steer = steer;
     return inputs;
 }
 
@@ -136,13 +141,13 @@ float Autopilot::wantedSpeed(Vec3 at, std::size_t end) const {
 // tangent to the car, through the point ahead. Reversing, the same arc is driven backwards,
 // so the wheel turns the way the rear of the car should go.
 float Autopilot::steering(const CarController& car, Vec3 at, std::size_t end) const {
-    const float speed = std::abs(car.forwardSpeed());
-    const Vec3 target = pointAhead(at, lookAhead + lookAheadPerSpeed * speed, end);
     const Vec3 heading = flat(car.transform().forward());
     if (glm::length(heading) < kShortest) return 0.0f;
     const Vec3 forward = glm::normalize(heading);
     const Vec3 right(forward.z, 0.0f, -forward.x);
-    const Vec3 toTarget = target - (at - forward * (car.wheelBase * 0.5f));
+    const Vec3 axle = at - forward * (car.wheelBase * 0.5f);
+    const float speed = std::abs(car.forwardSpeed());
+    const Vec3 toTarget = pointAhead(axle, lookAhead + lookAheadPerSpeed * speed, end) - axle;
     const float chordSquared = glm::dot(toTarget, toTarget);
     if (chordSquared < kShortest * kShortest) return 0.0f;
     const float curvature = 2.0f * glm::dot(toTarget, right) / chordSquared;
@@ -150,7 +155,7 @@ float Autopilot::steering(const CarController& car, Vec3 at, std::size_t end) co
     return std::clamp(angle / std::max(car.steerLock(), 1.0f), -1.0f, 1.0f);
 }
 
-// `distance` further along the leg than the car's place on it; past the leg's end the line of
+// `distance` further along the leg than the place of `at` on it; past the leg's end the line of
 // its last stretch goes on, so the car arrives straight.
 Vec3 Autopilot::pointAhead(Vec3 at, float distance, std::size_t end) const {
     const Stretch current = stretch(next_);

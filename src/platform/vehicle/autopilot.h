@@ -23,8 +23,8 @@ class Engine;
 
 class Autopilot : public Component {
 public:
-    float lookAhead = 3.0f;          // m ahead of the car on the route, at rest
-    float lookAheadPerSpeed = 0.4f;  // s: metres of look-ahead added per m/s
+    float lookAhead = 2.5f;          // m ahead of the rear axle on the route, at rest
+    float lookAheadPerSpeed = 0.3f;  // s: metres of look-ahead added per m/s
     float deceleration = 1.5f;       // m/s², planned when slowing down
     float creepSpeed = 0.4f;         // m/s, the slowest speed on the way to a stop
     float stopTolerance = 0.05f;     // m short of a stop where the brake goes on fully

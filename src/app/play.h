@@ -1,4 +1,5 @@
-// The headless demo that `carpark play` runs until the game's own loop takes over.
+// `carpark play`: the gameplay scene headless from the saved mode, level and car, driven by the
+// autopilot, told line by line as it happens.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,6 +13,6 @@ struct RunOptions {
     std::string scenesDir = "scenes";  // scene files and project.json
 };
 
-int runDemo(const RunOptions& options);
+int runPlay(const RunOptions& options);
 
 }  // namespace carpark

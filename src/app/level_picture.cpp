@@ -1,0 +1,264 @@
+#include "level_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "core/engine.h"
+#include "level/game_manager.h"
+#include "level/level_objectives.h"
+#include "physics/collider.h"
+
+namespace carpark {
+
+namespace {
+
+constexpr float kPixelsPerMetre = 10.0f;
+constexpr float kLargestSide = 2000.0f;  // pixels
+constexpr float kMargin = 5.0f;          // m around what is drawn
+constexpr float kGridStep = 10.0f;       // m
+
+const Color kNothing{0.08f, 0.08f, 0.10f, 1.0f};
+const Color kGround{0.32f, 0.33f, 0.35f, 1.0f};
+const Color kGrid{0.38f, 0.39f, 0.41f, 1.0f};
+const Color kOther{0.60f, 0.60f, 0.60f, 1.0f};
+const Color kSlot{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kStart{0.90f, 0.20f, 0.90f, 1.0f};
+const Color kForward{1.0f, 0.90f, 0.20f, 1.0f};
+const Color kReverse{0.70f, 0.45f, 1.0f, 1.0f};
+const Color kPath{1.0f, 1.0f, 1.0f, 0.9f};
+const Color kHazard{1.0f, 0.10f, 0.10f, 1.0f};
+const Color kHarmless{0.85f, 0.85f, 0.85f, 1.0f};
+constexpr float kTriggerFill = 0.3f;  // opacity of a trigger volume's inside
+
+Color tagColour(const SceneObject& object) {
+    if (object.component<ParkingDetector>()) return kSlot;
+    const std::string& tag = object.tag();
+    if (tag == "Barrier") return {0.85f, 0.20f, 0.20f, 1.0f};
+    if (tag == "probe") return {0.95f, 0.55f, 0.10f, 1.0f};
+    if (tag == "Flame") return {1.0f, 0.85f, 0.10f, 1.0f};
+    if (tag == "Player") return {0.20f, 0.50f, 1.0f, 1.0f};
+    if (tag == "Finish") return {0.20f, 0.85f, 0.30f, 1.0f};
+    if (tag == "point") return {0.20f, 0.90f, 0.90f, 1.0f};
+    return kOther;
+}
+
+float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+float flatDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+    const float lengthSquared = glm::dot(ab, ab);
+    const float t = lengthSquared > 0.0f ? std::clamp(glm::dot(ap, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    return glm::length(ap - ab * t);
+}
+
+struct Bounds {
+    float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
+    float minZ = std::numeric_limits<float>::max(), maxZ = std::numeric_limits<float>::lowest();
+    void add(Vec3 p, float around = 0.0f) {
+        minX = std::min(minX, p.x - around);
+        maxX = std::max(maxX, p.x + around);
+        minZ = std::min(minZ, p.z - around);
+        maxZ = std::max(maxZ, p.z + around);
+    }
+    void add(const Bounds& b) {
+        if (b.empty()) return;
+        add(Vec3(b.minX, 0, b.minZ));
+        add(Vec3(b.maxX, 0, b.maxZ));
+    }
+    bool empty() const { return minX > maxX; }
+};
+
+// A collider's shape as it covers the ground; boxes are taken as turned about the vertical.
+struct Footprint {
+    WorldShape shape;
+
+    std::array<Vec3, 2> capsuleEnds() const {
+        Vec3 axis(0.0f);
+        axis[static_cast<int>(shape.axis)] = shape.halfSegment;
+        const Vec3 offset = shape.rotation * axis;
+        return {shape.centre - offset, shape.centre + offset};
+    }
+    bool contains(Vec3 p) const {
+        switch (shape.kind) {
+            case ShapeKind::box: {
+                const Vec3 local = glm::conjugate(shape.rotation) * (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
+                return std::abs(local.x) <= shape.halfExtents.x && std::abs(local.z) <= shape.halfExtents.z;
+            }
+            case ShapeKind::sphere: return flatDistance(p, shape.centre) <= shape.radius;
+            case ShapeKind::capsule: {
+                const auto [a, b] = capsuleEnds();
+                return flatDistanceToSegment(p, a, b) <= shape.radius;
+            }
+            case ShapeKind::ground: return false;
+        }
+        return false;
+    }
+    Bounds bounds() const {
+        Bounds b;
+        switch (shape.kind) {
+            case ShapeKind::box:
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+                    b.add(shape.centre + shape.rotation * (sign * shape.halfExtents));
+                }
+                break;
+            case ShapeKind::sphere: b.add(shape.centre, shape.radius); break;
+            case ShapeKind::capsule:
+                for (Vec3 end : capsuleEnds()) b.add(end, shape.radius);
+                break;
+            case ShapeKind::ground: break;
+        }
+        return b;
+    }
+};
+
+// World metres to pixels: x to the right, z upwards.
+struct Canvas {
+    Picture picture;
+    float minX = 0.0f, maxZ = 0.0f, scale = kPixelsPerMetre;
+
+    Vec2 pixel(Vec3 p) const { return {(p.x - minX) * scale, (maxZ - p.z) * scale}; }
+    Vec3 world(int x, int y) const {
+        return {minX + (static_cast<float>(x) + 0.5f) / scale, 0.0f, maxZ - (static_cast<float>(y) + 0.5f) / scale};
+    }
+    void blend(int x, int y, Color c) {
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+        const Color under = picture.pixel(x, y);
+        picture.setPixel(x, y, Color(Vec3(under) * (1.0f - c.a) + Vec3(c) * c.a, 1.0f));
+    }
+    void disc(Vec2 centre, float radius, Color c) {
+        for (int y = static_cast<int>(std::floor(centre.y - radius)); y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
+            for (int x = static_cast<int>(std::floor(centre.x - radius)); x <= static_cast<int>(std::ceil(centre.x + radius)); ++x)
+                if (glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius) blend(x, y, c);
+    }
+    void ring(Vec2 centre, float radius, float width, Color c) {
+        for (int y = static_cast<int>(std::floor(centre.y - radius)); y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
+            for (int x = static_cast<int>(std::floor(centre.x - radius)); x <= static_cast<int>(std::ceil(centre.x + radius)); ++x) {
+                const float d = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre);
+                if (d <= radius && d >= radius - width) blend(x, y, c);
+            }
+    }
+    void line(Vec3 from, Vec3 to, float width, Color c) {
+        const Vec2 a = pixel(from), b = pixel(to);
+        const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) * 2.0f)));
+        for (int i = 0; i <= steps; ++i) {
+            const Vec2 at = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
+            if (width <= 1.0f) blend(static_cast<int>(at.x), static_cast<int>(at.y), c);
+            else disc(at, width * 0.5f, c);
+        }
+    }
+    // Filled, or for a trigger volume outlined over a faint fill.
+    void shape(const Footprint& f, Color c, bool outlined) {
+        const Bounds b = f.bounds();
+        if (b.empty()) return;
+        const Vec2 low = pixel(Vec3(b.minX, 0, b.maxZ)), high = pixel(Vec3(b.maxX, 0, b.minZ));
+        const int x0 = std::max(0, static_cast<int>(low.x) - 1), x1 = std::min(picture.width - 1, static_cast<int>(high.x) + 1);
+        const int y0 = std::max(0, static_cast<int>(low.y) - 1), y1 = std::min(picture.height - 1, static_cast<int>(high.y) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                if (!f.contains(world(x, y))) continue;
+                if (!outlined) {
+                    blend(x, y, c);
+                    continue;
+                }
+                const bool edge = !f.contains(world(x - 1, y)) || !f.contains(world(x + 1, y)) ||
+                                  !f.contains(world(x, y - 1)) || !f.contains(world(x, y + 1));
+                blend(x, y, edge ? c : Color(Vec3(c), kTriggerFill));
+            }
+    }
+};
+
+const SceneObject* levelObject(const LevelReport& report) {
+    const GameManager* manager = GameManager::Instance.get();
+    if (!manager || report.mode < 1 || static_cast<std::size_t>(report.mode) > manager->modeData.size()) return nullptr;
+    const SceneObject* parent = manager->modeData[static_cast<std::size_t>(report.mode - 1)].levelParent.get();
+    if (!parent || report.level < 1 || static_cast<std::size_t>(report.level) > parent->childCount()) return nullptr;
+    return parent->childAt(static_cast<std::size_t>(report.level - 1));
+}
+
+const SceneObject* startPoint(const LevelReport& report, const SceneObject* level) {
+    const GameManager* manager = GameManager::Instance.get();
+    if (!manager || !level) return nullptr;
+    return level->find(manager->modeData[static_cast<std::size_t>(report.mode - 1)].startPointName);
+}
+
+bool isGround(const Collider& c) { return c.worldShape().kind == ShapeKind::ground; }
+
+bool within(const SceneObject& object, const SceneObject* ancestor) {
+    for (const SceneObject* o = &object; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+// The level's own objects with the route, the path and the start, or every obstacle when the
+// level cannot be told apart.
+Bounds framed(const std::vector<Collider*>& colliders, const SceneObject* level, const SceneObject* start,
+              const LevelTrace& trace) {
+    Bounds b;
+    for (const Collider* c : colliders)
+        if (!isGround(*c) && (!level || within(c->object(), level))) b.add(Footprint{c->worldShape()}.bounds());
+    for (const Waypoint& w : trace.route) b.add(w.position);
+    for (Vec3 p : trace.path) b.add(p);
+    if (start) b.add(start->transform().position());
+    if (b.empty()) b.add(Vec3(0.0f));
+    b.add(Vec3(b.minX, 0, b.minZ), kMargin);
+    b.add(Vec3(b.maxX, 0, b.maxZ), kMargin);
+    return b;
+}
+
+Canvas canvasFor(const Bounds& b, bool ground) {
+    Canvas canvas;
+    const float longest = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
+    canvas.scale = std::min(kPixelsPerMetre, kLargestSide / longest);
+    canvas.minX = b.minX;
+    canvas.maxZ = b.maxZ;
+    canvas.picture = Picture(static_cast<int>(std::ceil((b.maxX - b.minX) * canvas.scale)),
+                             static_cast<int>(std::ceil((b.maxZ - b.minZ) * canvas.scale)), ground ? kGround : kNothing);
+    if (!ground) return canvas;
+    for (float x = std::ceil(b.minX / kGridStep) * kGridStep; x <= b.maxX; x += kGridStep)
+        canvas.line(Vec3(x, 0, b.minZ), Vec3(x, 0, b.maxZ), 1.0f, kGrid);
+    for (float z = std::ceil(b.minZ / kGridStep) * kGridStep; z <= b.maxZ; z += kGridStep)
+        canvas.line(Vec3(b.minX, 0, z), Vec3(b.maxX, 0, z), 1.0f, kGrid);
+    return canvas;
+}
+
+void drawRoute(Canvas& canvas, const LevelTrace& trace) {
+    const float dot = 3.0f;
+    for (std::size_t k = 0; k < trace.route.size(); ++k) {
+        const Waypoint& w = trace.route[k];
+        const Color c = w.gear == Gear::reverse ? kReverse : kForward;
+        const Vec3 from = k == 0 ? (trace.path.empty() ? w.position : trace.path.front()) : trace.route[k - 1].position;
+        canvas.line(from, w.position, 2.0f, c);
+        canvas.disc(canvas.pixel(w.position), dot, c);
+    }
+}
+
+}  // namespace
+
+Picture drawLevelPicture(Engine& engine, const LevelReport& report, const LevelTrace& trace) {
+    const std::vector<Collider*> colliders = engine.findAll<Collider>();
+    const SceneObject* level = levelObject(report);
+    const SceneObject* start = startPoint(report, level);
+    const bool ground = std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return isGround(*c); });
+    Canvas canvas = canvasFor(framed(colliders, level, start, trace), ground);
+
+    for (bool triggers : {true, false})
+        for (const Collider* c : colliders)
+            if (c->isTrigger == triggers && !isGround(*c))
+                canvas.shape(Footprint{c->worldShape()}, tagColour(c->object()), triggers);
+    drawRoute(canvas, trace);
+    for (std::size_t k = 1; k < trace.path.size(); ++k) canvas.line(trace.path[k - 1], trace.path[k], 1.0f, kPath);
+    if (start) {
+        const Transform& t = start->transform();
+        canvas.line(t.position(), t.position() + t.forward() * 2.0f, 2.0f, kStart);
+        canvas.disc(canvas.pixel(t.position()), 0.6f * canvas.scale, kStart);
+    }
+    for (const Touch& touch : trace.touches)
+        canvas.ring(canvas.pixel(touch.position), std::max(4.0f, 0.8f * canvas.scale), 2.0f,
+                    touch.hazard ? kHazard : kHarmless);
+    return std::move(canvas.picture);
+}
+
+}  // namespace carpark

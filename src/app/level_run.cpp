@@ -1,0 +1,208 @@
+#include "level_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/engine.h"
+#include "level/game_manager.h"
+#include "level/player_colliders.h"
+#include "level/saved_keys.h"
+#include "level/ui_animator_game.h"
+#include "log/log.h"
+#include "physics/collider.h"
+#include "scenario/reference.h"
+#include "scenario/scenario_runner.h"
+#include "scene/scene_loader.h"
+#include "vehicle/autopilot.h"
+#include "vehicle/car_controller.h"
+
+namespace carpark {
+
+namespace {
+
+constexpr double kUntimedLimit = 300.0;       // s of game time for a level without a countdown
+constexpr double kCompletePanelDelay = 2.0;   // s from reaching the objective to the complete panel
+constexpr double kStandstillGrace = 60.0;     // s of real time a run waits while game time stands
+constexpr float kPathSpacing = 0.05f;         // m between the recorded points of the car's path
+constexpr float kCountdownStep = 10.0f;       // s between narrated countdown values
+
+// Writes down every contact of the car's body but the ground's: where and what it touched.
+class ContactRecorder : public Component {
+public:
+    std::vector<Touch>* touches = nullptr;
+
+    void onContact(const Contact& contact) override {
+        if (!touches || !contact.otherObject || dynamic_cast<GroundCollider*>(contact.otherCollider)) return;
+        const Vec3 at = contact.points.empty() ? transform().position() : contact.points.front().point;
+        const std::string& tag = contact.otherObject->tag();
+        touches->push_back({at, tag, Player_Colliders::isHazard(tag)});
+    }
+};
+
+const bool registered = registerComponent<ContactRecorder>("ContactRecorder");
+
+bool panelIn(const Ref<SceneObject>& panel) { return panel.get() && panel->activeInTree(); }
+
+const LevelData* levelData(const GameManager& manager, int mode, int level) {
+    if (mode < 1 || static_cast<std::size_t>(mode) > manager.modeData.size()) return nullptr;
+    const auto& levels = manager.modeData[static_cast<std::size_t>(mode - 1)].levelData;
+    if (level < 1 || static_cast<std::size_t>(level) > levels.size()) return nullptr;
+    return &levels[static_cast<std::size_t>(level - 1)];
+}
+
+// A mode and level written for the run, or the saved ones, or the first level.
+void chooseLevel(const LevelRunOptions& options) {
+    if (options.mode > 0) {
+        saved::Mode.set(options.mode);
+        saved::Level.set(std::max(options.level, 1));
+        saved::PlayerCar.set(0);
+        return;
+    }
+    if (saved::Mode.get() == 0) saved::Mode.set(1);
+    if (saved::Level.get() == 0) saved::Level.set(1);
+}
+
+std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
+    auto loader = std::make_unique<SceneLoader>(engine, scenes);
+    const int game = loader->indexOf("Game");
+    if (game < 0) throw std::runtime_error("no scene \"Game\" in the build list of " + (scenes / "project.json").string());
+    loader->loadNow(game);
+    return loader;
+}
+
+}  // namespace
+
+std::string_view outcomeName(LevelOutcome outcome) {
+    switch (outcome) {
+        case LevelOutcome::complete: return "complete";
+        case LevelOutcome::failed: return "failed";
+        case LevelOutcome::timerFailed: return "timer failed";
+        case LevelOutcome::timeUp: return "time up";
+    }
+    return "time up";
+}
+
+std::string summary(const LevelReport& report) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", report.seconds);
+    std::string line = std::string(outcomeName(report.outcome)) + " in " + seconds + " s, " +
+                       std::to_string(report.hazardContacts) + " hazard contact" +
+                       (report.hazardContacts == 1 ? "" : "s");
+    if (report.outcome == LevelOutcome::complete) line += ", reward " + std::to_string(report.reward);
+    return line;
+}
+
+LevelRun::TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
+    logger().clear();
+    if (options.dataDir.empty()) temporary_.path = temporaryFolder();
+    const std::filesystem::path dataDir = options.dataDir.empty() ? temporary_.path : options.dataDir;
+    engine_ = std::make_unique<Engine>(options.seed);
+    engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
+    engine_->useStore(std::make_unique<Store>(dataDir / Store::kFileName));
+    chooseLevel(options);
+    currencyBefore_ = saved::Currency.get();
+    loader_ = bootGame(*engine_, options.scenes);
+}
+
+LevelRun::~LevelRun() {
+    loader_.reset();
+    engine_.reset();
+}
+
+void LevelRun::frame() { engine_->runFrame(1.0 / options_.fps); }
+
+LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
+    frame();  // the level manager sets the level up in its first run
+    startLevel();
+    if (narrate)
+        narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) + " with car " +
+                std::to_string(report_.car) + ": started, " + GameManager::countdownText(countdown_) +
+                " on the clock");
+    const Clock& clock = engine_->clock();
+    const double limit = report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
+    std::optional<LevelOutcome> outcome;
+    while (!(outcome = outcomeNow()) && clock.gameTime < limit && clock.realTime < limit + kStandstillGrace) {
+        frame();
+        record();
+        if (narrate) narrateCountdown(narrate);
+    }
+    report_.outcome = outcome.value_or(LevelOutcome::timeUp);
+    report_.seconds = clock.gameTime;
+    report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
+    for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
+    return report_;
+}
+
+void LevelRun::startLevel() {
+    GameManager* manager = GameManager::Instance.get();
+    if (!manager || !UIAnimatorGame::Instance.get())
+        throw std::runtime_error("scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
+    report_.mode = saved::Mode.get();
+    report_.level = saved::Level.get();
+    report_.car = saved::PlayerCar.get();
+    const LevelData* data = levelData(*manager, report_.mode, report_.level);
+    if (!data && options_.mode > 0)
+        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) + " in mode " +
+                                 std::to_string(report_.mode));
+    report_.levelTime = data ? data->levelTime : 0;
+    countdown_ = manager->startTime;
+
+    CarController& car = activeCar(*engine_);
+    car.object().addComponent<ContactRecorder>().touches = &trace_.touches;
+    if (options_.autopilot) {
+        const Route* route = liveRoute(*engine_);
+        if (!route)
+            throw std::runtime_error("mode " + std::to_string(report_.mode) + " level " +
+                                     std::to_string(report_.level) + " has no route for the autopilot");
+        car.object().addComponent<Autopilot>().setRoute(*route);
+    }
+    if (const Route* route = liveRoute(*engine_)) trace_.route = *route;
+    car_ = &car;
+    record();
+}
+
+std::optional<LevelOutcome> LevelRun::outcomeNow() const {
+    const UIAnimatorGame* panels = UIAnimatorGame::Instance.get();
+    if (!panels) return std::nullopt;
+    if (panelIn(panels->completePanel) && saved::Currency.get() > currencyBefore_) return LevelOutcome::complete;
+    if (panelIn(panels->failPanel)) return LevelOutcome::failed;
+    if (panelIn(panels->timerFailPanel)) return LevelOutcome::timerFailed;
+    return std::nullopt;
+}
+
+void LevelRun::record() {
+    const CarController* car = car_.get();
+    if (!car) return;
+    const Vec3 at = car->transform().position();
+    if (trace_.path.empty() || distance(trace_.path.back(), at) >= kPathSpacing) trace_.path.push_back(at);
+}
+
+void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& narrate) {
+    const GameManager* manager = GameManager::Instance.get();
+    if (!manager || manager->startTime == countdown_) return;
+    countdown_ = manager->startTime;
+    if (countdown_ > 0.0f && std::fmod(countdown_, kCountdownStep) == 0.0f)
+        narrate("countdown " + GameManager::countdownText(countdown_));
+}
+
+std::vector<int> levelCounts(const LevelRunOptions& options) {
+    Engine engine(options.seed);
+    engine.application() = Application(loadProjectSettings(options.scenes / "project.json"));
+    saved::Mode.set(1);
+    saved::Level.set(1);
+    auto loader = bootGame(engine, options.scenes);
+    engine.runFrame(1.0 / options.fps);  // a level set may fill the manager's records as it starts
+    const GameManager* manager = GameManager::Instance.get();
+    if (!manager) throw std::runtime_error("scene \"Game\" has no level manager (GameManager)");
+    std::vector<int> counts;
+    for (const ModeData& mode : manager->modeData) counts.push_back(static_cast<int>(mode.levelData.size()));
+    return counts;
+}
+
+}  // namespace carpark

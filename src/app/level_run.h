@@ -1,0 +1,108 @@
+// One level of the gameplay scene, played headless in an engine of its own: the level command,
+// the check of every level and the game's own play all run levels through it. A run boots the
+// scene "Game" with the mode, level and car in the store, optionally hands the car to the
+// autopilot, and runs frames until the level completes (the complete panel is in and the
+// reward is paid), fails (the fail or timer-fail panel is in) or its time is up.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ref.h"
+#include "math/math.h"
+#include "vehicle/route.h"
+
+namespace carpark {
+
+class CarController;
+class Engine;
+class SceneLoader;
+
+struct LevelRunOptions {
+    std::filesystem::path scenes = "scenes";  // scene files and project.json
+    std::filesystem::path dataDir;            // empty: a fresh temporary folder
+    uint64_t seed = 1;
+    int fps = 60;
+    int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
+    int level = 0;  // likewise "Level"
+    bool autopilot = false;
+};
+
+enum class LevelOutcome { complete, failed, timerFailed, timeUp };
+std::string_view outcomeName(LevelOutcome outcome);  // "complete", "failed", "timer failed", "time up"
+
+struct LevelReport {
+    int mode = 0, level = 0, car = 0;
+    int levelTime = 0;  // s on the level's countdown; 0 for an untimed level
+    LevelOutcome outcome = LevelOutcome::timeUp;
+    double seconds = 0.0;  // game time from the start to the outcome
+    int hazardContacts = 0;
+    int reward = 0;  // "ThisReward" when the level completed, else 0
+
+    // Completed without touching a hazard. Completion in time is the game's own rule, and the
+    // run gives up once the level's time (plus the complete panel's delay) is over.
+    bool passed() const { return outcome == LevelOutcome::complete && hazardContacts == 0; }
+};
+
+// "complete in 12.3 s, 0 hazard contacts, reward 734".
+std::string summary(const LevelReport& report);
+
+// What the car met on the way: a contact's first point and the other object's tag.
+struct Touch {
+    Vec3 position{0.0f};
+    std::string tag;
+    bool hazard = false;
+};
+
+struct LevelTrace {
+    Route route;                // the autopilot's, or the live route source's
+    std::vector<Vec3> path;     // where the car went, a point every few centimetres
+    std::vector<Touch> touches;
+};
+
+class LevelRun {
+public:
+    // Boots the level; throws std::runtime_error when the scenes cannot give one.
+    explicit LevelRun(const LevelRunOptions& options);
+    ~LevelRun();
+    LevelRun(const LevelRun&) = delete;
+    LevelRun& operator=(const LevelRun&) = delete;
+
+    // Plays to the outcome. `narrate` hears the start and the countdown once per ten seconds.
+    LevelReport play(const std::function<void(const std::string&)>& narrate = {});
+
+    Engine& engine() { return *engine_; }
+    const LevelTrace& trace() const { return trace_; }
+
+private:
+    void frame();
+    void startLevel();
+    std::optional<LevelOutcome> outcomeNow() const;
+    void record();
+    void narrateCountdown(const std::function<void(const std::string&)>& narrate);
+
+    struct TemporaryFolder {
+        std::filesystem::path path;  // empty: none
+        ~TemporaryFolder();
+    };
+
+    LevelRunOptions options_;
+    TemporaryFolder temporary_;  // outlives the engine and its store
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SceneLoader> loader_;
+    LevelReport report_;
+    LevelTrace trace_;
+    Ref<CarController> car_;
+    int32_t currencyBefore_ = 0;
+    float countdown_ = 0.0f;
+};
+
+// The number of levels of each mode, from the gameplay scene's level manager.
+std::vector<int> levelCounts(const LevelRunOptions& options);
+
+}  // namespace carpark

@@ -1,0 +1,159 @@
+// Level runs on the fixture levels of tests/scenes-levels (a finish behind a checkpoint gate, a
+// slot to reverse into between two walls, a wall across the road): outcomes, contacts and
+// rewards, the narration of a played level, the picture from above, and the level commands.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "command_line.h"
+#include "core/engine.h"
+#include "level_picture.h"
+#include "level_run.h"
+#include "store/store.h"
+
+namespace carpark {
+namespace {
+
+namespace fs = std::filesystem;
+
+LevelRunOptions fixture(int mode, int level, bool autopilot = true) {
+    LevelRunOptions options;
+    options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes-levels";
+    options.mode = mode;
+    options.level = level;
+    options.autopilot = autopilot;
+    return options;
+}
+
+struct Expected {
+    int mode, level;
+    bool autopilot;
+    LevelOutcome outcome;
+    int hazardContacts;
+    double secondsAtLeast, secondsAtMost;
+};
+
+TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
+    const Expected cases[] = {
+        {1, 1, true, LevelOutcome::complete, 0, 4.0, 12.0},
+        {1, 2, true, LevelOutcome::complete, 0, 6.0, 20.0},
+        {2, 1, true, LevelOutcome::failed, 1, 1.0, 5.0},
+        {1, 1, false, LevelOutcome::timerFailed, 0, 29.9, 30.1},  // the car stands; the countdown runs out
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << "-" << c.level << (c.autopilot ? " autopilot" : ""));
+        LevelRun run(fixture(c.mode, c.level, c.autopilot));
+        const LevelReport r = run.play();
+        EXPECT_EQ(r.mode, c.mode);
+        EXPECT_EQ(r.level, c.level);
+        EXPECT_EQ(outcomeName(r.outcome), outcomeName(c.outcome));
+        EXPECT_EQ(r.hazardContacts, c.hazardContacts);
+        EXPECT_GE(r.seconds, c.secondsAtLeast);
+        EXPECT_LE(r.seconds, c.secondsAtMost);
+        EXPECT_EQ(r.passed(), c.outcome == LevelOutcome::complete);
+        if (r.outcome == LevelOutcome::complete) {
+            EXPECT_GE(r.reward, 500);
+            EXPECT_LE(r.reward, 999);
+            EXPECT_EQ(run.engine().store().getInt("Currency"), r.reward);
+        } else {
+            EXPECT_EQ(r.reward, 0);
+        }
+        EXPECT_EQ(run.trace().touches.size(), static_cast<std::size_t>(c.hazardContacts));
+        EXPECT_EQ(run.trace().path.size() > 1, c.autopilot);
+    }
+}
+
+TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
+    char pattern[] = "/tmp/carpark-level-XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    Store(folder / Store::kFileName).setInt("Level", 2);  // no mode saved: the first
+    LevelRunOptions options = fixture(0, 0);
+    options.dataDir = folder;
+    std::vector<std::string> told;
+    const LevelReport r = LevelRun(options).play([&](const std::string& line) { told.push_back(line); });
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.level, 2);
+    EXPECT_EQ(r.outcome, LevelOutcome::complete);
+    EXPECT_EQ(told, (std::vector<std::string>{"mode 1 level 2 with car 0: started, 00:40 on the clock",
+                                              "countdown 00:30"}));
+    EXPECT_EQ(Store(folder / Store::kFileName).getInt("Currency"), r.reward);
+    fs::remove_all(folder);
+}
+
+TEST(LevelRun, ALevelTheSceneDoesNotHaveIsAnError) {
+    try {
+        LevelRun(fixture(1, 9)).play();
+        FAIL() << "played a level that is not there";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "scene \"Game\" has no level 9 in mode 1");
+    }
+}
+
+bool near(Color found, Color wanted) {
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(found[k] - wanted[k]) > 0.05f) return false;
+    return true;
+}
+
+// One level at a time: the game's unique components are unique across engines too.
+Picture pictureOf(LevelRun& run) { return drawLevelPicture(run.engine(), run.play(), run.trace()); }
+
+TEST(LevelPicture, ShowsTheLevelItsRouteAndTheCarsPath) {
+    LevelRun run(fixture(1, 1));
+    const Picture p = pictureOf(run);
+    // 10 px a metre over x -4.25…4.25 and z 0…31 (the kerbs, the start, the finish), 5 m around.
+    ASSERT_EQ(p.width, 185);
+    ASSERT_EQ(p.height, 410);
+    auto at = [&](float x, float z) { return p.pixel(static_cast<int>((x + 9.25f) * 10), static_cast<int>((36.0f - z) * 10)); };
+    EXPECT_TRUE(near(at(-4.0f, 10.0f), {0.85f, 0.2f, 0.2f, 1}));    // a kerb, a "Barrier"
+    EXPECT_TRUE(near(at(0.0f, -0.5f), {0.9f, 0.2f, 0.9f, 1}));      // the start point
+    EXPECT_TRUE(near(at(0.1f, 20.0f), {1.0f, 0.9f, 0.2f, 1}));      // the route, driven forwards...
+    EXPECT_TRUE(near(at(0.0f, 20.0f), {1.0f, 1.0f, 1.0f, 1}));      // ...and the path along it
+    EXPECT_TRUE(near(at(0.6f, 28.0f), {0.2f, 0.5f, 1.0f, 1}));      // the car, stopped in the finish
+    EXPECT_TRUE(near(at(-7.0f, 2.0f), {0.32f, 0.33f, 0.35f, 1}));   // bare ground
+    EXPECT_TRUE(near(at(-3.49f, 15.0f), {0.2f, 0.9f, 0.9f, 1}));    // the checkpoint gate's edge...
+    const Color gate = at(-2.0f, 15.0f);                              // ...and its faint inside
+    EXPECT_GT(gate.b, gate.r + 0.1f);
+}
+
+TEST(LevelPicture, RingsWhereTheCarTouchedAHazard) {
+    LevelRun run(fixture(2, 1));
+    const Picture p = pictureOf(run);
+    ASSERT_EQ(run.trace().touches.size(), 1u);
+    EXPECT_NEAR(run.trace().touches.front().position.z, 11.75f, 0.1f);  // the wall's near face
+    int red = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (near(p.pixel(x, y), {1.0f, 0.1f, 0.1f, 1})) ++red;
+    EXPECT_GT(red, 20);
+}
+
+int command(std::vector<std::string> arguments, std::string& output) {
+    arguments.insert(arguments.begin(), {"carpark", "--scenes", fixture(1, 1).scenes.string()});
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data());
+    output = testing::internal::GetCapturedStdout();
+    return status;
+}
+
+TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
+    std::string out;
+    EXPECT_EQ(command({"levels", "--check"}, out), 1);
+    EXPECT_NE(out.find("   1     2  complete"), std::string::npos) << out;
+    EXPECT_NE(out.find("   2     1  failed            2.6         1  FAILED"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 passed, 1 failed\n"), std::string::npos) << out;
+
+    EXPECT_EQ(command({"levels"}, out), 0);
+    EXPECT_EQ(out, "mode 1: 2 levels\nmode 2: 1 levels\n");
+    EXPECT_EQ(command({"level", "--mode", "1", "--level", "2", "--autopilot"}, out), 0);
+    EXPECT_EQ(out.rfind("mode 1 level 2: complete in ", 0), 0u) << out;
+    EXPECT_EQ(command({"level", "--mode", "1", "--level", "3"}, out), 2);
+    EXPECT_EQ(command({"level", "--mode", "1", "--level", "1", "--picture", "/nonexistent/a.png"}, out), 2);
+}
+
+}  // namespace
+}  // namespace carpark
