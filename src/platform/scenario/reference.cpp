@@ -5,6 +5,7 @@
 #include "log/log.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/steering.h"
 
 namespace carpark {
 
@@ -48,6 +49,7 @@ Resolved builtIn(Engine& engine, const std::string& ref, const std::vector<std::
     if (ref == "time.frame") return plain(engine.clock().frame);
     if (ref == "log.debug") return plain(joinedLines(logger().debugLines()));
     if (ref == "log.error") return plain(joinedLines(logger().errorLines()));
+    if (ref == "vehicle.steering") return plain(std::string(steeringModeName(steeringMode())));
     if (ref == "links") {
         json links = earlierLinks;
         for (const auto& link : e.application().openedLinks()) links.push_back(link);
@@ -57,7 +59,8 @@ Resolved builtIn(Engine& engine, const std::string& ref, const std::vector<std::
 }
 
 bool isBuiltIn(const std::string& head) {
-    return head == "store" || head == "scene" || head == "time" || head == "log" || head == "links";
+    return head == "store" || head == "scene" || head == "time" || head == "log" || head == "links" ||
+           head == "vehicle";
 }
 
 Component& singleLive(const std::string& typeName) {
