@@ -11,8 +11,8 @@
 #include "level/ui_animator_game.h"
 #include "log/log.h"
 #include "physics/collider.h"
+#include "render/render_system.h"
 #include "scenario/reference.h"
-#include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
@@ -93,21 +93,17 @@ std::string summary(const LevelReport& report) {
     return line;
 }
 
-LevelRun::TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-}
-
 LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
-    if (options.dataDir.empty()) temporary_.path = temporaryFolder();
-    const std::filesystem::path dataDir = options.dataDir.empty() ? temporary_.path : options.dataDir;
-    engine_ = std::make_unique<Engine>(options.seed);
+    engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    engine_->useStore(std::make_unique<Store>(dataDir / Store::kFileName));
+    if (!options.dataDir.empty()) engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
     loader_ = bootGame(*engine_, options.scenes);
+    // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
+    // and drawing them would take a third of the run.
+    engine_->removeStage(RenderSystem::of(*engine_));
 }
 
 LevelRun::~LevelRun() {

@@ -25,7 +25,7 @@ class SceneLoader;
 
 struct LevelRunOptions {
     std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // empty: a fresh temporary folder
+    std::filesystem::path dataDir;            // empty: a fresh store in memory
     uint64_t seed = 1;
     int fps = 60;
     int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
@@ -86,13 +86,7 @@ private:
     void record();
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
 
-    struct TemporaryFolder {
-        std::filesystem::path path;  // empty: none
-        ~TemporaryFolder();
-    };
-
     LevelRunOptions options_;
-    TemporaryFolder temporary_;  // outlives the engine and its store
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SceneLoader> loader_;
     LevelReport report_;
