@@ -1,6 +1,7 @@
 // Level runs on the fixture levels of tests/scenes-levels (a finish behind a checkpoint gate, a
 // slot to reverse into between two walls, a wall across the road): outcomes, contacts and
-// rewards, the narration of a played level, the picture from above, and the level commands.
+// rewards, the narration of a played level, the picture from above, and the level commands;
+// and the game's own first level, played as `carpark play` plays it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -130,8 +131,9 @@ TEST(LevelPicture, RingsWhereTheCarTouchedAHazard) {
     EXPECT_GT(red, 20);
 }
 
-int command(std::vector<std::string> arguments, std::string& output) {
-    arguments.insert(arguments.begin(), {"carpark", "--scenes", fixture(1, 1).scenes.string()});
+int command(std::vector<std::string> arguments, std::string& output,
+            const fs::path& scenes = fixture(1, 1).scenes) {
+    arguments.insert(arguments.begin(), {"carpark", "--scenes", scenes.string()});
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     testing::internal::CaptureStdout();
@@ -153,6 +155,22 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     EXPECT_EQ(out.rfind("mode 1 level 2: complete in ", 0), 0u) << out;
     EXPECT_EQ(command({"level", "--mode", "1", "--level", "3"}, out), 2);
     EXPECT_EQ(command({"level", "--mode", "1", "--level", "1", "--picture", "/nonexistent/a.png"}, out), 2);
+}
+
+TEST(LevelCommands, PlayDrivesTheGamesSavedLevelAndKeepsWhatItPays) {
+    char pattern[] = "/tmp/carpark-play-XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+    std::string out;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(command({"--data-dir", folder.string(), "play"}, out, scenes), 0);
+        EXPECT_EQ(out.rfind("play: mode 1 level 1 with car 0: started, ", 0), 0u) << out;
+        EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
+    }
+    const Store store(folder / Store::kFileName);
+    EXPECT_EQ(store.getInt("Currency"), 2 * store.getInt("ThisReward"));  // the same seed, the same reward
+    EXPECT_EQ(store.getInt("LevelPassed1"), 1);
+    fs::remove_all(folder);
 }
 
 }  // namespace
