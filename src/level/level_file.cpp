@@ -17,6 +17,8 @@ constexpr float kReverseSpeed = 2.5f;   // m/s, at most, whatever the cruise
 constexpr float kParkingSpeed = 1.5f;   // m/s, on the way into the slot
 constexpr int kRemovableLevel = 21;     // the level whose set-up switches two barriers off
 constexpr int kRemovableCount = 2;
+constexpr int kBayWidth = 2;   // cells
+constexpr int kBayLength = 4;  // cells
 constexpr float kCarHalfWidth = 0.9f;   // m, the standard car
 constexpr float kCarHalfLength = 2.1f;  // m
 constexpr float kStartMargin = 0.2f;    // m
@@ -190,7 +192,7 @@ private:
             case '*': add(PieceKind::cone, cell); return;
             case '~': add(PieceKind::flame, cell); return;
             case '+': add(PieceKind::gate, groupFrom(r, c)); return;
-            case '%': add(PieceKind::parkedCar, groupFrom(r, c)); return;
+            case '%': addParkedCars(groupFrom(r, c)); return;
             case '!': add(PieceKind::finish, groupFrom(r, c)); return;
             case '_': add(PieceKind::slot, groupFrom(r, c)); return;
             case '0': add(PieceKind::turntable, groupFrom(r, c)); return;
@@ -211,6 +213,19 @@ private:
         } else {
             reader_.fail(line(r), std::string("unknown character '") + ch + "' at " + place(c) + " (see the legend)");
         }
+    }
+
+    // A row of bays, 2 × 4 cells each: the side of 4 cells is the cars' length (north-south when
+    // both sides are), the other side is split into bays.
+    void addParkedCars(const CellRect& rect) {
+        const int wide = rect.c1 - rect.c0 + 1, tall = rect.r1 - rect.r0 + 1;
+        const bool northSouth = tall == kBayLength && wide % kBayWidth == 0;
+        if (!northSouth && !(wide == kBayLength && tall % kBayWidth == 0))
+            reader_.fail(line(rect.r0), "the '%' cells from " + place(rect.c0) +
+                                            " are not a row of 2 x 4 bays, one parked car each");
+        for (int k = 0; k < (northSouth ? wide : tall) / kBayWidth; ++k)
+            add(PieceKind::parkedCar, northSouth ? CellRect{rect.r0, rect.c0 + 2 * k, rect.r1, rect.c0 + 2 * k + 1}
+                                                 : CellRect{rect.r0 + 2 * k, rect.c0, rect.r0 + 2 * k + 1, rect.c1});
     }
 
     // The largest block of free barrier cells from (r, c): along the row first, then down.
@@ -320,7 +335,8 @@ private:
         if (plan.route.front().gear == Gear::reverse) plan.startYaw += plan.startYaw > 0 ? -180.0f : 180.0f;
     }
 
-    // The standard car, a little enlarged, on its start point may not touch a hazard.
+    // The standard car, a little enlarged, on its start point may not touch a hazard, nor stand
+    // in the finish already.
     void checkStartIsClear() const {
         const LevelPlan& plan = block_.plan;
         const Quat turn = angleAxisDegrees(plan.startYaw, Vec3(0, 1, 0));
@@ -328,10 +344,14 @@ private:
         for (float u = -1.0f; u <= 1.0f; u += 0.25f)
             for (float w = -1.0f; w <= 1.0f; w += 0.125f) {
                 Vec3 p = plan.start + turn * Vec3(u * half.x, 0.0f, w * half.y);
-                for (const auto& piece : plan.pieces)
-                    if (isSolid(piece.kind) && std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
-                        std::abs(p.z - piece.centre.z) < piece.size.z / 2)
+                for (const auto& piece : plan.pieces) {
+                    bool under = std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
+                                 std::abs(p.z - piece.centre.z) < piece.size.z / 2;
+                    if (under && isSolid(piece.kind))
                         reader_.fail(line(startRow_), "the car on its start '@' would touch a barrier, cone or parked car");
+                    if (under && piece.kind == PieceKind::finish)
+                        reader_.fail(line(startRow_), "the car on its start '@' would stand in the finish");
+                }
             }
     }
 

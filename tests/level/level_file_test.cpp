@@ -105,6 +105,7 @@ TEST(LevelFile, MalformedFilesNameTheFileTheLevelAndTheLine) {
         {"level 1 time 60 torque 1600\n!.a.A\n.....\n.....\n.....\n..@..\n", "f.txt:2: level 1: waypoint 'A' at column 5 is already on the map"},
         {"level 1 time 60 torque 1600\n!.+..\n.....\n.....\n.....\n..@..\n", "f.txt:2: level 1: removable barriers '+' belong to level 21 only"},
         {"level 1 time 60 torque 1600\n!....\n.....\n.....\n..#..\n..@..\n", "f.txt:6: level 1: the car on its start '@' would touch"},
+        {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.!...\n..@..\n", "f.txt:6: level 1: the car on its start '@' would stand in the finish"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

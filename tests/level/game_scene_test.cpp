@@ -1,0 +1,191 @@
+// The shipped Game scene with all its levels: every level is built whole and fair, and a level of
+// every mode boots into its countdown and fly-over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/finish_pointt.h"
+#include "level/game_manager.h"
+#include "level/level_objectives.h"
+#include "level/level_set.h"
+#include "level/saved_keys.h"
+#include "level/ui_animator_game.h"
+#include "log/log.h"
+#include "physics/collider.h"
+#include "scene/scene_loader.h"
+#include "ui/graphics.h"
+
+using namespace carpark;
+
+namespace {
+
+const std::filesystem::path kScenes = std::filesystem::path(CARPARK_SOURCE_DIR) / "scenes";
+constexpr int kLevelCounts[] = {30, 20, 20, 8, 8};
+
+struct GameRun {
+    GameRun(int mode, int level) {
+        logger().clear();
+        engine.application() = Application(loadProjectSettings(kScenes / "project.json"));
+        saved::Mode.set(mode);
+        saved::Level.set(level);
+        loader.loadNow(loader.indexOf("Game"));
+    }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i) engine.runFrame(1.0 / 60);
+    }
+    GameManager& manager() { return *GameManager::Instance.get(); }
+
+    Engine engine;
+    SceneLoader loader{engine, kScenes};
+};
+
+// A box on the ground plane: centre and half-size in x and z, turned by `yaw` degrees.
+struct Footprint {
+    Vec2 centre, half;
+    float yaw = 0.0f;
+};
+
+Vec2 flat(Vec3 v) { return {v.x, v.z}; }
+
+// Separating axes of two boxes on the ground plane.
+bool overlap(const Footprint& a, const Footprint& b) {
+    auto axes = [](const Footprint& f) {
+        float r = glm::radians(f.yaw);
+        return std::pair<Vec2, Vec2>{{std::cos(r), -std::sin(r)}, {std::sin(r), std::cos(r)}};
+    };
+    auto [ax, az] = axes(a);
+    auto [bx, bz] = axes(b);
+    Vec2 d = b.centre - a.centre;
+    for (Vec2 axis : {ax, az, bx, bz}) {
+        float ra = a.half.x * std::abs(glm::dot(ax, axis)) + a.half.y * std::abs(glm::dot(az, axis));
+        float rb = b.half.x * std::abs(glm::dot(bx, axis)) + b.half.y * std::abs(glm::dot(bz, axis));
+        if (std::abs(glm::dot(d, axis)) > ra + rb) return false;
+    }
+    return true;
+}
+
+std::vector<Footprint> hazardsOf(const SceneObject& level, const std::vector<Ref<SceneObject>>& removed) {
+    std::vector<Footprint> hazards;
+    for (SceneObject* piece : level.children()) {
+        bool gone = std::any_of(removed.begin(), removed.end(), [&](const auto& r) { return r.get() == piece; });
+        auto* box = piece->component<BoxCollider>();
+        if (gone || !box || box->isTrigger || piece->layer() != kHazardLayer) continue;
+        hazards.push_back({flat(piece->transform().position()), flat(box->size) / 2.0f, 0.0f});
+    }
+    return hazards;
+}
+
+// Where the car's body would first touch a hazard if it drove the route's straight stretches
+// exactly, turned along each one, with a margin on every side; empty when it never does.
+std::string firstTouch(Vec3 start, const Route& route, const std::vector<Footprint>& hazards) {
+    const Vec2 body(0.9f + 0.3f, 2.1f + 0.1f);
+    Vec2 from = flat(start);
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        Vec2 to = flat(route[i].position);
+        Vec2 d = to - from;
+        float length = glm::length(d);
+        float yaw = glm::degrees(std::atan2(d.x, d.y));
+        for (float s = 0.0f; s <= length; s += 0.25f) {
+            Footprint car{from + d * (length > 0 ? s / length : 0.0f), body, yaw};
+            for (const auto& h : hazards)
+                if (overlap(car, h))
+                    return "on the way to waypoint " + std::to_string(i + 1) + ", near (" +
+                           std::to_string(car.centre.x) + ", " + std::to_string(car.centre.y) + ")";
+        }
+        from = to;
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
+    GameRun run(1, 1);
+    run.seconds(0.02);
+    EXPECT_EQ(logger().errorLines(), std::vector<std::string>{});
+    GameManager& manager = run.manager();
+    ASSERT_EQ(manager.modeData.size(), 5u);
+    int levels = 0;
+    for (std::size_t m = 0; m < manager.modeData.size(); ++m) {
+        const ModeData& mode = manager.modeData[m];
+        SceneObject* parent = mode.levelParent.get();
+        ASSERT_TRUE(parent);
+        ASSERT_EQ(parent->childCount(), static_cast<std::size_t>(kLevelCounts[m])) << "mode " << m + 1;
+        ASSERT_EQ(mode.levelData.size(), parent->childCount());
+        EXPECT_EQ(m >= 3, mode.environmenIfAny.get() != nullptr);
+        for (std::size_t l = 0; l < parent->childCount(); ++l, ++levels) {
+            SCOPED_TRACE("mode " + std::to_string(m + 1) + " level " + std::to_string(l + 1));
+            SceneObject& level = *parent->childAt(l);
+            EXPECT_EQ(level.name(), "Level" + std::to_string(l + 1));
+            EXPECT_EQ(level.switchedOn(), m == 0 && l == 0);
+            EXPECT_GT(mode.levelData[l].levelTime, 0);
+            EXPECT_GT(mode.levelData[l].playerData.maxEngineTorque, 0);
+            SceneObject* start = level.find(mode.startPointName);
+            ASSERT_TRUE(start);
+
+            auto* finish = level.componentInChildren<Finish_Pointt>(true);
+            ASSERT_TRUE(finish);
+            ASSERT_GE(finish->object().childCount(), 1u);
+            EXPECT_GT(finish->object().childAt(0)->transform().position().y, 5.0f);  // a view from above
+            auto* slot = finish->object().component<ParkingDetector>();
+            EXPECT_EQ(slot != nullptr, finish->object().tag() != "Finish");
+            if (slot) {
+                EXPECT_TRUE(slot->parkingSlider.get());
+            }
+            if (m == 2) {
+                SceneObject* points = level.child("CheckPoints");
+                ASSERT_TRUE(points);
+                for (SceneObject* point : points->children()) EXPECT_EQ(point->tag(), "point");
+                EXPECT_TRUE(slot);
+            }
+
+            auto* course = level.component<LevelCourse>();
+            ASSERT_TRUE(course);
+            ASSERT_FALSE(course->route.empty());
+            Vec2 goal = flat(finish->object().transform().position());
+            EXPECT_LT(glm::length(flat(course->route.back().position) - goal), 0.01f);
+            bool level21 = m == 0 && l == 20;
+            EXPECT_EQ(firstTouch(start->transform().position(), course->route,
+                                 hazardsOf(level, level21 ? manager.level21_Objects : std::vector<Ref<SceneObject>>{})),
+                      "");
+        }
+    }
+    EXPECT_EQ(levels, 86);
+    ASSERT_EQ(manager.level21_Objects.size(), 2u);
+    for (const auto& removable : manager.level21_Objects)
+        EXPECT_EQ(removable.get()->parent(), manager.modeData[0].levelParent.get()->childAt(20));
+}
+
+TEST(GameScene, ALevelOfEveryModeBootsIntoItsCountdownAndFlyOver) {
+    const std::pair<int, int> levels[] = {{1, 7}, {2, 12}, {3, 20}, {4, 5}, {5, 8}};
+    for (auto [mode, level] : levels) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+        GameRun run(mode, level);
+        GameManager& manager = run.manager();
+        SceneObject& chosen = *manager.modeData[static_cast<std::size_t>(mode - 1)].levelParent.get()->childAt(
+            static_cast<std::size_t>(level - 1));
+        run.seconds(0.1);
+        EXPECT_TRUE(chosen.activeInTree());
+        EXPECT_TRUE(manager.cutSceneCam.get()->switchedOn());
+        float time = manager.startTime;
+        run.seconds(5.0);
+        EXPECT_FLOAT_EQ(manager.startTime, time - 5.0f);
+        EXPECT_FALSE(manager.cutSceneCam.get()->switchedOn());
+        EXPECT_FALSE(manager.blackPanel.get()->switchedOn());
+        EXPECT_TRUE(UIAnimatorGame::Instance.get()->playPanel.get()->activeInTree());
+        SceneObject* car = manager.playerCars[0].get();
+        EXPECT_LT(distance(car->transform().position(), chosen.child("StartPoint")->transform().position()), 0.1f);
+        if (mode == 3) {
+            auto* chain = car->component<PlayerCheckPoints>();
+            ASSERT_GT(chain->TotalCheckPoints, 0);
+            EXPECT_TRUE(chain->CheckPoints[0].get()->switchedOn());
+            EXPECT_FALSE(chain->CheckPoints.back().get()->switchedOn() && chain->TotalCheckPoints > 1);
+        }
+        if (level == 7) {
+            EXPECT_EQ(UIAnimatorGame::Instance.get()->infoPanel.get()->child("Text")->component<Text>()->text,
+                      "Reverse Your Car");
+        }
+        EXPECT_EQ(logger().errorLines(), std::vector<std::string>{});
+    }
+}
