@@ -2,7 +2,8 @@
 // the check of every level and the game's own play all run levels through it. A run boots the
 // scene "Game" with the mode, level and car in the store, optionally hands the car to the
 // autopilot, and runs frames until the level completes (the complete panel is in and the
-// reward is paid), fails (the fail or timer-fail panel is in) or its time is up.
+// reward is paid), fails (the fail or timer-fail panel is in) or its time is up. One run at a
+// time: the game's unique components stay unique across engines.
 #pragma once
 #include <cstdint>
 #include <filesystem>

@@ -122,7 +122,7 @@ float Autopilot::distanceTo(Vec3 at, std::size_t waypoint) const {
 }
 
 // The stretch's own speed, lowered so that the car can slow down in time for every slower
-// stretch ahead and come to a stop at the leg's end.
+// stretch and corner ahead and come to a stop at the leg's end.
 float Autopilot::wantedSpeed(Vec3 at, std::size_t end) const {
     auto reachable = [this](float speed, float distance) {
         return std::sqrt(speed * speed + 2.0f * deceleration * std::max(distance, 0.0f));
@@ -130,11 +130,18 @@ float Autopilot::wantedSpeed(Vec3 at, std::size_t end) const {
     float wanted = route_[next_].speed;
     float distance = distanceTo(at, next_);
     for (std::size_t k = next_; k < end; ++k) {
-        wanted = std::min(wanted, reachable(route_[k + 1].speed, distance));
+        wanted = std::min(wanted, reachable(std::min(route_[k + 1].speed, speedThrough(k)), distance));
         distance += stretch(k + 1).length;
     }
     wanted = std::min(wanted, reachable(0.0f, distance - stopTolerance));
     return std::max(wanted, std::min(creepSpeed, route_[next_].speed));
+}
+
+// Straight on at full speed, a right angle or sharper at cornerSpeed, in between by the cosine.
+float Autopilot::speedThrough(std::size_t waypoint) const {
+    const float straightness = glm::dot(stretch(waypoint).direction, stretch(waypoint + 1).direction);
+    const float full = route_[waypoint + 1].speed;
+    return std::min(full, cornerSpeed + (full - cornerSpeed) * std::max(straightness, 0.0f));
 }
 
 // Pure pursuit about the rear axle, which does not slip sideways: the arc from the axle,
@@ -146,8 +153,11 @@ float Autopilot::steering(const CarController& car, Vec3 at, std::size_t end) co
     const Vec3 forward = glm::normalize(heading);
     const Vec3 right(forward.z, 0.0f, -forward.x);
     const Vec3 axle = at - forward * (car.wheelBase * 0.5f);
-    const float speed = std::abs(car.forwardSpeed());
-    const Vec3 toTarget = pointAhead(axle, lookAhead + lookAheadPerSpeed * speed, end) - axle;
+    const float growth = lookAheadPerSpeed * std::abs(car.forwardSpeed());
+    const float ahead = car.gear == Gear::reverse
+                            ? tightLookAhead + growth
+                            : std::clamp(distanceTo(at, end), tightLookAhead, lookAhead + growth);
+    const Vec3 toTarget = pointAhead(axle, ahead, end) - axle;
     const float chordSquared = glm::dot(toTarget, toTarget);
     if (chordSquared < kShortest * kShortest) return 0.0f;
     const float curvature = 2.0f * glm::dot(toTarget, right) / chordSquared;
@@ -173,8 +183,10 @@ Vec3 Autopilot::pointAhead(Vec3 at, float distance, std::size_t end) const {
 namespace {
 const bool registered = registerComponent<Autopilot>("Autopilot", [](TypeBuilder<Autopilot>& t) {
     t.field("lookAhead", &Autopilot::lookAhead);
+    t.field("tightLookAhead", &Autopilot::tightLookAhead);
     t.field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed);
     t.field("deceleration", &Autopilot::deceleration);
+    t.field("cornerSpeed", &Autopilot::cornerSpeed);
     t.field("creepSpeed", &Autopilot::creepSpeed);
     t.field("stopTolerance", &Autopilot::stopTolerance);
     t.field("stoppedSpeed", &Autopilot::stoppedSpeed);
