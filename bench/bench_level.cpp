@@ -17,10 +17,12 @@ void BM_LevelDrivenByTheAutopilot(benchmark::State& state) {
     double gameSeconds = 0.0;
     for (auto _ : state) {
         const LevelReport report = LevelRun(options).play();
-        if (report.outcome != LevelOutcome::complete) state.SkipWithError("the level did not complete");
+        if (report.outcome != LevelOutcome::complete)
+            state.SkipWithError("the level did not complete");
         gameSeconds += report.seconds;
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelDrivenByTheAutopilot)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 

@@ -35,7 +35,8 @@ struct LevelRunOptions {
 };
 
 enum class LevelOutcome { complete, failed, timerFailed, timeUp };
-std::string_view outcomeName(LevelOutcome outcome);  // "complete", "failed", "timer failed", "time up"
+std::string_view outcomeName(
+    LevelOutcome outcome);  // "complete", "failed", "timer failed", "time up"
 
 struct LevelReport {
     int mode = 0, level = 0, car = 0;
@@ -61,8 +62,8 @@ struct Touch {
 };
 
 struct LevelTrace {
-    Route route;                // the autopilot's, or the live route source's
-    std::vector<Vec3> path;     // where the car went, a point every few centimetres
+    Route route;             // the autopilot's, or the live route source's
+    std::vector<Vec3> path;  // where the car went, a point every few centimetres
     std::vector<Touch> touches;
 };
 

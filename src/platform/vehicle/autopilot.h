@@ -1,9 +1,9 @@
 // The autopilot: a driver for the car on its object that follows a route. Every physics step it
 // steers by pure pursuit towards a point on the route ahead of the car, holds each stretch's
 // speed with throttle and brake, slows down in time for corners, slower stretches, gear changes
-// and the last waypoint, shifts only when the car has nearly stopped, and holds the brake once the car
-// stands on the last waypoint. A gear change splits the route into legs, each ending in a stop.
-// It reads nothing but the car and the route, so the same start gives the same drive.
+// and the last waypoint, shifts only when the car has nearly stopped, and holds the brake once
+// the car stands on the last waypoint. A gear change splits the route into legs, each ending in
+// a stop. It reads nothing but the car and the route, so the same start gives the same drive.
 //
 // Switched on without a route, it takes the route of the scene's live RouteSource (as soon as
 // one offers a route). Switched off, it lets go of the pedals and the wheel; switched on again,
@@ -23,7 +23,7 @@ class Engine;
 
 class Autopilot : public Component {
 public:
-    float lookAhead = 5.0f;          // m ahead of the rear axle on the route, at rest
+    float lookAhead = 5.0f;  // m ahead of the rear axle on the route, at rest
     // m, reversing and as the stop comes nearer than lookAhead: the look-ahead shrinks towards
     // it, so that the car comes onto the last line early and enters a slot straight.
     float tightLookAhead = 2.5f;
