@@ -38,8 +38,8 @@ int showScenes(const std::filesystem::path& folder, bool check) {
     SceneLoader loader(engine, folder);
     int errors = 0;
     for (int i = 0; i < loader.sceneCount(); ++i) {
-        std::cout << i << " " << loader.buildList()[i] << " (" << (folder / (loader.buildList()[i] + ".json")).string()
-                  << ")\n";
+        std::cout << i << " " << loader.buildList()[i] << " ("
+                  << (folder / (loader.buildList()[i] + ".json")).string() << ")\n";
         if (!check) continue;
         for (const auto& error : loader.check(i)) {
             std::cout << "  error: " << error << "\n";
@@ -61,8 +61,10 @@ void writePicture(const Picture& picture, const std::string& file) {
 int playLevel(const LevelRunOptions& options, const std::string& picture) {
     LevelRun run(options);
     const LevelReport report = run.play();
-    std::cout << "mode " << report.mode << " level " << report.level << ": " << summary(report) << "\n";
-    if (!picture.empty()) writePicture(drawLevelPicture(run.engine(), report, run.trace()), picture);
+    std::cout << "mode " << report.mode << " level " << report.level << ": " << summary(report)
+              << "\n";
+    if (!picture.empty())
+        writePicture(drawLevelPicture(run.engine(), report, run.trace()), picture);
     return 0;
 }
 
@@ -71,7 +73,8 @@ int playLevel(const LevelRunOptions& options, const std::string& picture) {
 int checkLevels(LevelRunOptions options, bool check) {
     const std::vector<int> counts = levelCounts(options);
     if (!check) {
-        for (std::size_t m = 0; m < counts.size(); ++m) std::cout << "mode " << m + 1 << ": " << counts[m] << " levels\n";
+        for (std::size_t m = 0; m < counts.size(); ++m)
+            std::cout << "mode " << m + 1 << ": " << counts[m] << " levels\n";
         return 0;
     }
     options.autopilot = true;
@@ -83,8 +86,9 @@ int checkLevels(LevelRunOptions options, bool check) {
             options.level = l;
             try {
                 const LevelReport r = LevelRun(options).play();
-                std::printf("%4d %5d  %-12s %8.1f %9d  %s\n", r.mode, r.level, std::string(outcomeName(r.outcome)).c_str(),
-                            r.seconds, r.hazardContacts, r.passed() ? "passed" : "FAILED");
+                std::printf("%4d %5d  %-12s %8.1f %9d  %s\n", r.mode, r.level,
+                            std::string(outcomeName(r.outcome)).c_str(), r.seconds,
+                            r.hazardContacts, r.passed() ? "passed" : "FAILED");
                 (r.passed() ? passed : failed)++;
             } catch (const std::exception& e) {
                 std::printf("%4d %5d  error: %s\n", options.mode, l, e.what());
@@ -104,8 +108,10 @@ int runCommandLine(int argc, char** argv) {
     RunOptions options;
     std::string scenes = "scenes";
     std::string logLevel = "error";
-    app.add_option("--data-dir", options.dataDir, "where the saved game lives (scenarios: instead of a fresh folder)");
-    app.add_option("--scenes", scenes, "the folder of scene files and project.json")->capture_default_str();
+    app.add_option("--data-dir", options.dataDir,
+                   "where the saved game lives (scenarios: instead of a fresh folder)");
+    app.add_option("--scenes", scenes, "the folder of scene files and project.json")
+        ->capture_default_str();
     app.add_option("--seed", options.seed, "seed of the random generator")->capture_default_str();
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
@@ -118,9 +124,14 @@ int runCommandLine(int argc, char** argv) {
     auto* level = app.add_subcommand("level", "play one level headless with a fresh store");
     LevelRunOptions levelOptions;
     std::string picture;
-    level->add_option("--mode", levelOptions.mode, "the mode, from 1")->required()->check(CLI::PositiveNumber);
-    level->add_option("--level", levelOptions.level, "the level of the mode, from 1")->required()->check(CLI::PositiveNumber);
-    level->add_flag("--autopilot", levelOptions.autopilot, "drive the level's route (else the car stands)");
+    level->add_option("--mode", levelOptions.mode, "the mode, from 1")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    level->add_option("--level", levelOptions.level, "the level of the mode, from 1")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    level->add_flag("--autopilot", levelOptions.autopilot,
+                    "drive the level's route (else the car stands)");
     level->add_option("--picture", picture, "draw the level from above into this PNG file");
     auto* levels = app.add_subcommand("levels", "list the modes and their levels");
     bool checkAll = false;
@@ -137,7 +148,9 @@ int runCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kUsageOrLoadError;
     }
-    logger().setLevel(logLevel == "quiet" ? LogLevel::quiet : logLevel == "debug" ? LogLevel::debug : LogLevel::error);
+    logger().setLevel(logLevel == "quiet"   ? LogLevel::quiet
+                      : logLevel == "debug" ? LogLevel::debug
+                                            : LogLevel::error);
     options.scenesDir = scenes;
 
     try {

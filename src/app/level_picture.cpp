@@ -44,12 +44,15 @@ Color tagColour(const SceneObject& object) {
     return kOther;
 }
 
-float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 float flatDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
     const Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
     const float lengthSquared = glm::dot(ab, ab);
-    const float t = lengthSquared > 0.0f ? std::clamp(glm::dot(ap, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        lengthSquared > 0.0f ? std::clamp(glm::dot(ap, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     return glm::length(ap - ab * t);
 }
 
@@ -83,15 +86,19 @@ struct Footprint {
     bool contains(Vec3 p) const {
         switch (shape.kind) {
             case ShapeKind::box: {
-                const Vec3 local = glm::conjugate(shape.rotation) * (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
-                return std::abs(local.x) <= shape.halfExtents.x && std::abs(local.z) <= shape.halfExtents.z;
+                const Vec3 local = glm::conjugate(shape.rotation) *
+                                   (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
+                return std::abs(local.x) <= shape.halfExtents.x &&
+                       std::abs(local.z) <= shape.halfExtents.z;
             }
-            case ShapeKind::sphere: return flatDistance(p, shape.centre) <= shape.radius;
+            case ShapeKind::sphere:
+                return flatDistance(p, shape.centre) <= shape.radius;
             case ShapeKind::capsule: {
                 const auto [a, b] = capsuleEnds();
                 return flatDistanceToSegment(p, a, b) <= shape.radius;
             }
-            case ShapeKind::ground: return false;
+            case ShapeKind::ground:
+                return false;
         }
         return false;
     }
@@ -104,11 +111,14 @@ struct Footprint {
                     b.add(shape.centre + shape.rotation * (sign * shape.halfExtents));
                 }
                 break;
-            case ShapeKind::sphere: b.add(shape.centre, shape.radius); break;
+            case ShapeKind::sphere:
+                b.add(shape.centre, shape.radius);
+                break;
             case ShapeKind::capsule:
                 for (Vec3 end : capsuleEnds()) b.add(end, shape.radius);
                 break;
-            case ShapeKind::ground: break;
+            case ShapeKind::ground:
+                break;
         }
         return b;
     }
@@ -121,7 +131,8 @@ struct Canvas {
 
     Vec2 pixel(Vec3 p) const { return {(p.x - minX) * scale, (maxZ - p.z) * scale}; }
     Vec3 world(int x, int y) const {
-        return {minX + (static_cast<float>(x) + 0.5f) / scale, 0.0f, maxZ - (static_cast<float>(y) + 0.5f) / scale};
+        return {minX + (static_cast<float>(x) + 0.5f) / scale, 0.0f,
+                maxZ - (static_cast<float>(y) + 0.5f) / scale};
     }
     void blend(int x, int y, Color c) {
         if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
@@ -129,13 +140,17 @@ struct Canvas {
         picture.setPixel(x, y, Color(Vec3(under) * (1.0f - c.a) + Vec3(c) * c.a, 1.0f));
     }
     void disc(Vec2 centre, float radius, Color c) {
-        for (int y = static_cast<int>(std::floor(centre.y - radius)); y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
-            for (int x = static_cast<int>(std::floor(centre.x - radius)); x <= static_cast<int>(std::ceil(centre.x + radius)); ++x)
+        for (int y = static_cast<int>(std::floor(centre.y - radius));
+             y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
+            for (int x = static_cast<int>(std::floor(centre.x - radius));
+                 x <= static_cast<int>(std::ceil(centre.x + radius)); ++x)
                 if (glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius) blend(x, y, c);
     }
     void ring(Vec2 centre, float radius, float width, Color c) {
-        for (int y = static_cast<int>(std::floor(centre.y - radius)); y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
-            for (int x = static_cast<int>(std::floor(centre.x - radius)); x <= static_cast<int>(std::ceil(centre.x + radius)); ++x) {
+        for (int y = static_cast<int>(std::floor(centre.y - radius));
+             y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
+            for (int x = static_cast<int>(std::floor(centre.x - radius));
+                 x <= static_cast<int>(std::ceil(centre.x + radius)); ++x) {
                 const float d = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre);
                 if (d <= radius && d >= radius - width) blend(x, y, c);
             }
@@ -145,8 +160,10 @@ struct Canvas {
         const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) * 2.0f)));
         for (int i = 0; i <= steps; ++i) {
             const Vec2 at = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
-            if (width <= 1.0f) blend(static_cast<int>(at.x), static_cast<int>(at.y), c);
-            else disc(at, width * 0.5f, c);
+            if (width <= 1.0f)
+                blend(static_cast<int>(at.x), static_cast<int>(at.y), c);
+            else
+                disc(at, width * 0.5f, c);
         }
     }
     // Filled, or for a trigger volume outlined over a faint fill.
@@ -154,8 +171,10 @@ struct Canvas {
         const Bounds b = f.bounds();
         if (b.empty()) return;
         const Vec2 low = pixel(Vec3(b.minX, 0, b.maxZ)), high = pixel(Vec3(b.maxX, 0, b.minZ));
-        const int x0 = std::max(0, static_cast<int>(low.x) - 1), x1 = std::min(picture.width - 1, static_cast<int>(high.x) + 1);
-        const int y0 = std::max(0, static_cast<int>(low.y) - 1), y1 = std::min(picture.height - 1, static_cast<int>(high.y) + 1);
+        const int x0 = std::max(0, static_cast<int>(low.x) - 1),
+                  x1 = std::min(picture.width - 1, static_cast<int>(high.x) + 1);
+        const int y0 = std::max(0, static_cast<int>(low.y) - 1),
+                  y1 = std::min(picture.height - 1, static_cast<int>(high.y) + 1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 if (!f.contains(world(x, y))) continue;
@@ -172,9 +191,14 @@ struct Canvas {
 
 const SceneObject* levelObject(const LevelReport& report) {
     const GameManager* manager = GameManager::Instance.get();
-    if (!manager || report.mode < 1 || static_cast<std::size_t>(report.mode) > manager->modeData.size()) return nullptr;
-    const SceneObject* parent = manager->modeData[static_cast<std::size_t>(report.mode - 1)].levelParent.get();
-    if (!parent || report.level < 1 || static_cast<std::size_t>(report.level) > parent->childCount()) return nullptr;
+    if (!manager || report.mode < 1 ||
+        static_cast<std::size_t>(report.mode) > manager->modeData.size())
+        return nullptr;
+    const SceneObject* parent =
+        manager->modeData[static_cast<std::size_t>(report.mode - 1)].levelParent.get();
+    if (!parent || report.level < 1 ||
+        static_cast<std::size_t>(report.level) > parent->childCount())
+        return nullptr;
     return parent->childAt(static_cast<std::size_t>(report.level - 1));
 }
 
@@ -184,7 +208,9 @@ const SceneObject* startPoint(const LevelReport& report, const SceneObject* leve
     return level->find(manager->modeData[static_cast<std::size_t>(report.mode - 1)].startPointName);
 }
 
-bool isGround(const Collider& c) { return c.worldShape().kind == ShapeKind::ground; }
+bool isGround(const Collider& c) {
+    return c.worldShape().kind == ShapeKind::ground;
+}
 
 bool within(const SceneObject& object, const SceneObject* ancestor) {
     for (const SceneObject* o = &object; o; o = o->parent())
@@ -194,11 +220,12 @@ bool within(const SceneObject& object, const SceneObject* ancestor) {
 
 // The level's own objects with the route, the path and the start, or every obstacle when the
 // level cannot be told apart.
-Bounds framed(const std::vector<Collider*>& colliders, const SceneObject* level, const SceneObject* start,
-              const LevelTrace& trace) {
+Bounds framed(const std::vector<Collider*>& colliders, const SceneObject* level,
+              const SceneObject* start, const LevelTrace& trace) {
     Bounds b;
     for (const Collider* c : colliders)
-        if (!isGround(*c) && (!level || within(c->object(), level))) b.add(Footprint{c->worldShape()}.bounds());
+        if (!isGround(*c) && (!level || within(c->object(), level)))
+            b.add(Footprint{c->worldShape()}.bounds());
     for (const Waypoint& w : trace.route) b.add(w.position);
     for (Vec3 p : trace.path) b.add(p);
     if (start) b.add(start->transform().position());
@@ -215,7 +242,8 @@ Canvas canvasFor(const Bounds& b, bool ground) {
     canvas.minX = b.minX;
     canvas.maxZ = b.maxZ;
     canvas.picture = Picture(static_cast<int>(std::ceil((b.maxX - b.minX) * canvas.scale)),
-                             static_cast<int>(std::ceil((b.maxZ - b.minZ) * canvas.scale)), ground ? kGround : kNothing);
+                             static_cast<int>(std::ceil((b.maxZ - b.minZ) * canvas.scale)),
+                             ground ? kGround : kNothing);
     if (!ground) return canvas;
     for (float x = std::ceil(b.minX / kGridStep) * kGridStep; x <= b.maxX; x += kGridStep)
         canvas.line(Vec3(x, 0, b.minZ), Vec3(x, 0, b.maxZ), 1.0f, kGrid);
@@ -229,7 +257,8 @@ void drawRoute(Canvas& canvas, const LevelTrace& trace) {
     for (std::size_t k = 0; k < trace.route.size(); ++k) {
         const Waypoint& w = trace.route[k];
         const Color c = w.gear == Gear::reverse ? kReverse : kForward;
-        const Vec3 from = k == 0 ? (trace.path.empty() ? w.position : trace.path.front()) : trace.route[k - 1].position;
+        const Vec3 from = k == 0 ? (trace.path.empty() ? w.position : trace.path.front())
+                                 : trace.route[k - 1].position;
         canvas.line(from, w.position, 2.0f, c);
         canvas.disc(canvas.pixel(w.position), dot, c);
     }
@@ -241,7 +270,8 @@ Picture drawLevelPicture(Engine& engine, const LevelReport& report, const LevelT
     const std::vector<Collider*> colliders = engine.findAll<Collider>();
     const SceneObject* level = levelObject(report);
     const SceneObject* start = startPoint(report, level);
-    const bool ground = std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return isGround(*c); });
+    const bool ground =
+        std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return isGround(*c); });
     Canvas canvas = canvasFor(framed(colliders, level, start, trace), ground);
 
     for (bool triggers : {true, false})
@@ -249,7 +279,8 @@ Picture drawLevelPicture(Engine& engine, const LevelReport& report, const LevelT
             if (c->isTrigger == triggers && !isGround(*c))
                 canvas.shape(Footprint{c->worldShape()}, tagColour(c->object()), triggers);
     drawRoute(canvas, trace);
-    for (std::size_t k = 1; k < trace.path.size(); ++k) canvas.line(trace.path[k - 1], trace.path[k], 1.0f, kPath);
+    for (std::size_t k = 1; k < trace.path.size(); ++k)
+        canvas.line(trace.path[k - 1], trace.path[k], 1.0f, kPath);
     if (start) {
         const Transform& t = start->transform();
         canvas.line(t.position(), t.position() + t.forward() * 2.0f, 2.0f, kStart);

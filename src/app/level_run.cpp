@@ -11,8 +11,8 @@
 #include "level/ui_animator_game.h"
 #include "log/log.h"
 #include "physics/collider.h"
+#include "render/render_system.h"
 #include "scenario/reference.h"
-#include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
@@ -21,11 +21,11 @@ namespace carpark {
 
 namespace {
 
-constexpr double kUntimedLimit = 300.0;       // s of game time for a level without a countdown
-constexpr double kCompletePanelDelay = 2.0;   // s from reaching the objective to the complete panel
-constexpr double kStandstillGrace = 60.0;     // s of real time a run waits while game time stands
-constexpr float kPathSpacing = 0.05f;         // m between the recorded points of the car's path
-constexpr float kCountdownStep = 10.0f;       // s between narrated countdown values
+constexpr double kUntimedLimit = 300.0;      // s of game time for a level without a countdown
+constexpr double kCompletePanelDelay = 2.0;  // s from reaching the objective to the complete panel
+constexpr double kStandstillGrace = 60.0;    // s of real time a run waits while game time stands
+constexpr float kPathSpacing = 0.05f;        // m between the recorded points of the car's path
+constexpr float kCountdownStep = 10.0f;      // s between narrated countdown values
 
 // Writes down every contact of the car's body but the ground's: where and what it touched.
 class ContactRecorder : public Component {
@@ -33,8 +33,11 @@ public:
     std::vector<Touch>* touches = nullptr;
 
     void onContact(const Contact& contact) override {
-        if (!touches || !contact.otherObject || dynamic_cast<GroundCollider*>(contact.otherCollider)) return;
-        const Vec3 at = contact.points.empty() ? transform().position() : contact.points.front().point;
+        if (!touches || !contact.otherObject ||
+            dynamic_cast<GroundCollider*>(contact.otherCollider))
+            return;
+        const Vec3 at =
+            contact.points.empty() ? transform().position() : contact.points.front().point;
         const std::string& tag = contact.otherObject->tag();
         touches->push_back({at, tag, Player_Colliders::isHazard(tag)});
     }
@@ -42,7 +45,9 @@ public:
 
 const bool registered = registerComponent<ContactRecorder>("ContactRecorder");
 
-bool panelIn(const Ref<SceneObject>& panel) { return panel.get() && panel->activeInTree(); }
+bool panelIn(const Ref<SceneObject>& panel) {
+    return panel.get() && panel->activeInTree();
+}
 
 const LevelData* levelData(const GameManager& manager, int mode, int level) {
     if (mode < 1 || static_cast<std::size_t>(mode) > manager.modeData.size()) return nullptr;
@@ -66,7 +71,9 @@ void chooseLevel(const LevelRunOptions& options) {
 std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
     auto loader = std::make_unique<SceneLoader>(engine, scenes);
     const int game = loader->indexOf("Game");
-    if (game < 0) throw std::runtime_error("no scene \"Game\" in the build list of " + (scenes / "project.json").string());
+    if (game < 0)
+        throw std::runtime_error("no scene \"Game\" in the build list of " +
+                                 (scenes / "project.json").string());
     loader->loadNow(game);
     return loader;
 }
@@ -75,10 +82,14 @@ std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::pat
 
 std::string_view outcomeName(LevelOutcome outcome) {
     switch (outcome) {
-        case LevelOutcome::complete: return "complete";
-        case LevelOutcome::failed: return "failed";
-        case LevelOutcome::timerFailed: return "timer failed";
-        case LevelOutcome::timeUp: return "time up";
+        case LevelOutcome::complete:
+            return "complete";
+        case LevelOutcome::failed:
+            return "failed";
+        case LevelOutcome::timerFailed:
+            return "timer failed";
+        case LevelOutcome::timeUp:
+            return "time up";
     }
     return "time up";
 }
@@ -89,25 +100,23 @@ std::string summary(const LevelReport& report) {
     std::string line = std::string(outcomeName(report.outcome)) + " in " + seconds + " s, " +
                        std::to_string(report.hazardContacts) + " hazard contact" +
                        (report.hazardContacts == 1 ? "" : "s");
-    if (report.outcome == LevelOutcome::complete) line += ", reward " + std::to_string(report.reward);
+    if (report.outcome == LevelOutcome::complete)
+        line += ", reward " + std::to_string(report.reward);
     return line;
-}
-
-LevelRun::TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
 LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
-    if (options.dataDir.empty()) temporary_.path = temporaryFolder();
-    const std::filesystem::path dataDir = options.dataDir.empty() ? temporary_.path : options.dataDir;
-    engine_ = std::make_unique<Engine>(options.seed);
+    engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    engine_->useStore(std::make_unique<Store>(dataDir / Store::kFileName));
+    if (!options.dataDir.empty())
+        engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
     loader_ = bootGame(*engine_, options.scenes);
+    // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
+    // and drawing them would take a third of the run.
+    engine_->removeStage(RenderSystem::of(*engine_));
 }
 
 LevelRun::~LevelRun() {
@@ -115,19 +124,23 @@ LevelRun::~LevelRun() {
     engine_.reset();
 }
 
-void LevelRun::frame() { engine_->runFrame(1.0 / options_.fps); }
+void LevelRun::frame() {
+    engine_->runFrame(1.0 / options_.fps);
+}
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
     frame();  // the level manager sets the level up in its first run
     startLevel();
     if (narrate)
-        narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) + " with car " +
-                std::to_string(report_.car) + ": started, " + GameManager::countdownText(countdown_) +
-                " on the clock");
+        narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
+                " with car " + std::to_string(report_.car) + ": started, " +
+                GameManager::countdownText(countdown_) + " on the clock");
     const Clock& clock = engine_->clock();
-    const double limit = report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
+    const double limit =
+        report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
     std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.gameTime < limit && clock.realTime < limit + kStandstillGrace) {
+    while (!(outcome = outcomeNow()) && clock.gameTime < limit &&
+           clock.realTime < limit + kStandstillGrace) {
         frame();
         record();
         if (narrate) narrateCountdown(narrate);
@@ -142,14 +155,15 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
 void LevelRun::startLevel() {
     GameManager* manager = GameManager::Instance.get();
     if (!manager || !UIAnimatorGame::Instance.get())
-        throw std::runtime_error("scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
+        throw std::runtime_error(
+            "scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
     report_.mode = saved::Mode.get();
     report_.level = saved::Level.get();
     report_.car = saved::PlayerCar.get();
     const LevelData* data = levelData(*manager, report_.mode, report_.level);
     if (!data && options_.mode > 0)
-        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) + " in mode " +
-                                 std::to_string(report_.mode));
+        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) +
+                                 " in mode " + std::to_string(report_.mode));
     report_.levelTime = data ? data->levelTime : 0;
     countdown_ = manager->startTime;
 
@@ -159,7 +173,8 @@ void LevelRun::startLevel() {
         const Route* route = liveRoute(*engine_);
         if (!route)
             throw std::runtime_error("mode " + std::to_string(report_.mode) + " level " +
-                                     std::to_string(report_.level) + " has no route for the autopilot");
+                                     std::to_string(report_.level) +
+                                     " has no route for the autopilot");
         car.object().addComponent<Autopilot>().setRoute(*route);
     }
     if (const Route* route = liveRoute(*engine_)) trace_.route = *route;
@@ -170,7 +185,8 @@ void LevelRun::startLevel() {
 std::optional<LevelOutcome> LevelRun::outcomeNow() const {
     const UIAnimatorGame* panels = UIAnimatorGame::Instance.get();
     if (!panels) return std::nullopt;
-    if (panelIn(panels->completePanel) && saved::Currency.get() > currencyBefore_) return LevelOutcome::complete;
+    if (panelIn(panels->completePanel) && saved::Currency.get() > currencyBefore_)
+        return LevelOutcome::complete;
     if (panelIn(panels->failPanel)) return LevelOutcome::failed;
     if (panelIn(panels->timerFailPanel)) return LevelOutcome::timerFailed;
     return std::nullopt;
@@ -180,7 +196,8 @@ void LevelRun::record() {
     const CarController* car = car_.get();
     if (!car) return;
     const Vec3 at = car->transform().position();
-    if (trace_.path.empty() || distance(trace_.path.back(), at) >= kPathSpacing) trace_.path.push_back(at);
+    if (trace_.path.empty() || distance(trace_.path.back(), at) >= kPathSpacing)
+        trace_.path.push_back(at);
 }
 
 void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& narrate) {
@@ -201,7 +218,8 @@ std::vector<int> levelCounts(const LevelRunOptions& options) {
     const GameManager* manager = GameManager::Instance.get();
     if (!manager) throw std::runtime_error("scene \"Game\" has no level manager (GameManager)");
     std::vector<int> counts;
-    for (const ModeData& mode : manager->modeData) counts.push_back(static_cast<int>(mode.levelData.size()));
+    for (const ModeData& mode : manager->modeData)
+        counts.push_back(static_cast<int>(mode.levelData.size()));
     return counts;
 }
 

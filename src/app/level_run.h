@@ -2,7 +2,8 @@
 // the check of every level and the game's own play all run levels through it. A run boots the
 // scene "Game" with the mode, level and car in the store, optionally hands the car to the
 // autopilot, and runs frames until the level completes (the complete panel is in and the
-// reward is paid), fails (the fail or timer-fail panel is in) or its time is up.
+// reward is paid), fails (the fail or timer-fail panel is in) or its time is up. One run at a
+// time: the game's unique components stay unique across engines.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +26,7 @@ class SceneLoader;
 
 struct LevelRunOptions {
     std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // empty: a fresh temporary folder
+    std::filesystem::path dataDir;            // empty: a fresh store in memory
     uint64_t seed = 1;
     int fps = 60;
     int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
@@ -34,7 +35,8 @@ struct LevelRunOptions {
 };
 
 enum class LevelOutcome { complete, failed, timerFailed, timeUp };
-std::string_view outcomeName(LevelOutcome outcome);  // "complete", "failed", "timer failed", "time up"
+std::string_view outcomeName(
+    LevelOutcome outcome);  // "complete", "failed", "timer failed", "time up"
 
 struct LevelReport {
     int mode = 0, level = 0, car = 0;
@@ -60,8 +62,8 @@ struct Touch {
 };
 
 struct LevelTrace {
-    Route route;                // the autopilot's, or the live route source's
-    std::vector<Vec3> path;     // where the car went, a point every few centimetres
+    Route route;             // the autopilot's, or the live route source's
+    std::vector<Vec3> path;  // where the car went, a point every few centimetres
     std::vector<Touch> touches;
 };
 
@@ -86,13 +88,7 @@ private:
     void record();
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
 
-    struct TemporaryFolder {
-        std::filesystem::path path;  // empty: none
-        ~TemporaryFolder();
-    };
-
     LevelRunOptions options_;
-    TemporaryFolder temporary_;  // outlives the engine and its store
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SceneLoader> loader_;
     LevelReport report_;

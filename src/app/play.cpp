@@ -10,7 +10,8 @@ namespace carpark {
 int runPlay(const RunOptions& options) {
     LevelRunOptions level;
     level.scenes = options.scenesDir;
-    level.dataDir = options.dataDir.empty() ? Store::defaultDirectory() : std::filesystem::path(options.dataDir);
+    level.dataDir = options.dataDir.empty() ? Store::defaultDirectory()
+                                            : std::filesystem::path(options.dataDir);
     level.seed = options.seed;
     level.fps = options.fps;
     level.autopilot = true;

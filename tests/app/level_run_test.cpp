@@ -1,6 +1,9 @@
 // Level runs on the fixture levels of tests/scenes-levels (a finish behind a checkpoint gate, a
 // slot to reverse into between two walls, a wall across the road): outcomes, contacts and
-// rewards, the narration of a played level, the picture from above, and the level commands.
+// rewards, the narration of a played level, the picture from above, and the level commands;
+// and the game's own first level, played as `carpark play` plays it.
+#include "level_run.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +13,6 @@
 #include "command_line.h"
 #include "core/engine.h"
 #include "level_picture.h"
-#include "level_run.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -40,10 +42,12 @@ TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
         {1, 1, true, LevelOutcome::complete, 0, 4.0, 12.0},
         {1, 2, true, LevelOutcome::complete, 0, 6.0, 20.0},
         {2, 1, true, LevelOutcome::failed, 1, 1.0, 5.0},
-        {1, 1, false, LevelOutcome::timerFailed, 0, 29.9, 30.1},  // the car stands; the countdown runs out
+        {1, 1, false, LevelOutcome::timerFailed, 0, 29.9,
+         30.1},  // the car stands; the countdown runs out
     };
     for (const Expected& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mode << "-" << c.level << (c.autopilot ? " autopilot" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.mode << "-" << c.level << (c.autopilot ? " autopilot" : ""));
         LevelRun run(fixture(c.mode, c.level, c.autopilot));
         const LevelReport r = run.play();
         EXPECT_EQ(r.mode, c.mode);
@@ -72,12 +76,14 @@ TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
     LevelRunOptions options = fixture(0, 0);
     options.dataDir = folder;
     std::vector<std::string> told;
-    const LevelReport r = LevelRun(options).play([&](const std::string& line) { told.push_back(line); });
+    const LevelReport r =
+        LevelRun(options).play([&](const std::string& line) { told.push_back(line); });
     EXPECT_EQ(r.mode, 1);
     EXPECT_EQ(r.level, 2);
     EXPECT_EQ(r.outcome, LevelOutcome::complete);
-    EXPECT_EQ(told, (std::vector<std::string>{"mode 1 level 2 with car 0: started, 00:40 on the clock",
-                                              "countdown 00:30"}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"mode 1 level 2 with car 0: started, 00:40 on the clock",
+                                        "countdown 00:30"}));
     EXPECT_EQ(Store(folder / Store::kFileName).getInt("Currency"), r.reward);
     fs::remove_all(folder);
 }
@@ -98,7 +104,9 @@ bool near(Color found, Color wanted) {
 }
 
 // One level at a time: the game's unique components are unique across engines too.
-Picture pictureOf(LevelRun& run) { return drawLevelPicture(run.engine(), run.play(), run.trace()); }
+Picture pictureOf(LevelRun& run) {
+    return drawLevelPicture(run.engine(), run.play(), run.trace());
+}
 
 TEST(LevelPicture, ShowsTheLevelItsRouteAndTheCarsPath) {
     LevelRun run(fixture(1, 1));
@@ -106,15 +114,17 @@ TEST(LevelPicture, ShowsTheLevelItsRouteAndTheCarsPath) {
     // 10 px a metre over x -4.25…4.25 and z 0…31 (the kerbs, the start, the finish), 5 m around.
     ASSERT_EQ(p.width, 185);
     ASSERT_EQ(p.height, 410);
-    auto at = [&](float x, float z) { return p.pixel(static_cast<int>((x + 9.25f) * 10), static_cast<int>((36.0f - z) * 10)); };
-    EXPECT_TRUE(near(at(-4.0f, 10.0f), {0.85f, 0.2f, 0.2f, 1}));    // a kerb, a "Barrier"
-    EXPECT_TRUE(near(at(0.0f, -0.5f), {0.9f, 0.2f, 0.9f, 1}));      // the start point
-    EXPECT_TRUE(near(at(0.1f, 20.0f), {1.0f, 0.9f, 0.2f, 1}));      // the route, driven forwards...
-    EXPECT_TRUE(near(at(0.0f, 20.0f), {1.0f, 1.0f, 1.0f, 1}));      // ...and the path along it
-    EXPECT_TRUE(near(at(0.6f, 28.0f), {0.2f, 0.5f, 1.0f, 1}));      // the car, stopped in the finish
-    EXPECT_TRUE(near(at(-7.0f, 2.0f), {0.32f, 0.33f, 0.35f, 1}));   // bare ground
-    EXPECT_TRUE(near(at(-3.49f, 15.0f), {0.2f, 0.9f, 0.9f, 1}));    // the checkpoint gate's edge...
-    const Color gate = at(-2.0f, 15.0f);                              // ...and its faint inside
+    auto at = [&](float x, float z) {
+        return p.pixel(static_cast<int>((x + 9.25f) * 10), static_cast<int>((36.0f - z) * 10));
+    };
+    EXPECT_TRUE(near(at(-4.0f, 10.0f), {0.85f, 0.2f, 0.2f, 1}));   // a kerb, a "Barrier"
+    EXPECT_TRUE(near(at(0.0f, -0.5f), {0.9f, 0.2f, 0.9f, 1}));     // the start point
+    EXPECT_TRUE(near(at(0.1f, 20.0f), {1.0f, 0.9f, 0.2f, 1}));     // the route, driven forwards...
+    EXPECT_TRUE(near(at(0.0f, 20.0f), {1.0f, 1.0f, 1.0f, 1}));     // ...and the path along it
+    EXPECT_TRUE(near(at(0.6f, 28.0f), {0.2f, 0.5f, 1.0f, 1}));     // the car, stopped in the finish
+    EXPECT_TRUE(near(at(-7.0f, 2.0f), {0.32f, 0.33f, 0.35f, 1}));  // bare ground
+    EXPECT_TRUE(near(at(-3.49f, 15.0f), {0.2f, 0.9f, 0.9f, 1}));   // the checkpoint gate's edge...
+    const Color gate = at(-2.0f, 15.0f);                           // ...and its faint inside
     EXPECT_GT(gate.b, gate.r + 0.1f);
 }
 
@@ -130,8 +140,9 @@ TEST(LevelPicture, RingsWhereTheCarTouchedAHazard) {
     EXPECT_GT(red, 20);
 }
 
-int command(std::vector<std::string> arguments, std::string& output) {
-    arguments.insert(arguments.begin(), {"carpark", "--scenes", fixture(1, 1).scenes.string()});
+int command(std::vector<std::string> arguments, std::string& output,
+            const fs::path& scenes = fixture(1, 1).scenes) {
+    arguments.insert(arguments.begin(), {"carpark", "--scenes", scenes.string()});
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     testing::internal::CaptureStdout();
@@ -144,7 +155,8 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     std::string out;
     EXPECT_EQ(command({"levels", "--check"}, out), 1);
     EXPECT_NE(out.find("   1     2  complete"), std::string::npos) << out;
-    EXPECT_NE(out.find("   2     1  failed            2.6         1  FAILED"), std::string::npos) << out;
+    EXPECT_NE(out.find("   2     1  failed            2.6         1  FAILED"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("2 passed, 1 failed\n"), std::string::npos) << out;
 
     EXPECT_EQ(command({"levels"}, out), 0);
@@ -152,7 +164,26 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     EXPECT_EQ(command({"level", "--mode", "1", "--level", "2", "--autopilot"}, out), 0);
     EXPECT_EQ(out.rfind("mode 1 level 2: complete in ", 0), 0u) << out;
     EXPECT_EQ(command({"level", "--mode", "1", "--level", "3"}, out), 2);
-    EXPECT_EQ(command({"level", "--mode", "1", "--level", "1", "--picture", "/nonexistent/a.png"}, out), 2);
+    EXPECT_EQ(
+        command({"level", "--mode", "1", "--level", "1", "--picture", "/nonexistent/a.png"}, out),
+        2);
+}
+
+TEST(LevelCommands, PlayDrivesTheGamesSavedLevelAndKeepsWhatItPays) {
+    char pattern[] = "/tmp/carpark-play-XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+    std::string out;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(command({"--data-dir", folder.string(), "play"}, out, scenes), 0);
+        EXPECT_EQ(out.rfind("play: mode 1 level 1 with car 0: started, ", 0), 0u) << out;
+        EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
+    }
+    const Store store(folder / Store::kFileName);
+    EXPECT_EQ(store.getInt("Currency"),
+              2 * store.getInt("ThisReward"));  // the same seed, the same reward
+    EXPECT_EQ(store.getInt("LevelPassed1"), 1);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The autopilot drives the standard car along routes on flat ground: it stops on the last
 // waypoint and stays there, reverses into a slot through the gear control, and the same drive
 // twice gives the same trajectory bit for bit.
+#include "vehicle/autopilot.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "physics/physics_world.h"
-#include "vehicle/autopilot.h"
 #include "vehicle/car_builder.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/gear_control.h"
@@ -46,7 +47,9 @@ struct Course {
     std::vector<Vec3> trajectory;
 };
 
-float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 TEST(Autopilot, StopsOnAPointAheadAndHoldsTheBrake) {
     Course course;
@@ -73,12 +76,14 @@ TEST(Autopilot, ReversesIntoASlotThroughTheGearControl) {
     Route route{{Vec3(0, 0, 10.5f), Gear::drive, 4.0f}};
     for (float degrees : {30.0f, 60.0f, 90.0f}) {
         const float a = glm::radians(degrees);
-        route.push_back({Vec3(6 - 6 * std::cos(a), 0, 10.5f - 6 * std::sin(a)), Gear::reverse, 2.0f});
+        route.push_back(
+            {Vec3(6 - 6 * std::cos(a), 0, 10.5f - 6 * std::sin(a)), Gear::reverse, 2.0f});
     }
     route.push_back({Vec3(12, 0, 4.5f), Gear::reverse, 1.5f});
     Autopilot& autopilot = course.drive(route);
     course.runUntilArrived(autopilot, 60.0);
-    ASSERT_TRUE(autopilot.hasArrived()) << "at " << course.position().x << ", " << course.position().z;
+    ASSERT_TRUE(autopilot.hasArrived())
+        << "at " << course.position().x << ", " << course.position().z;
     EXPECT_LT(flatDistance(course.position(), Vec3(12, 0, 4.5f)), 0.1f);
     EXPECT_LT(course.car->transform().forward().x, -0.995f);  // straight in, nose out
     EXPECT_EQ(heard, std::vector<Gear>{Gear::reverse});
@@ -88,7 +93,8 @@ TEST(Autopilot, ReversesIntoASlotThroughTheGearControl) {
 TEST(Autopilot, TheSameDriveTwiceGivesTheSameTrajectoryBitForBit) {
     auto drive = [] {
         Course course;
-        Autopilot& autopilot = course.drive({{Vec3(-6, 0, 12), Gear::drive, 5.0f}, {Vec3(4, 0, 22), Gear::drive, 3.0f}});
+        Autopilot& autopilot = course.drive(
+            {{Vec3(-6, 0, 12), Gear::drive, 5.0f}, {Vec3(4, 0, 22), Gear::drive, 3.0f}});
         course.runUntilArrived(autopilot, 30.0);
         return course.trajectory;
     };

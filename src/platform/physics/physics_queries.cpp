@@ -29,8 +29,14 @@ struct BoxProbe : btCollisionWorld::ContactResultCallback {
     LayerMask mask = kAllLayers;
     std::vector<ColliderRecord*> found;
 
+    // Objects with no collider on an asked-for layer are left out before the narrow phase, the
+    // dearest part of the test (against the ground, or the body the box is put around).
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!info) return false;
+        auto asked = [this](const ColliderRecord* r) { return (mask & layerBit(r->collider->object().layer())) != 0; };
+        if (info->solo) return asked(info->solo);
+        return !info->body || std::any_of(info->body->children.begin(), info->body->children.end(), asked);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {

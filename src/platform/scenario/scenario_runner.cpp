@@ -68,6 +68,12 @@ json literal(const std::string& word) {
     }
 }
 
+fs::path temporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "carpark-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
 class Run {
 public:
     Run(const fs::path& script, const ScenarioOptions& options, std::ostream& out)
@@ -343,12 +349,6 @@ private:
 };
 
 }  // namespace
-
-fs::path temporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "carpark-run-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    return pattern;
-}
 
 ScenarioResult runScenario(const fs::path& script, const ScenarioOptions& options, std::ostream& out) {
     std::ifstream in(script);

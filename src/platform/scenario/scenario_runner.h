@@ -24,9 +24,6 @@ struct ScenarioResult {
     bool unreadable = false;  // the script itself could not be read
 };
 
-// A new empty folder in the system's temporary folder, for a run with a fresh store.
-std::filesystem::path temporaryFolder();
-
 ScenarioResult runScenario(const std::filesystem::path& script, const ScenarioOptions& options, std::ostream& out);
 
 }  // namespace carpark

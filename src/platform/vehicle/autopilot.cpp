@@ -20,7 +20,9 @@ constexpr float kSteerReady = 3.0f;    // degrees off the wanted angle the wheel
 constexpr CarInputs kFullBrake{0.0f, 0.0f, 1.0f};
 
 // The route is followed on the ground plane: heights only come from the ground.
-Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
+Vec3 flat(Vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
 CarInputs pedals(float speed, float wanted) {
     const float error = wanted - speed;
@@ -44,7 +46,9 @@ void Autopilot::setRoute(Route route) {
     arrived_ = false;
 }
 
-CarController* Autopilot::car() const { return object().component<CarController>(); }
+CarController* Autopilot::car() const {
+    return object().component<CarController>();
+}
 
 void Autopilot::onPhysicsStep() {
     CarController* controller = car();
@@ -72,7 +76,8 @@ CarInputs Autopilot::drive(CarController& car) {
     if (distanceTo(at, end) <= stopTolerance) return stopAtLegEnd(car, end);
     const float steer = steering(car, at, end);
     // Standing, the wheels turn first: a car that set off straight would start a bend late.
-    if (std::abs(speed) < stoppedSpeed && std::abs(steer * car.steerLock() - car.steerAngle()) > kSteerReady)
+    if (std::abs(speed) < stoppedSpeed &&
+        std::abs(steer * car.steerLock() - car.steerAngle()) > kSteerReady)
         return {0.0f, steer, 1.0f};
     const float direction = gear == Gear::reverse ? -1.0f : 1.0f;
     CarInputs inputs = pedals(direction * speed, wantedSpeed(at, end));
@@ -82,8 +87,10 @@ CarInputs Autopilot::drive(CarController& car) {
 
 CarInputs Autopilot::stopAtLegEnd(CarController& car, std::size_t end) {
     if (std::abs(car.forwardSpeed()) < stoppedSpeed) {
-        if (end + 1 == route_.size()) arrived_ = true;
-        else next_ = end + 1;
+        if (end + 1 == route_.size())
+            arrived_ = true;
+        else
+            next_ = end + 1;
     }
     return kFullBrake;
 }
@@ -104,7 +111,8 @@ Autopilot::Stretch Autopilot::stretch(std::size_t waypoint) const {
 // A waypoint is behind the car once the car is nearer the stretch after it: a car cutting a
 // corner never reaches the corner itself.
 void Autopilot::passReachedWaypoints(Vec3 at, std::size_t end) {
-    while (next_ < end && distanceFromStretch(at, next_ + 1) <= distanceFromStretch(at, next_)) ++next_;
+    while (next_ < end && distanceFromStretch(at, next_ + 1) <= distanceFromStretch(at, next_))
+        ++next_;
 }
 
 float Autopilot::distanceFromStretch(Vec3 at, std::size_t waypoint) const {
@@ -122,7 +130,7 @@ float Autopilot::distanceTo(Vec3 at, std::size_t waypoint) const {
 }
 
 // The stretch's own speed, lowered so that the car can slow down in time for every slower
-// stretch ahead and come to a stop at the leg's end.
+// stretch and corner ahead and come to a stop at the leg's end.
 float Autopilot::wantedSpeed(Vec3 at, std::size_t end) const {
     auto reachable = [this](float speed, float distance) {
         return std::sqrt(speed * speed + 2.0f * deceleration * std::max(distance, 0.0f));
@@ -130,11 +138,20 @@ float Autopilot::wantedSpeed(Vec3 at, std::size_t end) const {
     float wanted = route_[next_].speed;
     float distance = distanceTo(at, next_);
     for (std::size_t k = next_; k < end; ++k) {
-        wanted = std::min(wanted, reachable(route_[k + 1].speed, distance));
+        wanted =
+            std::min(wanted, reachable(std::min(route_[k + 1].speed, speedThrough(k)), distance));
         distance += stretch(k + 1).length;
     }
     wanted = std::min(wanted, reachable(0.0f, distance - stopTolerance));
     return std::max(wanted, std::min(creepSpeed, route_[next_].speed));
+}
+
+// Straight on at full speed, a right angle or sharper at cornerSpeed, in between by the cosine.
+float Autopilot::speedThrough(std::size_t waypoint) const {
+    const float straightness =
+        glm::dot(stretch(waypoint).direction, stretch(waypoint + 1).direction);
+    const float full = route_[waypoint + 1].speed;
+    return std::min(full, cornerSpeed + (full - cornerSpeed) * std::max(straightness, 0.0f));
 }
 
 // Pure pursuit about the rear axle, which does not slip sideways: the arc from the axle,
@@ -146,8 +163,11 @@ float Autopilot::steering(const CarController& car, Vec3 at, std::size_t end) co
     const Vec3 forward = glm::normalize(heading);
     const Vec3 right(forward.z, 0.0f, -forward.x);
     const Vec3 axle = at - forward * (car.wheelBase * 0.5f);
-    const float speed = std::abs(car.forwardSpeed());
-    const Vec3 toTarget = pointAhead(axle, lookAhead + lookAheadPerSpeed * speed, end) - axle;
+    const float growth = lookAheadPerSpeed * std::abs(car.forwardSpeed());
+    const float ahead = car.gear == Gear::reverse
+                            ? tightLookAhead + growth
+                            : std::clamp(distanceTo(at, end), tightLookAhead, lookAhead + growth);
+    const Vec3 toTarget = pointAhead(axle, ahead, end) - axle;
     const float chordSquared = glm::dot(toTarget, toTarget);
     if (chordSquared < kShortest * kShortest) return 0.0f;
     const float curvature = 2.0f * glm::dot(toTarget, right) / chordSquared;
@@ -159,7 +179,8 @@ float Autopilot::steering(const CarController& car, Vec3 at, std::size_t end) co
 // its last stretch goes on, so the car arrives straight.
 Vec3 Autopilot::pointAhead(Vec3 at, float distance, std::size_t end) const {
     const Stretch current = stretch(next_);
-    float left = distance + std::clamp(glm::dot(at - current.from, current.direction), 0.0f, current.length);
+    float left =
+        distance + std::clamp(glm::dot(at - current.from, current.direction), 0.0f, current.length);
     Vec3 direction = current.direction;
     for (std::size_t k = next_; k <= end; ++k) {
         const Stretch s = stretch(k);
@@ -173,8 +194,10 @@ Vec3 Autopilot::pointAhead(Vec3 at, float distance, std::size_t end) const {
 namespace {
 const bool registered = registerComponent<Autopilot>("Autopilot", [](TypeBuilder<Autopilot>& t) {
     t.field("lookAhead", &Autopilot::lookAhead);
+    t.field("tightLookAhead", &Autopilot::tightLookAhead);
     t.field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed);
     t.field("deceleration", &Autopilot::deceleration);
+    t.field("cornerSpeed", &Autopilot::cornerSpeed);
     t.field("creepSpeed", &Autopilot::creepSpeed);
     t.field("stopTolerance", &Autopilot::stopTolerance);
     t.field("stoppedSpeed", &Autopilot::stoppedSpeed);
