@@ -208,6 +208,63 @@ TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
     }
 }
 
+// A static wall two levels down a hierarchy, already placed in the world, moved by game code
+// in one of the ways a pose can change: the overlap query and a ray (as the car's wheels cast
+// them) must find it at its new place at once and no longer at its old one.
+TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
+    using Move = void (*)(SceneObject& root, SceneObject& mid, SceneObject& wall, SceneObject& away);
+    struct Case {
+        const char* name;
+        Move move;
+        Vec3 now;
+    };
+    const std::vector<Case> cases = {
+        {"itself", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
+             wall.transform().setPosition(Vec3(10, 0, 0));
+         }, {10, 0, 0}},
+        {"its parent", [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject&) {
+             mid.transform().setLocalPosition(Vec3(10, 0, 10));
+         }, {10, 0, 0}},
+        {"its grandparent turned", [](SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
+             root.transform().setLocalEulerAngles(Vec3(0, 90, 0));
+         }, {10, 0, -10}},
+        {"its grandparent scaled", [](SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
+             root.transform().setLocalScale(Vec3(1, 1, 2));
+         }, {0, 0, 10}},
+        {"re-parented", [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject& away) {
+             mid.setParent(&away, false);
+         }, {10, 0, 10}},
+        {"moved while hidden", [](SceneObject&, SceneObject& mid, SceneObject& wall, SceneObject&) {
+             wall.setSwitchedOn(false);
+             mid.transform().translate(Vec3(10, 0, 0));
+             wall.setSwitchedOn(true);
+         }, {10, 0, 0}},
+    };
+    const Vec3 probe(0.2f), down(0, -1, 0), above(0, 5, 0);
+    for (const Case& c : cases) {
+        Engine fresh;
+        SceneObject& root = fresh.createObject("Root");
+        SceneObject& mid = fresh.createObject("Mid", &root);
+        SceneObject& wall = fresh.createObject("Wall", &mid);
+        SceneObject& away = fresh.createObject("Away");
+        away.transform().setPosition(Vec3(10, 0, 0));  // moved before the wall's own chain
+        root.transform().setPosition(Vec3(0, 0, -10));
+        mid.transform().setLocalPosition(Vec3(0, 0, 10));  // the wall is at the origin
+        wall.addComponent<BoxCollider>();
+        PhysicsWorld& world = PhysicsWorld::of(fresh);
+        fresh.runFrame(0.02);
+        ASSERT_EQ(world.overlapBox(Vec3(0.0f), probe, kIdentityRotation).size(), 1u) << c.name;
+
+        c.move(root, mid, wall, away);
+        EXPECT_TRUE(world.overlapBox(Vec3(0.0f), probe, kIdentityRotation).empty()) << c.name;
+        EXPECT_EQ(world.overlapBox(c.now, probe, kIdentityRotation).size(), 1u) << c.name;
+        EXPECT_FALSE(world.raycast(above, down, 10.0f)) << c.name;
+        auto hit = world.raycast(c.now + above, down, 10.0f);
+        ASSERT_TRUE(hit) << c.name;
+        EXPECT_NEAR(hit->point.y, 0.5f, 1e-4f) << c.name;
+    }
+}
+
 TEST_F(PhysicsTest, KinematicSwitchFreezesTheBodyWhereItIsAndReleasesIt) {
     auto& box = solid("Box", Vec3(0, 10, 0));
     Rigidbody& rb = body(box);

@@ -47,6 +47,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     parent_ = parent;
     if (parent) parent->children_.push_back(std::move(self));
     else engine_.roots_.push_back(std::move(self));
+    transform_.markMoved();
     if (keepWorldPose) {
         transform_.setPosition(position);
         transform_.setRotation(rotation);

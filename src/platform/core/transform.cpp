@@ -1,10 +1,26 @@
 #include "core/transform.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/scene_object.h"
 
 namespace carpark {
+
+namespace {
+// Shared by every engine, so a stamp never repeats even across scenes.
+std::atomic<uint64_t> lastStamp{0};
+}  // namespace
+
+void Transform::markMoved() { stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint64_t Transform::worldVersion() const {
+    uint64_t version = stamp_;
+    for (const Transform* p = parent(); p; p = p->parent()) version = std::max(version, p->stamp_);
+    return version;
+}
 
 const Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
@@ -34,11 +50,13 @@ Quat Transform::rotation() const {
 void Transform::setPosition(Vec3 world) {
     const Transform* p = parent();
     localPosition_ = p ? Vec3(glm::inverse(p->worldMatrix()) * Vec4(world, 1.0f)) : world;
+    markMoved();
 }
 
 void Transform::setRotation(Quat world) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    markMoved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -53,6 +71,7 @@ Vec3 Transform::toLocalPoint(Vec3 world) const {
 
 void Transform::rotateAboutOwnAxis(Vec3 axis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * angleAxisDegrees(degrees, axis));
+    markMoved();
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {

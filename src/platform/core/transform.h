@@ -1,6 +1,13 @@
 // Where a scene object is: local position, rotation and scale relative to its parent, and the
 // world values derived from the parent chain on demand.
+//
+// Every change of the local values, and every re-parenting, gives the transform a fresh stamp
+// from one counter that only grows. The largest stamp up the parent chain, worldVersion(),
+// therefore changes whenever the world pose may have changed and stays put otherwise, so a
+// caller may keep values derived from the world pose until it moves on.
 #pragma once
+#include <cstdint>
+
 #include "math/math.h"
 
 namespace carpark {
@@ -9,16 +16,28 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner) : owner_(owner) { markMoved(); }
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        markMoved();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        markMoved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        markMoved();
+    }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = fromEulerDegrees(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = fromEulerDegrees(degrees);
+        markMoved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -45,6 +64,11 @@ public:
 
     SceneObject& object() const { return owner_; }
 
+    // Changes whenever this transform or an ancestor changed or was re-parented; never 0.
+    uint64_t worldVersion() const;
+    // Takes a fresh stamp: the owner calls it when it changes parent.
+    void markMoved();
+
 private:
     const Transform* parent() const;
 
@@ -52,6 +76,7 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = kIdentityRotation;
     Vec3 localScale_{1.0f};
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace carpark

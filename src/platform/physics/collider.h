@@ -2,6 +2,10 @@
 // (on the body's object or a descendant) moves with that body; any other is static and follows
 // its object's transform. A trigger volume makes no contact response: it reports trigger
 // enter, stay and exit instead of contacts.
+//
+// The world asks every static collider for its shape each physics step; a collider keeps its
+// object's world pose until the transform's world version moves on, so an unmoved collider
+// costs a few multiplications instead of a walk up its parents.
 #pragma once
 #include <vector>
 
@@ -64,9 +68,19 @@ public:
     void onShown() override;
     void onHidden() override;
 
+    // The object's world position, rotation and scale, composed up the parent chain.
+    struct Pose {
+        Vec3 position{0.0f};
+        Quat rotation = kIdentityRotation;
+        Vec3 scale{1.0f};
+    };
+    const Pose& pose() const;
+
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;  // set while the collider is in the world
+    mutable Pose pose_;
+    mutable uint64_t poseVersion_ = 0;  // the transform's world version pose_ was made at
 };
 
 // A box of `size` (object-local metres) around `centre`.
