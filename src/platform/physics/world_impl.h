@@ -102,8 +102,18 @@ inline constexpr int kTouchGraceSteps = 5;
 
 namespace carpark {
 
+// Bullet's pools of contact manifolds and pair algorithms; past them it allocates one by one,
+// with the same results. A scene has a handful of pairs touching at a time, and the default
+// pools of thousands took longer to set up than the rest of a level's physics world.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
