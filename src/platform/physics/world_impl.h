@@ -45,6 +45,10 @@ struct ColliderRecord {
     bool trigger = false;
     bool settled = false;  // placed by the last settling of the world
     WorldShape shape;      // as last pushed to Bullet
+    // What the shape was last made from: a solo collider with the same is passed over.
+    uint64_t poseVersion = 0;
+    Vec3 centre{0.0f};
+    Vec4 sizeFields{0.0f};
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // solo colliders only
     ObjectInfo info;
