@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "scene/parse_cache.h"
+
 namespace carpark {
 
 namespace {
@@ -373,14 +375,16 @@ const Piece& LevelPlan::goal() const {
 }
 
 std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string& file) {
-    std::vector<Block> blocks = splitBlocks(text, file);
-    std::vector<LevelPlan> plans;
-    for (auto& block : blocks) {
-        Reader reader(file, &block);
-        Layout(block, reader).build();
-        plans.push_back(std::move(block.plan));
-    }
-    return plans;
+    static ParseCache<std::vector<LevelPlan>> parsed;
+    return *parsed.get(file, text, [&] {
+        std::vector<LevelPlan> plans;
+        for (auto& block : splitBlocks(text, file)) {
+            Reader reader(file, &block);
+            Layout(block, reader).build();
+            plans.push_back(std::move(block.plan));
+        }
+        return plans;
+    });
 }
 
 }  // namespace carpark

@@ -209,7 +209,7 @@ TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
 }
 
 // A static wall two levels down a hierarchy, already placed in the world, moved by game code
-// in one of the ways a pose can change: the overlap query and a ray (as the car's wheels cast
+// in one of the ways a pose or shape can change: the overlap query and a ray (as the car's wheels cast
 // them) must find it at its new place at once and no longer at its old one.
 TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
     using Move = void (*)(SceneObject& root, SceneObject& mid, SceneObject& wall, SceneObject& away);
@@ -217,6 +217,7 @@ TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
         const char* name;
         Move move;
         Vec3 now;
+        Vec3 was{0.0f};  // a point of the wall before
     };
     const std::vector<Case> cases = {
         {"itself", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
@@ -234,6 +235,12 @@ TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
         {"re-parented", [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject& away) {
              mid.setParent(&away, false);
          }, {10, 0, 10}},
+        {"its centre moved", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
+             wall.component<BoxCollider>()->centre = Vec3(10, 0, 0);
+         }, {10, 0, 0}},
+        {"shrunk", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
+             wall.component<BoxCollider>()->size = Vec3(0.2f, 1, 0.2f);
+         }, {0, 0, 0}, {0.45f, 0, 0}},
         {"moved while hidden", [](SceneObject&, SceneObject& mid, SceneObject& wall, SceneObject&) {
              wall.setSwitchedOn(false);
              mid.transform().translate(Vec3(10, 0, 0));
@@ -253,15 +260,15 @@ TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
         wall.addComponent<BoxCollider>();
         PhysicsWorld& world = PhysicsWorld::of(fresh);
         fresh.runFrame(0.02);
-        ASSERT_EQ(world.overlapBox(Vec3(0.0f), probe, kIdentityRotation).size(), 1u) << c.name;
+        ASSERT_EQ(world.overlapBox(c.was, probe, kIdentityRotation).size(), 1u) << c.name;
 
         c.move(root, mid, wall, away);
-        EXPECT_TRUE(world.overlapBox(Vec3(0.0f), probe, kIdentityRotation).empty()) << c.name;
+        EXPECT_TRUE(world.overlapBox(c.was, probe, kIdentityRotation).empty()) << c.name;
         EXPECT_EQ(world.overlapBox(c.now, probe, kIdentityRotation).size(), 1u) << c.name;
-        EXPECT_FALSE(world.raycast(above, down, 10.0f)) << c.name;
+        EXPECT_FALSE(world.raycast(c.was + above, down, 10.0f)) << c.name;
         auto hit = world.raycast(c.now + above, down, 10.0f);
         ASSERT_TRUE(hit) << c.name;
-        EXPECT_NEAR(hit->point.y, 0.5f, 1e-4f) << c.name;
+        EXPECT_NEAR(hit->point.y, 0.5f, 0.01f) << c.name;  // the top, within Bullet's margin
     }
 }
 

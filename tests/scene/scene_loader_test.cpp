@@ -171,6 +171,27 @@ TEST_F(SceneLoading, LoadsHappenAtTheEndOfTheFrameAndKeepOnlySurvivors) {
     EXPECT_THROW(loader.load(3), SceneError);
 }
 
+// Parsed files outlive a load, as the game reloads its scene for every level; an edited or
+// mended file must still be read as it is now.
+TEST_F(SceneLoading, FilesEditedBetweenLoadsAreReadAsTheyAreNow) {
+    write("Start.json", R"({"objects": [{"use": "shared/lamp.json"}]})");
+    const std::pair<std::string, std::string> lamps[] = {
+        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "old"}}]})", "old"},
+        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "new"}}]})", "new"},
+        {R"({"name": "Lamp", "components": [)", ""},
+        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "mended"}}]})", "mended"},
+    };
+    for (const auto& [text, label] : lamps) {
+        write("shared/lamp.json", text);
+        if (label.empty()) {
+            EXPECT_THROW(loader.loadNow(0), SceneError);
+            continue;
+        }
+        loader.loadNow(0);
+        EXPECT_EQ(at<TestProbe>("/Lamp").label, label);
+    }
+}
+
 TEST_F(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     write("Start.json", R"({"objects": [{"name": "StartRoot"}]})");
     write("Game.json", R"({"objects": [{"name": "GameRoot"}]})");

@@ -13,9 +13,18 @@ namespace {
 
 float largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
-Collider::Pose worldPose(const SceneObject& object) {
+// The object's world pose, composed position, rotation and scale up the parent chain: the
+// world checks every static collider's shape each physics step, and this is far cheaper than
+// the transform's matrices.
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
+Pose worldPose(const SceneObject& object) {
     const Transform& t = object.transform();
-    Collider::Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
+    Pose pose{t.localPosition(), t.localRotation(), t.localScale()};
     for (const SceneObject* p = object.parent(); p; p = p->parent()) {
         const Transform& pt = p->transform();
         pose.position = pt.localPosition() + pt.localRotation() * (pt.localScale() * pose.position);
@@ -32,7 +41,7 @@ struct Placed {
 };
 
 Placed placed(const Collider& c, ShapeKind kind) {
-    const Collider::Pose& pose = c.pose();
+    const Pose pose = worldPose(c.object());
     Placed p;
     p.shape.kind = kind;
     p.shape.centre = pose.position + pose.rotation * (pose.scale * c.centre);
@@ -55,16 +64,6 @@ Vec3 towardsWithin(Vec3 core, Vec3 p, float radius) {
 }
 
 }  // namespace
-
-// Composing position, rotation and scale is far cheaper than the transform's matrices.
-const Collider::Pose& Collider::pose() const {
-    const uint64_t version = transform().worldVersion();
-    if (version != poseVersion_) {
-        pose_ = worldPose(object());
-        poseVersion_ = version;
-    }
-    return pose_;
-}
 
 Collider::~Collider() {
     if (world_) world_->remove(*this);

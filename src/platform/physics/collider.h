@@ -3,9 +3,8 @@
 // its object's transform. A trigger volume makes no contact response: it reports trigger
 // enter, stay and exit instead of contacts.
 //
-// The world asks every static collider for its shape each physics step; a collider keeps its
-// object's world pose until the transform's world version moves on, so an unmoved collider
-// costs a few multiplications instead of a walk up its parents.
+// The world looks at every static collider each physics step, and passes over one whose
+// transform's world version, centre, size fields and layer are as they were last time.
 #pragma once
 #include <vector>
 
@@ -60,6 +59,9 @@ public:
     Vec3 centre{0.0f};       // object-local offset of the shape's centre
 
     virtual WorldShape worldShape() const = 0;
+    // The shape's own size fields besides the centre (a box's size, a sphere's radius, …), so
+    // the world sees them change.
+    virtual Vec4 sizeFields() const = 0;
     // The point of this collider nearest to `position`; `position` itself when it is inside.
     Vec3 closestPoint(Vec3 position) const;
     // The rigidbody this collider moves with (on its object or an ancestor), or null.
@@ -68,19 +70,9 @@ public:
     void onShown() override;
     void onHidden() override;
 
-    // The object's world position, rotation and scale, composed up the parent chain.
-    struct Pose {
-        Vec3 position{0.0f};
-        Quat rotation = kIdentityRotation;
-        Vec3 scale{1.0f};
-    };
-    const Pose& pose() const;
-
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;  // set while the collider is in the world
-    mutable Pose pose_;
-    mutable uint64_t poseVersion_ = 0;  // the transform's world version pose_ was made at
 };
 
 // A box of `size` (object-local metres) around `centre`.
@@ -88,12 +80,14 @@ class BoxCollider : public Collider {
 public:
     Vec3 size{1.0f};
     WorldShape worldShape() const override;
+    Vec4 sizeFields() const override { return Vec4(size, 0.0f); }
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
     WorldShape worldShape() const override;
+    Vec4 sizeFields() const override { return Vec4(radius, 0.0f, 0.0f, 0.0f); }
 };
 
 // A capsule along `axis`; `height` is end to end, caps included.
@@ -103,6 +97,7 @@ public:
     float height = 2.0f;
     Axis axis = Axis::y;
     WorldShape worldShape() const override;
+    Vec4 sizeFields() const override { return Vec4(radius, height, static_cast<float>(axis), 0.0f); }
 };
 
 // The ground surface: an unbounded plane through the object's position (plus `centre`) facing
@@ -110,6 +105,7 @@ public:
 class GroundCollider : public Collider {
 public:
     WorldShape worldShape() const override;
+    Vec4 sizeFields() const override { return Vec4(0.0f); }
 };
 
 }  // namespace carpark

@@ -36,6 +36,19 @@ bool sameSize(const WorldShape& a, const WorldShape& b) {
            a.halfSegment == b.halfSegment && a.axis == b.axis;
 }
 
+// Notes what the shape is made from; true when it is what was noted last time.
+bool unchanged(ColliderRecord& record) {
+    const Collider& c = *record.collider;
+    const uint64_t version = c.transform().worldVersion();
+    const Vec4 size = c.sizeFields();
+    const bool same = version == record.poseVersion && c.centre == record.centre &&
+                      size == record.sizeFields && validLayer(c.object().layer()) == record.info.layer;
+    record.poseVersion = version;
+    record.centre = c.centre;
+    record.sizeFields = size;
+    return same;
+}
+
 void objectPose(const SceneObject& o, Vec3& position, Quat& rotation) {
     position = o.transform().position();
     rotation = o.transform().rotation();
@@ -241,7 +254,7 @@ void PhysicsWorld::Impl::readdAll() {
 
 void PhysicsWorld::Impl::pushTransforms() {
     for (auto& c : colliders) {
-        if (!c->object) continue;
+        if (!c->object || unchanged(*c)) continue;
         btCollisionObject& object = *c->object;
         const WorldShape shape = c->collider->worldShape();
         const int layer = validLayer(c->collider->object().layer());

@@ -45,6 +45,10 @@ struct ColliderRecord {
     bool trigger = false;
     bool settled = false;  // placed by the last settling of the world
     WorldShape shape;      // as last pushed to Bullet
+    // What the shape was last made from: a solo collider with the same is passed over.
+    uint64_t poseVersion = 0;
+    Vec3 centre{0.0f};
+    Vec4 sizeFields{0.0f};
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // solo colliders only
     ObjectInfo info;
@@ -102,8 +106,18 @@ inline constexpr int kTouchGraceSteps = 5;
 
 namespace carpark {
 
+// Bullet's pools of contact manifolds and pair algorithms; past them it allocates one by one,
+// with the same results. A scene has a handful of pairs touching at a time, and the default
+// pools of thousands took longer to set up than the rest of a level's physics world.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "scene/parse_cache.h"
+
 namespace carpark {
 
 namespace fs = std::filesystem;
@@ -27,13 +29,17 @@ std::string SceneFiles::readText(const std::string& file) const {
 }
 
 const json& SceneFiles::read(const std::string& file) {
-    if (auto it = cache_.find(file); it != cache_.end()) return it->second;
-    std::string text = readText(file);
-    try {
-        return cache_[file] = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw SceneError(file + ": not valid JSON: " + e.what());
-    }
+    if (auto it = cache_.find(file); it != cache_.end()) return *it->second;
+    static ParseCache<json> parsed;
+    const std::string text = readText(file);
+    auto parse = [&] {
+        try {
+            return json::parse(text);
+        } catch (const json::parse_error& e) {
+            throw SceneError(file + ": not valid JSON: " + e.what());
+        }
+    };
+    return *(cache_[file] = parsed.get((folder_ / file).string(), text, parse));
 }
 
 json SceneFiles::expand(const json& useNode, int depth) {

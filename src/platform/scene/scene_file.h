@@ -10,6 +10,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -38,7 +39,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    std::map<std::string, json> cache_;
+    std::map<std::string, std::shared_ptr<const json>> cache_;
 };
 
 // The name an object node will have, looking through "use"; empty when it has none.
