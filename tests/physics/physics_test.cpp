@@ -209,10 +209,11 @@ TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
 }
 
 // A static wall two levels down a hierarchy, already placed in the world, moved by game code
-// in one of the ways a pose or shape can change: the overlap query and a ray (as the car's wheels cast
-// them) must find it at its new place at once and no longer at its old one.
+// in one of the ways a pose or shape can change: the overlap query and a ray (as the car's wheels
+// cast them) must find it at its new place at once and no longer at its old one.
 TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
-    using Move = void (*)(SceneObject& root, SceneObject& mid, SceneObject& wall, SceneObject& away);
+    // Given the wall's grandparent, parent, the wall itself and an object elsewhere.
+    using Move = void (*)(SceneObject&, SceneObject&, SceneObject&, SceneObject&);
     struct Case {
         const char* name;
         Move move;
@@ -220,32 +221,49 @@ TEST_F(PhysicsTest, AStaticColliderMovedInAnyWayIsFoundAtItsNewPlace) {
         Vec3 was{0.0f};  // a point of the wall before
     };
     const std::vector<Case> cases = {
-        {"itself", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
+        {"itself",
+         [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
              wall.transform().setPosition(Vec3(10, 0, 0));
-         }, {10, 0, 0}},
-        {"its parent", [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject&) {
+         },
+         {10, 0, 0}},
+        {"its parent",
+         [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject&) {
              mid.transform().setLocalPosition(Vec3(10, 0, 10));
-         }, {10, 0, 0}},
-        {"its grandparent turned", [](SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
+         },
+         {10, 0, 0}},
+        {"its grandparent turned",
+         [](SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
              root.transform().setLocalEulerAngles(Vec3(0, 90, 0));
-         }, {10, 0, -10}},
-        {"its grandparent scaled", [](SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
+         },
+         {10, 0, -10}},
+        {"its grandparent scaled",
+         [](SceneObject& root, SceneObject&, SceneObject&, SceneObject&) {
              root.transform().setLocalScale(Vec3(1, 1, 2));
-         }, {0, 0, 10}},
-        {"re-parented", [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject& away) {
+         },
+         {0, 0, 10}},
+        {"re-parented",
+         [](SceneObject&, SceneObject& mid, SceneObject&, SceneObject& away) {
              mid.setParent(&away, false);
-         }, {10, 0, 10}},
-        {"its centre moved", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
+         },
+         {10, 0, 10}},
+        {"its centre moved",
+         [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
              wall.component<BoxCollider>()->centre = Vec3(10, 0, 0);
-         }, {10, 0, 0}},
-        {"shrunk", [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
+         },
+         {10, 0, 0}},
+        {"shrunk",
+         [](SceneObject&, SceneObject&, SceneObject& wall, SceneObject&) {
              wall.component<BoxCollider>()->size = Vec3(0.2f, 1, 0.2f);
-         }, {0, 0, 0}, {0.45f, 0, 0}},
-        {"moved while hidden", [](SceneObject&, SceneObject& mid, SceneObject& wall, SceneObject&) {
+         },
+         {0, 0, 0},
+         {0.45f, 0, 0}},
+        {"moved while hidden",
+         [](SceneObject&, SceneObject& mid, SceneObject& wall, SceneObject&) {
              wall.setSwitchedOn(false);
              mid.transform().translate(Vec3(10, 0, 0));
              wall.setSwitchedOn(true);
-         }, {10, 0, 0}},
+         },
+         {10, 0, 0}},
     };
     const Vec3 probe(0.2f), down(0, -1, 0), above(0, 5, 0);
     for (const Case& c : cases) {

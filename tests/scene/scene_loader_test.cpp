@@ -176,10 +176,13 @@ TEST_F(SceneLoading, LoadsHappenAtTheEndOfTheFrameAndKeepOnlySurvivors) {
 TEST_F(SceneLoading, FilesEditedBetweenLoadsAreReadAsTheyAreNow) {
     write("Start.json", R"({"objects": [{"use": "shared/lamp.json"}]})");
     const std::pair<std::string, std::string> lamps[] = {
-        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "old"}}]})", "old"},
-        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "new"}}]})", "new"},
+        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "old"}}]})",
+         "old"},
+        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "new"}}]})",
+         "new"},
         {R"({"name": "Lamp", "components": [)", ""},
-        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "mended"}}]})", "mended"},
+        {R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "mended"}}]})",
+         "mended"},
     };
     for (const auto& [text, label] : lamps) {
         write("shared/lamp.json", text);

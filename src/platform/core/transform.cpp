@@ -14,7 +14,9 @@ namespace {
 std::atomic<uint64_t> lastStamp{0};
 }  // namespace
 
-void Transform::markMoved() { stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+void Transform::markMoved() {
+    stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 uint64_t Transform::worldVersion() const {
     uint64_t version = stamp_;

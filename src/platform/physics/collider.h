@@ -97,7 +97,9 @@ public:
     float height = 2.0f;
     Axis axis = Axis::y;
     WorldShape worldShape() const override;
-    Vec4 sizeFields() const override { return Vec4(radius, height, static_cast<float>(axis), 0.0f); }
+    Vec4 sizeFields() const override {
+        return Vec4(radius, height, static_cast<float>(axis), 0.0f);
+    }
 };
 
 // The ground surface: an unbounded plane through the object's position (plus `centre`) facing

@@ -42,7 +42,8 @@ bool unchanged(ColliderRecord& record) {
     const uint64_t version = c.transform().worldVersion();
     const Vec4 size = c.sizeFields();
     const bool same = version == record.poseVersion && c.centre == record.centre &&
-                      size == record.sizeFields && validLayer(c.object().layer()) == record.info.layer;
+                      size == record.sizeFields &&
+                      validLayer(c.object().layer()) == record.info.layer;
     record.poseVersion = version;
     record.centre = c.centre;
     record.sizeFields = size;
