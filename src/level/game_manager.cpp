@@ -193,26 +193,22 @@ void GameManager::AddTime(float howMuchSeconds) {
 
 Routine GameManager::CameraOffset() {
     co_await endOfFrame();
-    if (SceneObject* cut = cutSceneCam.get()) cut->setSwitchedOn(true);
-    auto* finish = object().engine().findFirst<Finish_Pointt>();
     SceneObject* cut = cutSceneCam.get();
+    if (cut) cut->setSwitchedOn(true);
+    auto* finish = object().engine().findFirst<Finish_Pointt>();
     DrivingCamera* drivingCamera = drvCam.get();
     Camera* driving = drivingCamera ? drivingCamera->object().componentInChildren<Camera>() : nullptr;
-    if (!finish || finish->object().childCount() == 0 || !cut || !driving) {
-        // Without a view to fly from, the level starts at once, uncovered.
-        if (cut) cut->setSwitchedOn(false);
-        if (SceneObject* cover = blackPanel.get()) cover->setSwitchedOn(false);
-        if (panels()) panels()->PlayPanelAnimator("in");
-        co_return;
+    if (finish && finish->object().childCount() > 0 && cut && driving) {
+        SceneObject& view = *finish->object().childAt(0);
+        startRoutine(Utilities::Call_A_Funtion_IN_UPDATE([this] { CrossFading(); }, 2.0f));
+        cut->transform().setPosition(view.transform().position());
+        cut->transform().setRotation(view.transform().rotation());
+        drivingCamera->setTarget(chosenCar());
+        callLater("StartLerping", 1.5f);
+        co_await Utilities::Lerping_In_A_Given_Time(cut->transform(), driving->transform(), 15.0f, false, 1.5f, 99.5f);
     }
-    SceneObject& view = *finish->object().childAt(0);
-    startRoutine(Utilities::Call_A_Funtion_IN_UPDATE([this] { CrossFading(); }, 2.0f));
-    cut->transform().setPosition(view.transform().position());
-    cut->transform().setRotation(view.transform().rotation());
-    drivingCamera->setTarget(chosenCar());
-    callLater("StartLerping", 1.5f);
-    co_await Utilities::Lerping_In_A_Given_Time(cut->transform(), driving->transform(), 15.0f, false, 1.5f, 99.5f);
-    cut->setSwitchedOn(false);
+    // Without a view to fly from, the level starts at once, uncovered, as after a fly-over.
+    if ((cut = cutSceneCam.get())) cut->setSwitchedOn(false);
     if (SceneObject* cover = blackPanel.get()) cover->setSwitchedOn(false);
     if (panels()) panels()->PlayPanelAnimator("in");
 }
