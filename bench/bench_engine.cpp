@@ -27,7 +27,11 @@ void FrameWithTrivialComponents(benchmark::State& state) {
     for (auto _ : state) engine.runFrame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(FrameWithTrivialComponents)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithTrivialComponents)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 
 Routine everyFrame() {
     for (;;) co_await nextFrame();

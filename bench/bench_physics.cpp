@@ -78,8 +78,8 @@ void BM_Drive60s(benchmark::State& state) {
         park.engine.reset();
         state.ResumeTiming();
     }
-    state.counters["game_s_per_wall_s"] =
-        benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(
+        60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Drive60s)->Unit(benchmark::kMillisecond);
 

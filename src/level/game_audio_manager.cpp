@@ -43,8 +43,8 @@ void Game_AudioManager::playEffect(const AudioClip& clip) {
 }
 
 namespace {
-const bool registered =
-    registerComponent<Game_AudioManager>("Game_AudioManager", [](TypeBuilder<Game_AudioManager>& t) {
+const bool registered = registerComponent<Game_AudioManager>(
+    "Game_AudioManager", [](TypeBuilder<Game_AudioManager>& t) {
         t.field("soundsAudio", &Game_AudioManager::soundsAudio);
         t.field("fxAudio", &Game_AudioManager::fxAudio);
         t.field("buttonClick", &Game_AudioManager::buttonClick);

@@ -24,7 +24,9 @@ bool GameManager::levelFail = false;
 namespace {
 constexpr float kUntimedLevelSeconds = 300.0f;
 
-UIAnimatorGame* panels() { return UIAnimatorGame::Instance.get(); }
+UIAnimatorGame* panels() {
+    return UIAnimatorGame::Instance.get();
+}
 
 // A whole number with at least two digits, rounded half away from zero.
 std::string twoDigits(double value) {
@@ -76,8 +78,10 @@ void GameManager::ControlSelector() {
     int showControl = saved::ShowControl.get();
     logger().debug(std::to_string(showControl));
     if (!panels()) return;
-    if (showControl == 0) panels()->PlayPanelAnimator("in");
-    else if (showControl == 1) panels()->ControlPanelAnimator("in");
+    if (showControl == 0)
+        panels()->PlayPanelAnimator("in");
+    else if (showControl == 1)
+        panels()->ControlPanelAnimator("in");
 }
 
 SceneObject* GameManager::chosenCar() const {
@@ -95,7 +99,8 @@ void GameManager::LevelActivator() {
     int m = withinList(saved::Mode.get() - 1, modeData.size(), "mode");
     const ModeData& mode = modeData[static_cast<std::size_t>(m)];
     int l = withinList(saved::Level.get() - 1, mode.levelData.size(), "level");
-    const LevelData* level = mode.levelData.empty() ? nullptr : &mode.levelData[static_cast<std::size_t>(l)];
+    const LevelData* level =
+        mode.levelData.empty() ? nullptr : &mode.levelData[static_cast<std::size_t>(l)];
 
     GameTunner* tuner = GameTunner::Instance.get();
     if (tuner && tuner->isTimerOn) {
@@ -124,7 +129,8 @@ void GameManager::LevelActivator() {
         car->transform().setPosition(start->transform().position());
         car->transform().setRotation(start->transform().rotation());
     }
-    if (CarController* controller = car ? car->component<CarController>() : nullptr; controller && level)
+    if (CarController* controller = car ? car->component<CarController>() : nullptr;
+        controller && level)
         controller->setMaxEngineTorque(static_cast<float>(level->playerData.maxEngineTorque));
     levelObject->setSwitchedOn(true);
     if (car) car->setSwitchedOn(true);
@@ -197,7 +203,8 @@ Routine GameManager::CameraOffset() {
     if (cut) cut->setSwitchedOn(true);
     auto* finish = object().engine().findFirst<Finish_Pointt>();
     DrivingCamera* drivingCamera = drvCam.get();
-    Camera* driving = drivingCamera ? drivingCamera->object().componentInChildren<Camera>() : nullptr;
+    Camera* driving =
+        drivingCamera ? drivingCamera->object().componentInChildren<Camera>() : nullptr;
     if (finish && finish->object().childCount() > 0 && cut && driving) {
         SceneObject& view = *finish->object().childAt(0);
         startRoutine(Utilities::Call_A_Funtion_IN_UPDATE([this] { CrossFading(); }, 2.0f));
@@ -205,7 +212,8 @@ Routine GameManager::CameraOffset() {
         cut->transform().setRotation(view.transform().rotation());
         drivingCamera->setTarget(chosenCar());
         callLater("StartLerping", 1.5f);
-        co_await Utilities::Lerping_In_A_Given_Time(cut->transform(), driving->transform(), 15.0f, false, 1.5f, 99.5f);
+        co_await Utilities::Lerping_In_A_Given_Time(cut->transform(), driving->transform(), 15.0f,
+                                                    false, 1.5f, 99.5f);
     }
     // Without a view to fly from, the level starts at once, uncovered, as after a fly-over.
     if ((cut = cutSceneCam.get())) cut->setSwitchedOn(false);
@@ -235,8 +243,10 @@ void GameManager::GameTutorial() {
     int level = saved::Level.get();
     std::string hint;
     if (level == 1)
-        hint = "Hey! Welcome New User. \n This is Beginnner Level, So, hitting will not fail the Level. \n"
-               " You have to Learn how to Avoid the hurdles";
+        hint =
+            "Hey! Welcome New User. \n This is Beginnner Level, So, hitting will not fail the "
+            "Level. \n"
+            " You have to Learn how to Avoid the hurdles";
     else if (level == 3)
         hint = "Now Practice is Over. If you get hit, You will lose the level";
     else if (level == 7 || level == 9 || level == 11 || level == 34)

@@ -5,11 +5,11 @@
 #include "core/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/game_manager.h"
-#include "physics/rigidbody.h"
-#include "scene/scene_loader.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
 #include "log/log.h"
+#include "physics/rigidbody.h"
+#include "scene/scene_loader.h"
 #include "types/type_registry.h"
 
 namespace carpark {
@@ -18,22 +18,32 @@ namespace {
 constexpr float kFailedTimeScale = 0.0001f;
 constexpr float kCountUpSeconds = 2.0f;
 
-UIAnimatorGame* panels() { return UIAnimatorGame::Instance.get(); }
-Game_AudioManager* sounds() { return Game_AudioManager::Instance.get(); }
+UIAnimatorGame* panels() {
+    return UIAnimatorGame::Instance.get();
+}
+Game_AudioManager* sounds() {
+    return Game_AudioManager::Instance.get();
+}
 
 // Levels per mode the next-level step knows; mode 4 ends the campaign.
 int levelsInMode(int mode) {
     switch (mode) {
-        case 1: return 30;
+        case 1:
+            return 30;
         case 2:
-        case 3: return 20;
-        case 4: return 8;
-        default: return 0;
+        case 3:
+            return 20;
+        case 4:
+            return 8;
+        default:
+            return 0;
     }
 }
 }  // namespace
 
-int GameManager::activeBuildIndex() const { return object().engine().activeScene().buildIndex; }
+int GameManager::activeBuildIndex() const {
+    return object().engine().activeScene().buildIndex;
+}
 
 void GameManager::loadScene(int buildIndex, bool inBackground) {
     SceneLoader* loader = SceneLoader::running();
@@ -41,13 +51,16 @@ void GameManager::loadScene(int buildIndex, bool inBackground) {
         logger().error("no scenes to load scene " + std::to_string(buildIndex) + " from");
         return;
     }
-    if (inBackground) loader->loadInBackground(buildIndex)->allowActivation(true);
-    else loader->load(buildIndex);
+    if (inBackground)
+        loader->loadInBackground(buildIndex)->allowActivation(true);
+    else
+        loader->load(buildIndex);
 }
 
 void GameManager::setCarKinematic(bool kinematic) {
     SceneObject* car = chosenCar();
-    if (Rigidbody* body = car ? car->component<Rigidbody>() : nullptr) body->setKinematic(kinematic);
+    if (Rigidbody* body = car ? car->component<Rigidbody>() : nullptr)
+        body->setKinematic(kinematic);
 }
 
 // A failed level never completes by itself: the flag stops any parking in progress.
@@ -149,7 +162,8 @@ Routine GameManager::CountTo(int32_t startValue, int32_t target, Ref<Text> value
             show(target);
             co_return;
         }
-        show(startValue + static_cast<int32_t>(static_cast<float>(target - startValue) * elapsed / kCountUpSeconds));
+        show(startValue + static_cast<int32_t>(static_cast<float>(target - startValue) * elapsed /
+                                               kCountUpSeconds));
     }
 }
 
@@ -187,7 +201,9 @@ void GameManager::Rewarded_SkipLevel() {
     saved::LevelSkipped.set(saved::LevelSkipped.get() + 1);
 }
 
-void GameManager::Rewarded_Fuel() { saved::TimeAdd.set(saved::TimeAdd.get() + 1); }
+void GameManager::Rewarded_Fuel() {
+    saved::TimeAdd.set(saved::TimeAdd.get() + 1);
+}
 
 void GameManager::LevelUnlock() {
     int level = saved::Level.get();
@@ -223,9 +239,13 @@ void GameManager::LoadNextLevelInstant() {
     loadScene(activeBuildIndex(), false);
 }
 
-void GameManager::RateOK() { saved::Rate.set(1); }
+void GameManager::RateOK() {
+    saved::Rate.set(1);
+}
 
-void GameManager::OpenURL(std::string url) { object().engine().application().openLink(url); }
+void GameManager::OpenURL(std::string url) {
+    object().engine().application().openLink(url);
+}
 
 void GameManager::TaskOnClick(std::string targetAddress) {
     Application& app = object().engine().application();
@@ -237,65 +257,68 @@ void GameManager::TaskOnClick(std::string targetAddress) {
 
 void GameManager::ShowKelvoRewarded(std::string) {}
 
-void GameManager::RewardedCashKelvo() { logger().debug("CashAdded"); }
+void GameManager::RewardedCashKelvo() {
+    logger().debug("CashAdded");
+}
 
 namespace {
-const bool registered = registerComponent<GameManager>("GameManager", [](TypeBuilder<GameManager>& t) {
-    t.field("blackPanel", &GameManager::blackPanel);
-    t.field("playerCars", &GameManager::playerCars);
-    t.field("modeData", &GameManager::modeData);
-    t.field("levelIndicator", &GameManager::levelIndicator);
-    t.field("timerText", &GameManager::timerText);
-    t.field("totalHitTaxt", &GameManager::totalHitTaxt);
-    t.field("level21_Objects", &GameManager::level21_Objects);
-    t.field("ControlShown", &GameManager::ControlShown);
-    t.field("drvCam", &GameManager::drvCam);
-    t.field("fireWorksCam", &GameManager::fireWorksCam);
-    t.field("rearViewImage", &GameManager::rearViewImage);
-    t.field("HitCam", &GameManager::HitCam);
-    t.field("SensorCam", &GameManager::SensorCam);
-    t.field("WarningSign", &GameManager::WarningSign);
-    t.field("yOffSet", &GameManager::yOffSet);
-    t.field("yOffSetHitCam", &GameManager::yOffSetHitCam);
-    t.field("cutSceneCam", &GameManager::cutSceneCam);
-    t.field("levelCompleteValue", &GameManager::levelCompleteValue);
-    t.field("totalCurrencyValue", &GameManager::totalCurrencyValue);
-    t.field("rewardDoubler", &GameManager::rewardDoubler);
-    t.field("levelCompleteMoney", &GameManager::levelCompleteMoney);
-    t.field("totalCash", &GameManager::totalCash);
-    t.field("startTime", &GameManager::startTime);
-    t.field("t", &GameManager::t);
-    t.field("minimum", &GameManager::minimum);
-    t.field("maximum", &GameManager::maximum);
-    t.field("lerping", &GameManager::lerping);
-    t.operation("GameTutorial", &GameManager::GameTutorial);
-    t.operation("StopTime", &GameManager::StopTime);
-    t.operation("TimeOn", &GameManager::TimeOn);
-    t.operation("AddTime", &GameManager::AddTime);
-    t.operation("StartLerping", &GameManager::StartLerping);
-    t.operation("LevelFail", &GameManager::LevelFail);
-    t.operation("TimerLevelFail", &GameManager::TimerLevelFail);
-    t.operation("LevelPause", &GameManager::LevelPause);
-    t.operation("Resume", &GameManager::Resume);
-    t.operation("RestartLevel", &GameManager::RestartLevel);
-    t.operation("Home", &GameManager::Home);
-    t.operation("LevelComplete", &GameManager::LevelComplete);
-    t.operation("FireWorksActivator", &GameManager::FireWorksActivator);
-    t.operation("RewardDoubler", &GameManager::RewardDoubler);
-    t.operation("Rewarded_DoubleReward", &GameManager::Rewarded_DoubleReward);
-    t.operation("SkipLevel", &GameManager::SkipLevel);
-    t.operation("Rewarded_SkipLevel", &GameManager::Rewarded_SkipLevel);
-    t.operation("Rewarded_Fuel", &GameManager::Rewarded_Fuel);
-    t.operation("LoadNextLevel", &GameManager::LoadNextLevel);
-    t.operation("RateOK", &GameManager::RateOK);
-    t.operation("OpenURL", &GameManager::OpenURL);
-    t.operation("TaskOnClick", &GameManager::TaskOnClick);
-    t.operation("ShowKelvoRewarded", &GameManager::ShowKelvoRewarded);
-    t.operation("RewardedCashKelvo", &GameManager::RewardedCashKelvo);
-    t.operation("FailAnimIn", &GameManager::FailAnimIn);
-    t.operation("ActualComplete", &GameManager::ActualComplete);
-    t.operation("CameraRotator", &GameManager::CameraRotator);
-});
+const bool registered =
+    registerComponent<GameManager>("GameManager", [](TypeBuilder<GameManager>& t) {
+        t.field("blackPanel", &GameManager::blackPanel);
+        t.field("playerCars", &GameManager::playerCars);
+        t.field("modeData", &GameManager::modeData);
+        t.field("levelIndicator", &GameManager::levelIndicator);
+        t.field("timerText", &GameManager::timerText);
+        t.field("totalHitTaxt", &GameManager::totalHitTaxt);
+        t.field("level21_Objects", &GameManager::level21_Objects);
+        t.field("ControlShown", &GameManager::ControlShown);
+        t.field("drvCam", &GameManager::drvCam);
+        t.field("fireWorksCam", &GameManager::fireWorksCam);
+        t.field("rearViewImage", &GameManager::rearViewImage);
+        t.field("HitCam", &GameManager::HitCam);
+        t.field("SensorCam", &GameManager::SensorCam);
+        t.field("WarningSign", &GameManager::WarningSign);
+        t.field("yOffSet", &GameManager::yOffSet);
+        t.field("yOffSetHitCam", &GameManager::yOffSetHitCam);
+        t.field("cutSceneCam", &GameManager::cutSceneCam);
+        t.field("levelCompleteValue", &GameManager::levelCompleteValue);
+        t.field("totalCurrencyValue", &GameManager::totalCurrencyValue);
+        t.field("rewardDoubler", &GameManager::rewardDoubler);
+        t.field("levelCompleteMoney", &GameManager::levelCompleteMoney);
+        t.field("totalCash", &GameManager::totalCash);
+        t.field("startTime", &GameManager::startTime);
+        t.field("t", &GameManager::t);
+        t.field("minimum", &GameManager::minimum);
+        t.field("maximum", &GameManager::maximum);
+        t.field("lerping", &GameManager::lerping);
+        t.operation("GameTutorial", &GameManager::GameTutorial);
+        t.operation("StopTime", &GameManager::StopTime);
+        t.operation("TimeOn", &GameManager::TimeOn);
+        t.operation("AddTime", &GameManager::AddTime);
+        t.operation("StartLerping", &GameManager::StartLerping);
+        t.operation("LevelFail", &GameManager::LevelFail);
+        t.operation("TimerLevelFail", &GameManager::TimerLevelFail);
+        t.operation("LevelPause", &GameManager::LevelPause);
+        t.operation("Resume", &GameManager::Resume);
+        t.operation("RestartLevel", &GameManager::RestartLevel);
+        t.operation("Home", &GameManager::Home);
+        t.operation("LevelComplete", &GameManager::LevelComplete);
+        t.operation("FireWorksActivator", &GameManager::FireWorksActivator);
+        t.operation("RewardDoubler", &GameManager::RewardDoubler);
+        t.operation("Rewarded_DoubleReward", &GameManager::Rewarded_DoubleReward);
+        t.operation("SkipLevel", &GameManager::SkipLevel);
+        t.operation("Rewarded_SkipLevel", &GameManager::Rewarded_SkipLevel);
+        t.operation("Rewarded_Fuel", &GameManager::Rewarded_Fuel);
+        t.operation("LoadNextLevel", &GameManager::LoadNextLevel);
+        t.operation("RateOK", &GameManager::RateOK);
+        t.operation("OpenURL", &GameManager::OpenURL);
+        t.operation("TaskOnClick", &GameManager::TaskOnClick);
+        t.operation("ShowKelvoRewarded", &GameManager::ShowKelvoRewarded);
+        t.operation("RewardedCashKelvo", &GameManager::RewardedCashKelvo);
+        t.operation("FailAnimIn", &GameManager::FailAnimIn);
+        t.operation("ActualComplete", &GameManager::ActualComplete);
+        t.operation("CameraRotator", &GameManager::CameraRotator);
+    });
 }  // namespace
 
 }  // namespace carpark

@@ -19,8 +19,8 @@ constexpr float kReverseSpeed = 2.5f;   // m/s, at most, whatever the cruise
 constexpr float kParkingSpeed = 1.5f;   // m/s, on the way into the slot
 constexpr int kRemovableLevel = 21;     // the level whose set-up switches two barriers off
 constexpr int kRemovableCount = 2;
-constexpr int kBayWidth = 2;   // cells
-constexpr int kBayLength = 4;  // cells
+constexpr int kBayWidth = 2;            // cells
+constexpr int kBayLength = 4;           // cells
 constexpr float kCarHalfWidth = 0.9f;   // m, the standard car
 constexpr float kCarHalfLength = 2.1f;  // m
 constexpr float kStartMargin = 0.2f;    // m
@@ -88,7 +88,8 @@ Block readHeader(const std::string& text, int line, int expected, const std::str
     if (w.size() < 2) early.fail(line, "a level header starts with \"level N\"");
     plan.number = wholeNumber(early, line, "the level number", w[1]);
     if (plan.number != expected)
-        early.fail(line, "level " + std::to_string(plan.number) + " where level " + std::to_string(expected) +
+        early.fail(line, "level " + std::to_string(plan.number) + " where level " +
+                             std::to_string(expected) +
                              " comes next: levels are numbered 1, 2, 3… in order");
     Reader reader(file, &block);
     auto valueAfter = [&](std::size_t& i) -> const std::string& {
@@ -97,17 +98,26 @@ Block readHeader(const std::string& text, int line, int expected, const std::str
     };
     for (std::size_t i = 2; i < w.size(); ++i) {
         const std::string& key = w[i];
-        if (key == "time") plan.time = wholeNumber(reader, line, "time", valueAfter(i));
-        else if (key == "torque") plan.torque = wholeNumber(reader, line, "torque", valueAfter(i));
-        else if (key == "practice") plan.practice = true;
-        else if (key == "speed" || (key.size() > 2 && key[1] == '=' && std::isalpha(static_cast<unsigned char>(key[0])))) {
+        if (key == "time")
+            plan.time = wholeNumber(reader, line, "time", valueAfter(i));
+        else if (key == "torque")
+            plan.torque = wholeNumber(reader, line, "torque", valueAfter(i));
+        else if (key == "practice")
+            plan.practice = true;
+        else if (key == "speed" || (key.size() > 2 && key[1] == '=' &&
+                                    std::isalpha(static_cast<unsigned char>(key[0])))) {
             const std::string word = key == "speed" ? valueAfter(i) : key.substr(2);
             auto speed = number(word);
-            if (!speed || *speed <= 0 || *speed > 30) reader.fail(line, "a speed is in m/s, above 0 and at most 30: \"" + word + "\"");
-            if (key == "speed") block.cruise = static_cast<float>(*speed);
-            else block.speeds[static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])))] = static_cast<float>(*speed);
+            if (!speed || *speed <= 0 || *speed > 30)
+                reader.fail(line, "a speed is in m/s, above 0 and at most 30: \"" + word + "\"");
+            if (key == "speed")
+                block.cruise = static_cast<float>(*speed);
+            else
+                block.speeds[static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])))] =
+                    static_cast<float>(*speed);
         } else {
-            reader.fail(line, "unknown header word \"" + key + "\" (expected time, torque, speed, practice or letter=speed)");
+            reader.fail(line, "unknown header word \"" + key +
+                                  "\" (expected time, torque, speed, practice or letter=speed)");
         }
     }
     if (plan.time == 0) reader.fail(line, "the header needs \"time SECONDS\"");
@@ -131,7 +141,8 @@ std::vector<Block> splitBlocks(const std::string& text, const std::string& file)
             blocks.back().rows.push_back({s, line});
         }
     }
-    if (blocks.empty()) Reader(file, nullptr).fail(line, "no levels: a level starts with a \"level N\" header");
+    if (blocks.empty())
+        Reader(file, nullptr).fail(line, "no levels: a level starts with a \"level N\" header");
     return blocks;
 }
 
@@ -144,7 +155,8 @@ class Layout {
 public:
     Layout(Block& block, const Reader& reader) : block_(block), reader_(reader) {
         rows_ = static_cast<int>(block.rows.size());
-        for (const auto& row : block.rows) cols_ = std::max(cols_, static_cast<int>(row.text.size()));
+        for (const auto& row : block.rows)
+            cols_ = std::max(cols_, static_cast<int>(row.text.size()));
         if (rows_ == 0) reader.fail(block.plan.line, "the level has no map");
         used_.assign(static_cast<std::size_t>(rows_ * cols_), 0);
     }
@@ -170,8 +182,12 @@ private:
     char& used(int r, int c) { return used_[static_cast<std::size_t>(r * cols_ + c)]; }
 
     Vec3 centreOf(const CellRect& rect) const {
-        float x = (0.5f * static_cast<float>(rect.c0 + rect.c1) - 0.5f * static_cast<float>(cols_ - 1)) * kCellSize;
-        float z = (0.5f * static_cast<float>(rows_ - 1) - 0.5f * static_cast<float>(rect.r0 + rect.r1)) * kCellSize;
+        float x =
+            (0.5f * static_cast<float>(rect.c0 + rect.c1) - 0.5f * static_cast<float>(cols_ - 1)) *
+            kCellSize;
+        float z =
+            (0.5f * static_cast<float>(rows_ - 1) - 0.5f * static_cast<float>(rect.r0 + rect.r1)) *
+            kCellSize;
         return Vec3(x, 0.0f, z);
     }
     void add(PieceKind kind, const CellRect& rect, int number = 0) {
@@ -179,7 +195,8 @@ private:
                   static_cast<float>(rect.r1 - rect.r0 + 1) * kCellSize);
         if (kind == PieceKind::cone) size = Vec3(kConeFootprint, 0.0f, kConeFootprint);
         if (kind == PieceKind::parkedCar)
-            size = size.x > size.z ? Vec3(kParkedCarSize.z, 0.0f, kParkedCarSize.x) : Vec3(kParkedCarSize.x, 0.0f, kParkedCarSize.z);
+            size = size.x > size.z ? Vec3(kParkedCarSize.z, 0.0f, kParkedCarSize.x)
+                                   : Vec3(kParkedCarSize.x, 0.0f, kParkedCarSize.z);
         block_.plan.pieces.push_back({kind, centreOf(rect), size, number});
         firstRow_.push_back(rect.r0);
     }
@@ -189,31 +206,54 @@ private:
         if (used(r, c)) return;
         const CellRect cell{r, c, r, c};
         switch (ch) {
-            case ' ': case '.': return;
-            case '#': add(PieceKind::barrier, wallFrom(r, c)); return;
-            case '*': add(PieceKind::cone, cell); return;
-            case '~': add(PieceKind::flame, cell); return;
-            case '+': add(PieceKind::gate, groupFrom(r, c)); return;
-            case '%': addParkedCars(groupFrom(r, c)); return;
-            case '!': add(PieceKind::finish, groupFrom(r, c)); return;
-            case '_': add(PieceKind::slot, groupFrom(r, c)); return;
-            case '0': add(PieceKind::turntable, groupFrom(r, c)); return;
+            case ' ':
+            case '.':
+                return;
+            case '#':
+                add(PieceKind::barrier, wallFrom(r, c));
+                return;
+            case '*':
+                add(PieceKind::cone, cell);
+                return;
+            case '~':
+                add(PieceKind::flame, cell);
+                return;
+            case '+':
+                add(PieceKind::gate, groupFrom(r, c));
+                return;
+            case '%':
+                addParkedCars(groupFrom(r, c));
+                return;
+            case '!':
+                add(PieceKind::finish, groupFrom(r, c));
+                return;
+            case '_':
+                add(PieceKind::slot, groupFrom(r, c));
+                return;
+            case '0':
+                add(PieceKind::turntable, groupFrom(r, c));
+                return;
             case '@':
                 if (startRow_ >= 0) reader_.fail(line(r), "a second start '@' at " + place(c));
                 startRow_ = r;
                 block_.plan.start = centreOf(cell);
                 return;
-            default: break;
+            default:
+                break;
         }
         if (ch >= '1' && ch <= '9') {
             add(PieceKind::checkpoint, groupFrom(r, c), ch - '0');
         } else if (std::isalpha(static_cast<unsigned char>(ch))) {
             char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (letters_.count(letter)) reader_.fail(line(r), std::string("waypoint '") + ch + "' at " + place(c) + " is already on the map");
+            if (letters_.count(letter))
+                reader_.fail(line(r), std::string("waypoint '") + ch + "' at " + place(c) +
+                                          " is already on the map");
             bool reverse = std::isupper(static_cast<unsigned char>(ch));
-            letters_[letter] = Waypoint{centreOf(cell), reverse ? Gear::reverse : Gear::drive, 0.0f};
+            letters_[letter] =
+                Waypoint{centreOf(cell), reverse ? Gear::reverse : Gear::drive, 0.0f};
         } else {
-            reader_.fail(line(r), std::string("unknown character '") + ch + "' at " + place(c) + " (see the legend)");
+            reader_.fail(line(r), std::string("unknown character '") + ch + "' at " + place(c) +
+                                      " (see the legend)");
         }
     }
 
@@ -226,8 +266,9 @@ private:
             reader_.fail(line(rect.r0), "the '%' cells from " + place(rect.c0) +
                                             " are not a row of 2 x 4 bays, one parked car each");
         for (int k = 0; k < (northSouth ? wide : tall) / kBayWidth; ++k)
-            add(PieceKind::parkedCar, northSouth ? CellRect{rect.r0, rect.c0 + 2 * k, rect.r1, rect.c0 + 2 * k + 1}
-                                                 : CellRect{rect.r0 + 2 * k, rect.c0, rect.r0 + 2 * k + 1, rect.c1});
+            add(PieceKind::parkedCar,
+                northSouth ? CellRect{rect.r0, rect.c0 + 2 * k, rect.r1, rect.c0 + 2 * k + 1}
+                           : CellRect{rect.r0 + 2 * k, rect.c0, rect.r0 + 2 * k + 1, rect.c1});
     }
 
     // The largest block of free barrier cells from (r, c): along the row first, then down.
@@ -257,17 +298,21 @@ private:
             auto [rr, cc] = open.back();
             open.pop_back();
             ++count;
-            box = {std::min(box.r0, rr), std::min(box.c0, cc), std::max(box.r1, rr), std::max(box.c1, cc)};
+            box = {std::min(box.r0, rr), std::min(box.c0, cc), std::max(box.r1, rr),
+                   std::max(box.c1, cc)};
             const int dr[] = {-1, 1, 0, 0}, dc[] = {0, 0, -1, 1};
             for (int k = 0; k < 4; ++k) {
                 int nr = rr + dr[k], nc = cc + dc[k];
-                if (nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_ || used(nr, nc) || at(nr, nc) != ch) continue;
+                if (nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_ || used(nr, nc) ||
+                    at(nr, nc) != ch)
+                    continue;
                 used(nr, nc) = true;
                 open.emplace_back(nr, nc);
             }
         }
         if (count != (box.r1 - box.r0 + 1) * (box.c1 - box.c0 + 1))
-            reader_.fail(line(r), std::string("the '") + ch + "' cells from " + place(c) + " do not fill a rectangle");
+            reader_.fail(line(r), std::string("the '") + ch + "' cells from " + place(c) +
+                                      " do not fill a rectangle");
         return box;
     }
 
@@ -290,8 +335,12 @@ private:
         auto goals = piecesOf(PieceKind::finish, &rows);
         auto slots = piecesOf(PieceKind::slot, &rows);
         goals.insert(goals.end(), slots.begin(), slots.end());
-        if (goals.empty()) reader_.fail(block_.plan.line, "the map has no goal: a finish '!' or a parking slot '_'");
-        if (goals.size() > 1) reader_.fail(line(rows[1]), "a second goal: a level has one finish '!' or one parking slot '_'");
+        if (goals.empty())
+            reader_.fail(block_.plan.line,
+                         "the map has no goal: a finish '!' or a parking slot '_'");
+        if (goals.size() > 1)
+            reader_.fail(line(rows[1]),
+                         "a second goal: a level has one finish '!' or one parking slot '_'");
     }
 
     void checkCheckpoints() const {
@@ -300,11 +349,15 @@ private:
         std::map<int, int> rowOf;
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (rowOf.count(points[i]->number))
-                reader_.fail(line(rows[i]), "checkpoint " + std::to_string(points[i]->number) + " is on the map twice");
+                reader_.fail(line(rows[i]), "checkpoint " + std::to_string(points[i]->number) +
+                                                " is on the map twice");
             rowOf[points[i]->number] = rows[i];
         }
         for (int n = 1; n <= static_cast<int>(points.size()); ++n)
-            if (!rowOf.count(n)) reader_.fail(block_.plan.line, "checkpoint " + std::to_string(n) + " is missing: they are numbered 1, 2, 3… without gaps");
+            if (!rowOf.count(n))
+                reader_.fail(block_.plan.line,
+                             "checkpoint " + std::to_string(n) +
+                                 " is missing: they are numbered 1, 2, 3… without gaps");
     }
 
     void checkRemovable() const {
@@ -314,27 +367,32 @@ private:
         if (block_.plan.number != kRemovableLevel)
             reader_.fail(line(rows[0]), "removable barriers '+' belong to level 21 only");
         if (gates.size() > kRemovableCount)
-            reader_.fail(line(rows[kRemovableCount]), "level 21 switches off two removable barriers '+', not more");
+            reader_.fail(line(rows[kRemovableCount]),
+                         "level 21 switches off two removable barriers '+', not more");
     }
 
     void buildRoute() {
         LevelPlan& plan = block_.plan;
         for (const auto& [letter, speed] : block_.speeds)
             if (!letters_.count(letter))
-                reader_.fail(plan.line, std::string("a speed for waypoint '") + letter + "', which is not on the map");
+                reader_.fail(plan.line, std::string("a speed for waypoint '") + letter +
+                                            "', which is not on the map");
         for (auto& [letter, waypoint] : letters_) {
-            float usual = waypoint.gear == Gear::reverse ? std::min(block_.cruise, kReverseSpeed) : block_.cruise;
+            float usual = waypoint.gear == Gear::reverse ? std::min(block_.cruise, kReverseSpeed)
+                                                         : block_.cruise;
             waypoint.speed = block_.speeds.count(letter) ? block_.speeds[letter] : usual;
             plan.route.push_back(waypoint);
         }
         const Piece& goal = plan.goal();
-        Waypoint last{goal.centre, plan.route.empty() ? Gear::drive : plan.route.back().gear, block_.cruise};
+        Waypoint last{goal.centre, plan.route.empty() ? Gear::drive : plan.route.back().gear,
+                      block_.cruise};
         if (last.gear == Gear::reverse) last.speed = std::min(block_.cruise, kReverseSpeed);
         if (goal.kind == PieceKind::slot) last.speed = std::min(last.speed, kParkingSpeed);
         plan.route.push_back(last);
         Vec3 towards = plan.route.front().position - plan.start;
         plan.startYaw = glm::degrees(std::atan2(towards.x, towards.z));
-        if (plan.route.front().gear == Gear::reverse) plan.startYaw += plan.startYaw > 0 ? -180.0f : 180.0f;
+        if (plan.route.front().gear == Gear::reverse)
+            plan.startYaw += plan.startYaw > 0 ? -180.0f : 180.0f;
     }
 
     // The standard car, a little enlarged, on its start point may not touch a hazard, nor stand
@@ -350,9 +408,12 @@ private:
                     bool under = std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
                                  std::abs(p.z - piece.centre.z) < piece.size.z / 2;
                     if (under && isSolid(piece.kind))
-                        reader_.fail(line(startRow_), "the car on its start '@' would touch a barrier, cone or parked car");
+                        reader_.fail(
+                            line(startRow_),
+                            "the car on its start '@' would touch a barrier, cone or parked car");
                     if (under && piece.kind == PieceKind::finish)
-                        reader_.fail(line(startRow_), "the car on its start '@' would stand in the finish");
+                        reader_.fail(line(startRow_),
+                                     "the car on its start '@' would stand in the finish");
                 }
             }
     }
@@ -360,7 +421,7 @@ private:
     Block& block_;
     const Reader& reader_;
     int rows_ = 0, cols_ = 0;
-    std::vector<char> used_;  // cells already part of a piece
+    std::vector<char> used_;     // cells already part of a piece
     std::vector<int> firstRow_;  // parallel to the plan's pieces
     int startRow_ = -1;
     std::map<char, Waypoint> letters_;

@@ -18,8 +18,8 @@ struct LevelFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr float kCellSize = 1.5f;          // m, one map character
-inline constexpr float kConeFootprint = 0.45f;    // m, square
+inline constexpr float kCellSize = 1.5f;                 // m, one map character
+inline constexpr float kConeFootprint = 0.45f;           // m, square
 inline constexpr Vec3 kParkedCarSize{1.9f, 1.5f, 4.3f};  // m, lying along +Z
 
 enum class PieceKind { barrier, gate, cone, parkedCar, finish, slot, checkpoint, turntable, flame };
@@ -27,7 +27,8 @@ enum class PieceKind { barrier, gate, cone, parkedCar, finish, slot, checkpoint,
 struct Piece {
     PieceKind kind = PieceKind::barrier;
     Vec3 centre{0.0f};  // level-local, on the ground
-    Vec3 size{0.0f};    // x and z: the footprint (the cells covered, but a cone's or a parked car's own); y unused
+    Vec3 size{0.0f};    // x and z: the footprint (the cells covered, but a cone's or a parked car's
+                        // own); y unused
     int number = 0;     // checkpoints: their place in the chain, from 1
 };
 

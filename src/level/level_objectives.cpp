@@ -50,7 +50,9 @@ void ParkingDetector::ParkingChecker() {
     if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
 }
 
-void PlayerCheckPoints::LevelOn() { GetAllCheckpoints(); }
+void PlayerCheckPoints::LevelOn() {
+    GetAllCheckpoints();
+}
 
 void PlayerCheckPoints::GetAllCheckpoints() {
     SceneObject* container = object().engine().findByName("CheckPoints");
@@ -63,7 +65,8 @@ void PlayerCheckPoints::GetAllCheckpoints() {
 void PlayerCheckPoints::GetCheckPointsAdded() {
     SceneObject* container = CPs.get();
     if (!container) return;
-    for (int32_t k = 0; k < TotalCheckPoints && static_cast<std::size_t>(k) < CheckPoints.size(); ++k)
+    for (int32_t k = 0; k < TotalCheckPoints && static_cast<std::size_t>(k) < CheckPoints.size();
+         ++k)
         CheckPoints[static_cast<std::size_t>(k)] = container->childAt(static_cast<std::size_t>(k));
 }
 
@@ -79,10 +82,12 @@ void PlayerCheckPoints::onTriggerBegan(Collider& other) {
     if (other.object().tag() != "point" || i >= static_cast<int32_t>(CheckPoints.size())) return;
     other.object().setSwitchedOn(false);
     counter += 1.0f;
-    if (SceneObject* current = CheckPoints[static_cast<std::size_t>(i)].get()) current->setSwitchedOn(false);
+    if (SceneObject* current = CheckPoints[static_cast<std::size_t>(i)].get())
+        current->setSwitchedOn(false);
     ++i;
     if (i < TotalCheckPoints && static_cast<std::size_t>(i) < CheckPoints.size())
-        if (SceneObject* next = CheckPoints[static_cast<std::size_t>(i)].get()) next->setSwitchedOn(true);
+        if (SceneObject* next = CheckPoints[static_cast<std::size_t>(i)].get())
+            next->setSwitchedOn(true);
 }
 
 namespace {
@@ -91,19 +96,20 @@ const bool registered = [] {
         t.field("parkingSlider", &ParkingDetector::parkingSlider);
         t.operation("ResetParkingDectector", &ParkingDetector::ResetParkingDectector);
     });
-    registerComponent<PlayerCheckPoints>("PlayerCheckPoints", [](TypeBuilder<PlayerCheckPoints>& t) {
-        t.field("CheckPointText", &PlayerCheckPoints::CheckPointText);
-        t.field("Checkpoint", &PlayerCheckPoints::Checkpoint);
-        t.field("i", &PlayerCheckPoints::i);
-        t.field("PickdPoints", &PlayerCheckPoints::PickdPoints);
-        t.field("TotalCheckPoints", &PlayerCheckPoints::TotalCheckPoints);
-        t.field("CPs", &PlayerCheckPoints::CPs);
-        t.field("counter", &PlayerCheckPoints::counter);
-        t.field("CheckPoints", &PlayerCheckPoints::CheckPoints);
-        t.operation("LevelOn", &PlayerCheckPoints::LevelOn);
-        t.operation("GetCheckPointsAdded", &PlayerCheckPoints::GetCheckPointsAdded);
-        t.operation("ResetCheckPoints", &PlayerCheckPoints::ResetCheckPoints);
-    });
+    registerComponent<PlayerCheckPoints>(
+        "PlayerCheckPoints", [](TypeBuilder<PlayerCheckPoints>& t) {
+            t.field("CheckPointText", &PlayerCheckPoints::CheckPointText);
+            t.field("Checkpoint", &PlayerCheckPoints::Checkpoint);
+            t.field("i", &PlayerCheckPoints::i);
+            t.field("PickdPoints", &PlayerCheckPoints::PickdPoints);
+            t.field("TotalCheckPoints", &PlayerCheckPoints::TotalCheckPoints);
+            t.field("CPs", &PlayerCheckPoints::CPs);
+            t.field("counter", &PlayerCheckPoints::counter);
+            t.field("CheckPoints", &PlayerCheckPoints::CheckPoints);
+            t.operation("LevelOn", &PlayerCheckPoints::LevelOn);
+            t.operation("GetCheckPointsAdded", &PlayerCheckPoints::GetCheckPointsAdded);
+            t.operation("ResetCheckPoints", &PlayerCheckPoints::ResetCheckPoints);
+        });
     return true;
 }();
 }  // namespace

@@ -23,10 +23,10 @@ namespace carpark {
 
 namespace {
 
-constexpr float kSlotCore = 0.4f;              // m: parking counts while the car covers the slot's middle
-constexpr float kViewBack = 10.0f;             // m behind the goal, seen from the start
-constexpr float kViewHeight = 9.0f;            // m
-constexpr float kFlameRadius = 0.4f;           // m
+constexpr float kSlotCore = 0.4f;     // m: parking counts while the car covers the slot's middle
+constexpr float kViewBack = 10.0f;    // m behind the goal, seen from the start
+constexpr float kViewHeight = 9.0f;   // m
+constexpr float kFlameRadius = 0.4f;  // m
 
 struct Style {
     const char* name;
@@ -39,15 +39,24 @@ struct Style {
 
 Style styleOf(PieceKind kind) {
     switch (kind) {
-        case PieceKind::barrier: return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1}};
-        case PieceKind::gate: return {"Gate", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1}};
-        case PieceKind::cone: return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
-        case PieceKind::parkedCar: return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.3f, 0.4f, 0.6f, 1}};
-        case PieceKind::finish: return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
-        case PieceKind::slot: return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}};
-        case PieceKind::checkpoint: return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}};
-        case PieceKind::turntable: return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1}};
-        case PieceKind::flame: return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}};
+        case PieceKind::barrier:
+            return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1}};
+        case PieceKind::gate:
+            return {"Gate", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1}};
+        case PieceKind::cone:
+            return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
+        case PieceKind::parkedCar:
+            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.3f, 0.4f, 0.6f, 1}};
+        case PieceKind::finish:
+            return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
+        case PieceKind::slot:
+            return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}};
+        case PieceKind::checkpoint:
+            return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}};
+        case PieceKind::turntable:
+            return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1}};
+        case PieceKind::flame:
+            return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}};
     }
     return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
 }
@@ -85,7 +94,8 @@ public:
         std::vector<const Piece*> ordered;
         for (const auto& piece : plan_.pieces) ordered.push_back(&piece);
         std::stable_sort(ordered.begin(), ordered.end(), [](const Piece* a, const Piece* b) {
-            return a->kind == PieceKind::checkpoint && b->kind == PieceKind::checkpoint && a->number < b->number;
+            return a->kind == PieceKind::checkpoint && b->kind == PieceKind::checkpoint &&
+                   a->number < b->number;
         });
         std::vector<SceneObject*> gates;
         for (const Piece* piece : ordered) {
@@ -117,10 +127,12 @@ private:
     SceneObject& add(const Piece& piece) {
         const Style style = styleOf(piece.kind);
         int n = piece.kind == PieceKind::checkpoint ? piece.number : ++counts_[piece.kind];
-        SceneObject& o = engine_.createObject(style.name + std::to_string(n), &parentFor(piece.kind), true);
+        SceneObject& o =
+            engine_.createObject(style.name + std::to_string(n), &parentFor(piece.kind), true);
         o.setTag(isHazard(piece.kind) && plan_.practice ? "Untagged" : style.tag);
         o.setLayer(style.layer);
-        o.transform().setLocalPosition(piece.centre);  // the checkpoints' container sits at the level's origin
+        o.transform().setLocalPosition(
+            piece.centre);  // the checkpoints' container sits at the level's origin
         o.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
         addShape(o, piece, style);
         return o;
@@ -179,7 +191,8 @@ void LevelSet::onCreate() {
     ModeData& mode = myMode(*manager);
     SceneLoader* loader = SceneLoader::running();
     if (!loader) throw std::runtime_error("no scenes folder to read " + levelFile + " from");
-    std::vector<LevelPlan> plans = readLevelFile(SceneFiles(loader->folder()).readText(levelFile), levelFile);
+    std::vector<LevelPlan> plans =
+        readLevelFile(SceneFiles(loader->folder()).readText(levelFile), levelFile);
     mode.levelData.clear();
     for (const auto& plan : plans) {
         mode.levelData.push_back({plan.time, {plan.torque}});
@@ -195,12 +208,14 @@ ModeData& LevelSet::myMode(GameManager& manager) const {
 
 void LevelSet::buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager) {
     Engine& engine = object().engine();
-    SceneObject& level = engine.createObject("Level" + std::to_string(plan.number), &object(), true);
+    SceneObject& level =
+        engine.createObject("Level" + std::to_string(plan.number), &object(), true);
     level.setSwitchedOn(false);
     SceneObject& start = engine.createObject(mode.startPointName, &level, true);
     start.transform().setLocalPosition(plan.start + Vec3(0, kCarRideHeight, 0));
     start.transform().setLocalEulerAngles(Vec3(0, plan.startYaw, 0));
-    std::vector<SceneObject*> gates = LevelBuilder(engine, level, plan).addPieces(parkingSlider.get());
+    std::vector<SceneObject*> gates =
+        LevelBuilder(engine, level, plan).addPieces(parkingSlider.get());
     for (SceneObject* gate : gates) manager.level21_Objects.emplace_back(*gate);
     auto& course = level.addComponent<LevelCourse>();
     for (Waypoint waypoint : plan.route) {
@@ -218,7 +233,8 @@ void LevelCourse::onFirstRun() {
     if (GameManager* manager = GameManager::Instance.get()) manager->GameTutorial();
     Player_Colliders* car = Player_Colliders::Instance.get();
     if (!car) return;
-    if (auto* chain = car->object().component<PlayerCheckPoints>(); chain && object().child("CheckPoints")) {
+    if (auto* chain = car->object().component<PlayerCheckPoints>();
+        chain && object().child("CheckPoints")) {
         chain->LevelOn();
         chain->ResetCheckPoints();
     }

@@ -19,9 +19,13 @@ namespace carpark {
 Ref<Player_Colliders> Player_Colliders::Instance;
 
 namespace {
-GameManager* manager() { return GameManager::Instance.get(); }
+GameManager* manager() {
+    return GameManager::Instance.get();
+}
 
-bool isFinish(const std::string& tag) { return tag == "Finish" || tag == "Finish_Point" || tag == "Complete"; }
+bool isFinish(const std::string& tag) {
+    return tag == "Finish" || tag == "Finish_Point" || tag == "Complete";
+}
 
 Camera* firstCamera(const Ref<SceneObject>& holder) {
     SceneObject* o = holder.get();
@@ -34,7 +38,8 @@ void switchObject(const Ref<SceneObject>& ref, bool on) {
 
 // A colour as 8 bits per channel: clamped, scaled, rounded half to even.
 Color toEightBits(Color c) {
-    for (int k = 0; k < 4; ++k) c[k] = std::nearbyint(std::clamp(c[k], 0.0f, 1.0f) * 255.0f) / 255.0f;
+    for (int k = 0; k < 4; ++k)
+        c[k] = std::nearbyint(std::clamp(c[k], 0.0f, 1.0f) * 255.0f) / 255.0f;
     return c;
 }
 }  // namespace
@@ -45,8 +50,10 @@ bool Player_Colliders::isHazard(const std::string& tag) {
 
 void Player_Colliders::onCreate() {
     if (!manager()) return;
-    if (!Instance.get()) Instance = this;
-    else if (Instance.get() != this) object().engine().destroy(object());
+    if (!Instance.get())
+        Instance = this;
+    else if (Instance.get() != this)
+        object().engine().destroy(object());
 }
 
 void Player_Colliders::onFirstRun() {
@@ -80,8 +87,9 @@ void Player_Colliders::MyCollisions() {
     const Transform& car = transform();
     Vec3 scale = car.localScale();
     Vec3 halfSize(scale.x * sizeOfSensor.x, scale.y * sizeOfSensor.y, scale.z * sizeOfSensor.z);
-    auto colliders = PhysicsWorld::of(object().engine())
-                         .overlapBox(car.position() + positionOfSensor, halfSize, car.rotation(), sensorsLayers);
+    auto colliders =
+        PhysicsWorld::of(object().engine())
+            .overlapBox(car.position() + positionOfSensor, halfSize, car.rotation(), sensorsLayers);
     std::erase_if(colliders, [this](Collider* c) { return c->object().root() == object().root(); });
     if (colliders.empty()) {
         SenseCam(nullptr);
@@ -94,7 +102,8 @@ void Player_Colliders::MyCollisions() {
     SenseCam(ReturnNearestCollider(colliders, car.position()));
 }
 
-Collider* Player_Colliders::ReturnNearestCollider(const std::vector<Collider*>& colliders, Vec3 pos) {
+Collider* Player_Colliders::ReturnNearestCollider(const std::vector<Collider*>& colliders,
+                                                  Vec3 pos) {
     Collider* nearest = nullptr;
     float best = 0.0f;
     for (Collider* c : colliders) {
@@ -154,8 +163,10 @@ void Player_Colliders::hazardContact(SceneObject& other) {
     Vec3 at = other.transform().position();
     SceneObject* sign = nullptr;
     if (SceneObject* warning = gm.WarningSign.get())
-        sign = &engine.copyObject(*warning, at + Vec3(0.0f, gm.yOffSet, 0.0f), other.transform().rotation());
-    if (Camera* camera = firstCamera(gm.HitCam)) camera->transform().setPosition(at + Vec3(0.0f, gm.yOffSetHitCam, 0.0f));
+        sign = &engine.copyObject(*warning, at + Vec3(0.0f, gm.yOffSet, 0.0f),
+                                  other.transform().rotation());
+    if (Camera* camera = firstCamera(gm.HitCam))
+        camera->transform().setPosition(at + Vec3(0.0f, gm.yOffSetHitCam, 0.0f));
     startRoutine(Collision(&other, sign));
     if (hit > 0) {
         --hit;
@@ -178,7 +189,8 @@ Routine Player_Colliders::Collision(Ref<SceneObject> target, Ref<SceneObject> wa
     // Without a renderer to flash, the sign and camera still come and go on the same timing.
     Material* material = nullptr;
     if (SceneObject* o = target.get())
-        if (auto* renderer = o->componentInChildren<Renderer>()) material = &renderer->ownMaterial();
+        if (auto* renderer = o->componentInChildren<Renderer>())
+            material = &renderer->ownMaterial();
     const Color remembered = material ? toEightBits(material->color) : Color(1.0f);
     auto paint = [&](Color c) {
         if (material && target.get()) material->color = c;
@@ -207,20 +219,21 @@ void Player_Colliders::BackCam(bool activeStatus) {
 }
 
 namespace {
-const bool registered = registerComponent<Player_Colliders>("Player_Colliders", [](TypeBuilder<Player_Colliders>& t) {
-    t.field("isSensorVisible", &Player_Colliders::isSensorVisible);
-    t.field("sensorsLayers", &Player_Colliders::sensorsLayers);
-    t.field("sizeOfSensor", &Player_Colliders::sizeOfSensor);
-    t.field("positionOfSensor", &Player_Colliders::positionOfSensor);
-    t.field("rearViewCam", &Player_Colliders::rearViewCam);
-    t.field("reverseLights", &Player_Colliders::reverseLights);
-    t.field("brakeLights", &Player_Colliders::brakeLights);
-    t.field("isReversing", &Player_Colliders::isReversing);
-    t.field("hit", &Player_Colliders::hit);
-    t.field("carController", &Player_Colliders::carController);
-    t.field("stayTime", &Player_Colliders::stayTime);
-    t.operation("BackCam", &Player_Colliders::BackCam);
-});
+const bool registered =
+    registerComponent<Player_Colliders>("Player_Colliders", [](TypeBuilder<Player_Colliders>& t) {
+        t.field("isSensorVisible", &Player_Colliders::isSensorVisible);
+        t.field("sensorsLayers", &Player_Colliders::sensorsLayers);
+        t.field("sizeOfSensor", &Player_Colliders::sizeOfSensor);
+        t.field("positionOfSensor", &Player_Colliders::positionOfSensor);
+        t.field("rearViewCam", &Player_Colliders::rearViewCam);
+        t.field("reverseLights", &Player_Colliders::reverseLights);
+        t.field("brakeLights", &Player_Colliders::brakeLights);
+        t.field("isReversing", &Player_Colliders::isReversing);
+        t.field("hit", &Player_Colliders::hit);
+        t.field("carController", &Player_Colliders::carController);
+        t.field("stayTime", &Player_Colliders::stayTime);
+        t.operation("BackCam", &Player_Colliders::BackCam);
+    });
 }  // namespace
 
 }  // namespace carpark

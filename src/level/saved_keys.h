@@ -16,15 +16,25 @@ struct Key {
 };
 
 template <>
-inline int32_t Key<int32_t>::get() const { return Engine::current().store().getInt(name); }
+inline int32_t Key<int32_t>::get() const {
+    return Engine::current().store().getInt(name);
+}
 template <>
-inline void Key<int32_t>::set(const int32_t& value) const { Engine::current().store().setInt(name, value); }
+inline void Key<int32_t>::set(const int32_t& value) const {
+    Engine::current().store().setInt(name, value);
+}
 template <>
-inline float Key<float>::get() const { return Engine::current().store().getFloat(name); }
+inline float Key<float>::get() const {
+    return Engine::current().store().getFloat(name);
+}
 template <>
-inline void Key<float>::set(const float& value) const { Engine::current().store().setFloat(name, value); }
+inline void Key<float>::set(const float& value) const {
+    Engine::current().store().setFloat(name, value);
+}
 template <>
-inline std::string Key<std::string>::get() const { return Engine::current().store().getString(name); }
+inline std::string Key<std::string>::get() const {
+    return Engine::current().store().getString(name);
+}
 template <>
 inline void Key<std::string>::set(const std::string& value) const {
     Engine::current().store().setString(name, value);
@@ -67,8 +77,12 @@ inline const TextKey Reward{"Reward"};
 inline const IntKey WatchedVideos{"WatchedVideos"};
 
 // Highest level passed in a mode (modes count from 1).
-inline IntKey LevelPassed(int mode) { return {"LevelPassed" + std::to_string(mode)}; }
+inline IntKey LevelPassed(int mode) {
+    return {"LevelPassed" + std::to_string(mode)};
+}
 // Whether the car at a position of the car list (from 0) is unlocked.
-inline IntKey Car(int position) { return {"Car" + std::to_string(position)}; }
+inline IntKey Car(int position) {
+    return {"Car" + std::to_string(position)};
+}
 
 }  // namespace carpark::saved

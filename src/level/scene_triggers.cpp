@@ -11,7 +11,9 @@
 namespace carpark {
 
 namespace {
-bool isPlayer(const Collider& other) { return other.object().tag() == "Player"; }
+bool isPlayer(const Collider& other) {
+    return other.object().tag() == "Player";
+}
 
 // Blend factors as the shaders read them.
 constexpr int kBlendZero = 0;
@@ -30,7 +32,9 @@ void applyBlendMode(Material& m, const BlendMode& mode, const Color* colour = nu
     m.setInt("_SrcBlend", mode.source);
     m.setInt("_DstBlend", mode.destination);
     m.setInt("_ZWrite", mode.depthWrite);
-    auto keyword = [&m](const char* name, bool on) { on ? m.enableKeyword(name) : m.disableKeyword(name); };
+    auto keyword = [&m](const char* name, bool on) {
+        on ? m.enableKeyword(name) : m.disableKeyword(name);
+    };
     keyword("_ALPHATEST_ON", mode.alphaTest);
     keyword("_ALPHABLEND_ON", mode.alphaBlend);
     keyword("_ALPHAPREMULTIPLY_ON", mode.alphaPremultiply);
@@ -84,7 +88,8 @@ void trans::ToFadeMode(Material& m) {
 }
 
 void trans::ToTransparentMode(Material& m) {
-    applyBlendMode(m, {kBlendOne, kBlendOneMinusSourceAlpha, 0, false, false, true, 3000}, &transColor);
+    applyBlendMode(m, {kBlendOne, kBlendOneMinusSourceAlpha, 0, false, false, true, 3000},
+                   &transColor);
 }
 
 template <class Target, int Seconds>
@@ -103,11 +108,12 @@ const bool registered = [] {
     registerComponent<FireWorks>("FireWorks", [](TypeBuilder<FireWorks>& t) {
         t.field("fireWorks", &FireWorks::fireWorks);
     });
-    registerComponent<Flame_Capsule_On_Off>("Flame_Capsule_On_Off", [](TypeBuilder<Flame_Capsule_On_Off>& t) {
-        t.field("Flame_Particles", &Flame_Capsule_On_Off::Flame_Particles);
-        t.operation("FlameOn", &Flame_Capsule_On_Off::FlameOn);
-        t.operation("FlameOff", &Flame_Capsule_On_Off::FlameOff);
-    });
+    registerComponent<Flame_Capsule_On_Off>(
+        "Flame_Capsule_On_Off", [](TypeBuilder<Flame_Capsule_On_Off>& t) {
+            t.field("Flame_Particles", &Flame_Capsule_On_Off::Flame_Particles);
+            t.operation("FlameOn", &Flame_Capsule_On_Off::FlameOn);
+            t.operation("FlameOff", &Flame_Capsule_On_Off::FlameOff);
+        });
     registerComponent<trans>("trans");
     registerComponent<Detection>("Detection");
     registerComponent<Detector>("Detector");

@@ -10,8 +10,10 @@ Ref<GamePlayPanelHandler> GamePlayPanelHandler::Instance;
 Routine UIAnimatorGame::PanelAnimatorRoutine(Ref<SceneObject> panel, std::string direction) {
     SceneObject* target = panel.get();
     if (!target) co_return;
-    if (direction == "in") target->setSwitchedOn(true);
-    else if (direction == "out") target->setSwitchedOn(false);
+    if (direction == "in")
+        target->setSwitchedOn(true);
+    else if (direction == "out")
+        target->setSwitchedOn(false);
     co_return;
 }
 
@@ -19,20 +21,30 @@ void UIAnimatorGame::animate(const Ref<SceneObject>& panel, std::string directio
     startRoutine(PanelAnimatorRoutine(panel, std::move(direction)));
 }
 
-void UIAnimatorGame::PlayPanelAnimator(std::string direction) { animate(playPanel, std::move(direction)); }
-void UIAnimatorGame::PausePanelAnimator(std::string direction) { animate(pausePanel, std::move(direction)); }
-void UIAnimatorGame::FailPanelAnimator(std::string direction) { animate(failPanel, std::move(direction)); }
+void UIAnimatorGame::PlayPanelAnimator(std::string direction) {
+    animate(playPanel, std::move(direction));
+}
+void UIAnimatorGame::PausePanelAnimator(std::string direction) {
+    animate(pausePanel, std::move(direction));
+}
+void UIAnimatorGame::FailPanelAnimator(std::string direction) {
+    animate(failPanel, std::move(direction));
+}
 void UIAnimatorGame::TimerFailPanelAnimator(std::string direction) {
     animate(timerFailPanel, std::move(direction));
 }
 void UIAnimatorGame::CompletePanelAnimator(std::string direction) {
     animate(completePanel, std::move(direction));
 }
-void UIAnimatorGame::InfoPanelAnimator(std::string direction) { animate(infoPanel, std::move(direction)); }
+void UIAnimatorGame::InfoPanelAnimator(std::string direction) {
+    animate(infoPanel, std::move(direction));
+}
 void UIAnimatorGame::ControlPanelAnimator(std::string direction) {
     animate(controlPanel, std::move(direction));
 }
-void UIAnimatorGame::RatePanelAnimator(std::string direction) { animate(ratePanel, std::move(direction)); }
+void UIAnimatorGame::RatePanelAnimator(std::string direction) {
+    animate(ratePanel, std::move(direction));
+}
 
 void GamePlayPanelHandler::Play_Panel() {
     if (auto* panel = PalyPanel.get()) panel->setSwitchedOn(true);
@@ -59,8 +71,8 @@ const bool animatorRegistered =
         t.operation("RatePanelAnimator", &UIAnimatorGame::RatePanelAnimator);
     });
 
-const bool handlerRegistered =
-    registerComponent<GamePlayPanelHandler>("GamePlayPanelHandler", [](TypeBuilder<GamePlayPanelHandler>& t) {
+const bool handlerRegistered = registerComponent<GamePlayPanelHandler>(
+    "GamePlayPanelHandler", [](TypeBuilder<GamePlayPanelHandler>& t) {
         t.field("PalyPanel", &GamePlayPanelHandler::PalyPanel);
         t.field("PasuePanel", &GamePlayPanelHandler::PasuePanel);
         t.field("FailPanel", &GamePlayPanelHandler::FailPanel);

@@ -15,7 +15,9 @@ namespace {
 class ReflectionScope {
 public:
     ReflectionScope(RenderSystem& system, bool disablePixelLights)
-        : system_(system), pixelLights_(system.pixelLightCount), restorePixelLights_(disablePixelLights) {
+        : system_(system),
+          pixelLights_(system.pixelLightCount),
+          restorePixelLights_(disablePixelLights) {
         // Winding is put back on the way out.
         MirrorReflection::s_InsideRendering = true;
         if (disablePixelLights) system.pixelLightCount = 0;
@@ -94,8 +96,9 @@ Camera& MirrorReflection::reflectionCamera(Camera& current) {
     });
     if (Camera* existing = reflectionCameraFor(current)) return *existing;
 
-    SceneObject& holder = object().engine().createObject("Mirror Refl Camera id" + std::to_string(slot()) +
-                                                         " for " + std::to_string(current.slot()));
+    SceneObject& holder =
+        object().engine().createObject("Mirror Refl Camera id" + std::to_string(slot()) + " for " +
+                                       std::to_string(current.slot()));
     auto& reflection = holder.addComponent<Camera>();
     holder.addComponent<SkyBox>();
     holder.addComponent<LensFlareLayer>();
@@ -161,16 +164,18 @@ Vec4 MirrorReflection::cameraSpacePlane(const Mat4& worldToCamera, Vec3 position
 }
 
 namespace {
-const bool registered = registerComponent<MirrorReflection>("MirrorReflection", [](TypeBuilder<MirrorReflection>& t) {
-    t.field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights);
-    t.field("m_TextureSize", &MirrorReflection::m_TextureSize);
-    t.field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset);
-    t.field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
-    // A copy of a mirror makes its own reflection picture.
-    t.field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture).copy = nullptr;
-    t.field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize).copy = nullptr;
-    t.classField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
-});
+const bool registered =
+    registerComponent<MirrorReflection>("MirrorReflection", [](TypeBuilder<MirrorReflection>& t) {
+        t.field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights);
+        t.field("m_TextureSize", &MirrorReflection::m_TextureSize);
+        t.field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset);
+        t.field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
+        // A copy of a mirror makes its own reflection picture.
+        t.field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture).copy = nullptr;
+        t.field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize).copy =
+            nullptr;
+        t.classField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
+    });
 }  // namespace
 
 }  // namespace carpark

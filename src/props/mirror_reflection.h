@@ -40,7 +40,8 @@ public:
     static Mat4 reflectionMatrix(Vec4 plane);
     // The plane through `position` (pushed out by m_ClipPlaneOffset) facing `normal`, in the
     // space of `worldToCamera`, facing the other way for a negative `sideSign`.
-    Vec4 cameraSpacePlane(const Mat4& worldToCamera, Vec3 position, Vec3 normal, float sideSign) const;
+    Vec4 cameraSpacePlane(const Mat4& worldToCamera, Vec3 position, Vec3 normal,
+                          float sideSign) const;
 
 private:
     void prepareTexture();

@@ -9,11 +9,14 @@
 namespace carpark {
 
 namespace {
-float frameTime(const Component& c) { return c.object().engine().clock().deltaTime; }
+float frameTime(const Component& c) {
+    return c.object().engine().clock().deltaTime;
+}
 }  // namespace
 
 void Camera_Rotate::onFrame() {
-    if (SceneObject* t = Target.get()) transform().rotateAround(t->transform().position(), {0, 10, 0}, frameTime(*this) * 5.0f);
+    if (SceneObject* t = Target.get())
+        transform().rotateAround(t->transform().position(), {0, 10, 0}, frameTime(*this) * 5.0f);
 }
 
 void CircleRotator::onFrame() {
@@ -22,19 +25,25 @@ void CircleRotator::onFrame() {
     transform().setRotation(glm::angleAxis(targetRotation * kRadiansPerDegree, Vec3(0, 0, 1)));
 }
 
-void HeliRotator::onFrame() { transform().rotateAboutOwnAxis({0, 0, 1}, 50.0f); }
-
-void RotateAround::onFrame() {
-    if (SceneObject* t = target.get()) transform().rotateAround(t->transform().position(), {0, -1, 0}, 0.05f);
+void HeliRotator::onFrame() {
+    transform().rotateAboutOwnAxis({0, 0, 1}, 50.0f);
 }
 
-void WheelRotator::onFrame() { transform().rotateAboutOwnAxis({1, 0, 0}, frameTime(*this) * speed); }
+void RotateAround::onFrame() {
+    if (SceneObject* t = target.get())
+        transform().rotateAround(t->transform().position(), {0, -1, 0}, 0.05f);
+}
+
+void WheelRotator::onFrame() {
+    transform().rotateAboutOwnAxis({1, 0, 0}, frameTime(*this) * speed);
+}
 
 void roulette_Parent::onFrame() {
     if (!startRotation) return;
     const Vec3 angles = transform().localEulerAngles();
     if (distance(angles, rotatePosition) > 0.01f) {
-        const float t = turnSpeed > 0.0f ? std::clamp(frameTime(*this) / turnSpeed, 0.0f, 1.0f) : 1.0f;
+        const float t =
+            turnSpeed > 0.0f ? std::clamp(frameTime(*this) / turnSpeed, 0.0f, 1.0f) : 1.0f;
         transform().setLocalEulerAngles(angles + (rotatePosition - angles) * t);
     } else {
         transform().setLocalEulerAngles(rotatePosition);
@@ -42,7 +51,9 @@ void roulette_Parent::onFrame() {
     }
 }
 
-void animated::onFirstRun() { startRoutine(hideAfterWait(hand)); }
+void animated::onFirstRun() {
+    startRoutine(hideAfterWait(hand));
+}
 
 Routine animated::hideAfterWait(Ref<SceneObject> hand) {
     co_await waitSeconds(6.0f);
@@ -65,7 +76,8 @@ void planeFields(TypeBuilder<T>& t) {
 const bool registered = [] {
     registerComponent<AnimatioScript>("AnimatioScript", swingFields<AnimatioScript>);
     registerComponent<AnimatioScript22>("AnimatioScript22", swingFields<AnimatioScript22>);
-    registerComponent<AnimationScriptPlane>("AnimationScriptPlane", planeFields<AnimationScriptPlane>);
+    registerComponent<AnimationScriptPlane>("AnimationScriptPlane",
+                                            planeFields<AnimationScriptPlane>);
     registerComponent<Plane>("Plane", planeFields<Plane>);
     registerComponent<Planeforward>("Planeforward", planeFields<Planeforward>);
     registerComponent<Camera_Rotate>("Camera_Rotate", [](TypeBuilder<Camera_Rotate>& t) {
@@ -86,7 +98,8 @@ const bool registered = [] {
         t.field("turnSpeed", &roulette_Parent::turnSpeed);
         t.field("rotatePosition", &roulette_Parent::rotatePosition);
     });
-    registerComponent<animated>("animated", [](TypeBuilder<animated>& t) { t.field("hand", &animated::hand); });
+    registerComponent<animated>("animated",
+                                [](TypeBuilder<animated>& t) { t.field("hand", &animated::hand); });
     return true;
 }();
 }  // namespace

@@ -55,7 +55,9 @@ public:
     }
 
     void onFrame() override {
-        if (b) transform().translate(transform().rotation() * Self::kDirection * (Lift * object().engine().clock().deltaTime));
+        if (b)
+            transform().translate(transform().rotation() * Self::kDirection *
+                                  (Lift * object().engine().clock().deltaTime));
     }
 
 private:

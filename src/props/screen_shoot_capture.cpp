@@ -6,7 +6,9 @@
 
 namespace carpark {
 
-void ScreenShootCapture::onCreate() { myCamera = object().component<Camera>(); }
+void ScreenShootCapture::onCreate() {
+    myCamera = object().component<Camera>();
+}
 
 void ScreenShootCapture::TakeScreenShot(int width, int height) {
     Camera* camera = myCamera.get();
@@ -37,12 +39,13 @@ void ScreenShootCapture::onAfterRender(Camera& camera) {
 }
 
 namespace {
-const bool registered = registerComponent<ScreenShootCapture>("ScreenShootCapture", [](TypeBuilder<ScreenShootCapture>& t) {
-    t.field("targetImg", &ScreenShootCapture::targetImg);
-    t.field("myCamera", &ScreenShootCapture::myCamera);
-    t.field("takeScreenShotOnNexFrame", &ScreenShootCapture::takeScreenShotOnNexFrame);
-    t.operation("TakeScreenShot", &ScreenShootCapture::TakeScreenShot);
-});
+const bool registered = registerComponent<ScreenShootCapture>(
+    "ScreenShootCapture", [](TypeBuilder<ScreenShootCapture>& t) {
+        t.field("targetImg", &ScreenShootCapture::targetImg);
+        t.field("myCamera", &ScreenShootCapture::myCamera);
+        t.field("takeScreenShotOnNexFrame", &ScreenShootCapture::takeScreenShotOnNexFrame);
+        t.operation("TakeScreenShot", &ScreenShootCapture::TakeScreenShot);
+    });
 }  // namespace
 
 }  // namespace carpark

@@ -94,16 +94,19 @@ TEST(Player_Colliders, OnlyHazardAndFinishTagsAct) {
         bool hazard, completes;
     };
     const Case cases[] = {
-        {"Flame", true, false, false},   {"probe", true, true, false},    {"Fuck", true, true, false},
-        {"Finish", true, false, true},   {"Complete", false, false, true}, {"Barrier", false, false, false},
+        {"Flame", true, false, false},    {"probe", true, true, false},
+        {"Fuck", true, true, false},      {"Finish", true, false, true},
+        {"Complete", false, false, true}, {"Barrier", false, false, false},
         {"Untagged", true, false, false},
     };
     for (const auto& c : cases) {
         SensorScene scene;
         scene.start();
         auto& other = scene.obstacle(c.tag);
-        if (c.byContact) scene.touch(other);
-        else scene.sensor->onTriggerBegan(*other.component<BoxCollider>());
+        if (c.byContact)
+            scene.touch(other);
+        else
+            scene.sensor->onTriggerBegan(*other.component<BoxCollider>());
         EXPECT_EQ(scene.hitsLabel(), c.hazard ? "1" : "2") << c.tag;
         EXPECT_EQ(scene.signCopies(), c.hazard ? 1u : 0u) << c.tag;
         scene.seconds(2.1);
@@ -143,10 +146,13 @@ TEST(Player_Colliders, NearestSolidColliderWins) {
     Collider* nearTrigger = at({0, 0, 2}, true);
     Collider* nearSolid = at({0, 0, 4}, false);
     Collider* tie = at({0, 0, -4}, false);
-    EXPECT_EQ(Player_Colliders::ReturnNearestCollider({farSolid, nearTrigger, nearSolid, tie}, Vec3(0)), nearSolid);
+    EXPECT_EQ(
+        Player_Colliders::ReturnNearestCollider({farSolid, nearTrigger, nearSolid, tie}, Vec3(0)),
+        nearSolid);
     EXPECT_EQ(Player_Colliders::ReturnNearestCollider({nearTrigger, farSolid}, Vec3(0)), farSolid);
     Collider* otherTrigger = at({0, 0, 1}, true);
-    EXPECT_EQ(Player_Colliders::ReturnNearestCollider({nearTrigger, otherTrigger}, Vec3(0)), nearTrigger);
+    EXPECT_EQ(Player_Colliders::ReturnNearestCollider({nearTrigger, otherTrigger}, Vec3(0)),
+              nearTrigger);
 }
 
 TEST(Player_Colliders, TimeOnTurntablesAddsUpAcrossThem) {
@@ -156,14 +162,20 @@ TEST(Player_Colliders, TimeOnTurntablesAddsUpAcrossThem) {
     auto& firstTable = first.addComponent<roulette_Parent>();
     auto& second = scene.obstacle("Untagged");
     auto& secondTable = second.addComponent<roulette_Parent>();
-    for (int step = 0; step < 75; ++step) scene.sensor->onTriggerOngoing(*first.component<BoxCollider>());
-    for (int step = 0; step < 30; ++step) scene.sensor->onTriggerOngoing(*second.component<BoxCollider>());
+    for (int step = 0; step < 75; ++step)
+        scene.sensor->onTriggerOngoing(*first.component<BoxCollider>());
+    for (int step = 0; step < 30; ++step)
+        scene.sensor->onTriggerOngoing(*second.component<BoxCollider>());
     EXPECT_FALSE(firstTable.startRotation);
     EXPECT_TRUE(secondTable.startRotation);
 }
 
-float fill(ParkingDetector& d) { return d.parkingSlider.get()->component<Image>()->fill(); }
-bool barShown(ParkingDetector& d) { return d.parkingSlider.get()->switchedOn(); }
+float fill(ParkingDetector& d) {
+    return d.parkingSlider.get()->component<Image>()->fill();
+}
+bool barShown(ParkingDetector& d) {
+    return d.parkingSlider.get()->switchedOn();
+}
 
 TEST(Player_Colliders, ReverseGearShowsTheRearView) {
     SensorScene scene;

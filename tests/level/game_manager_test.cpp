@@ -1,7 +1,8 @@
+#include "level/game_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
-#include "level/game_manager.h"
 #include "level/game_tunner.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
@@ -14,9 +15,10 @@ using carpark::testing::LevelScene;
 namespace {
 
 TEST(GameManager, CountdownTextIsMinutesAndSecondsInTwoDigits) {
-    const std::pair<float, const char*> cases[] = {
-        {299, "04:59"}, {89, "01:29"}, {60, "01:00"}, {0, "00:00"}, {23, "00:23"}, {-1, "-01:-01"}};
-    for (auto [seconds, text] : cases) EXPECT_EQ(GameManager::countdownText(seconds), text) << seconds;
+    const std::pair<float, const char*> cases[] = {{299, "04:59"}, {89, "01:29"}, {60, "01:00"},
+                                                   {0, "00:00"},   {23, "00:23"}, {-1, "-01:-01"}};
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(GameManager::countdownText(seconds), text) << seconds;
 }
 
 TEST(GameManager, CountdownStartsFromTheLevelTimeOnlyWhenTheTimerIsOn) {
@@ -98,7 +100,9 @@ TEST(GameManager, PanelsAnswerOnlyToExactDirections) {
 
 TEST(GameManager, TutorialHintsDependOnTheLevelNumberAlone) {
     const std::pair<int, const char*> cases[] = {
-        {9, "Reverse Your Car"}, {3, "Now Practice is Over. If you get hit, You will lose the level"}, {2, ""}};
+        {9, "Reverse Your Car"},
+        {3, "Now Practice is Over. If you get hit, You will lose the level"},
+        {2, ""}};
     for (auto [level, text] : cases) {
         LevelScene scene;
         scene.start();
@@ -120,7 +124,8 @@ TEST(GameManager, CompletionPaysARewardAndTheWalletAtOnce) {
     EXPECT_GE(reward, 500);
     EXPECT_LE(reward, 999);
     EXPECT_EQ(saved::Currency.get(), 1000 + reward);
-    EXPECT_LT(std::stoi(scene.gm->totalCurrencyValue.get()->text), 1000 + reward);  // still counting
+    EXPECT_LT(std::stoi(scene.gm->totalCurrencyValue.get()->text),
+              1000 + reward);  // still counting
     scene.seconds(2.1);
     EXPECT_EQ(scene.gm->totalCurrencyValue.get()->text, std::to_string(1000 + reward));
     EXPECT_EQ(saved::LevelPassed(1).get(), 2);
@@ -137,7 +142,8 @@ TEST(GameManager, NextLevelCrossesModesAndEndsTheCampaign) {
         int mode, level;
         int nextMode, nextLevel;
     };
-    const Case cases[] = {{1, 5, 1, 6}, {1, 30, 2, 1}, {3, 20, 4, 1}, {4, 7, 4, 8}, {4, 8, 4, 8}, {5, 3, 5, 3}};
+    const Case cases[] = {{1, 5, 1, 6}, {1, 30, 2, 1}, {3, 20, 4, 1},
+                          {4, 7, 4, 8}, {4, 8, 4, 8},  {5, 3, 5, 3}};
     for (const auto& c : cases) {
         LevelScene scene;
         scene.start();
@@ -172,7 +178,8 @@ TEST(GameManager, StoreLinkDropsWhiteSpaceFromTheProductName) {
     scene.engine.application() = Application(settings);
     scene.gm->TaskOnClick("com.example.game");
     EXPECT_EQ(scene.engine.application().openedLinks().back(),
-              settings.storeAddress + "/store/apps/details?id=com.example.game&referrer=utm_source=CarParkPro");
+              settings.storeAddress +
+                  "/store/apps/details?id=com.example.game&referrer=utm_source=CarParkPro");
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ struct Footprint {
     float yaw = 0.0f;
 };
 
-Vec2 flat(Vec3 v) { return {v.x, v.z}; }
+Vec2 flat(Vec3 v) {
+    return {v.x, v.z};
+}
 
 // Separating axes of two boxes on the ground plane.
 bool overlap(const Footprint& a, const Footprint& b) {
@@ -58,17 +60,21 @@ bool overlap(const Footprint& a, const Footprint& b) {
     auto [bx, bz] = axes(b);
     Vec2 d = b.centre - a.centre;
     for (Vec2 axis : {ax, az, bx, bz}) {
-        float ra = a.half.x * std::abs(glm::dot(ax, axis)) + a.half.y * std::abs(glm::dot(az, axis));
-        float rb = b.half.x * std::abs(glm::dot(bx, axis)) + b.half.y * std::abs(glm::dot(bz, axis));
+        float ra =
+            a.half.x * std::abs(glm::dot(ax, axis)) + a.half.y * std::abs(glm::dot(az, axis));
+        float rb =
+            b.half.x * std::abs(glm::dot(bx, axis)) + b.half.y * std::abs(glm::dot(bz, axis));
         if (std::abs(glm::dot(d, axis)) > ra + rb) return false;
     }
     return true;
 }
 
-std::vector<Footprint> hazardsOf(const SceneObject& level, const std::vector<Ref<SceneObject>>& removed) {
+std::vector<Footprint> hazardsOf(const SceneObject& level,
+                                 const std::vector<Ref<SceneObject>>& removed) {
     std::vector<Footprint> hazards;
     for (SceneObject* piece : level.children()) {
-        bool gone = std::any_of(removed.begin(), removed.end(), [&](const auto& r) { return r.get() == piece; });
+        bool gone = std::any_of(removed.begin(), removed.end(),
+                                [&](const auto& r) { return r.get() == piece; });
         auto* box = piece->component<BoxCollider>();
         if (gone || !box || box->isTrigger || piece->layer() != kHazardLayer) continue;
         hazards.push_back({flat(piece->transform().position()), flat(box->size) / 2.0f, 0.0f});
@@ -111,7 +117,8 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
         const ModeData& mode = manager.modeData[m];
         SceneObject* parent = mode.levelParent.get();
         ASSERT_TRUE(parent);
-        ASSERT_EQ(parent->childCount(), static_cast<std::size_t>(kLevelCounts[m])) << "mode " << m + 1;
+        ASSERT_EQ(parent->childCount(), static_cast<std::size_t>(kLevelCounts[m]))
+            << "mode " << m + 1;
         ASSERT_EQ(mode.levelData.size(), parent->childCount());
         EXPECT_EQ(m >= 3, mode.environmenIfAny.get() != nullptr);
         for (std::size_t l = 0; l < parent->childCount(); ++l, ++levels) {
@@ -127,7 +134,8 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
             auto* finish = level.componentInChildren<Finish_Pointt>(true);
             ASSERT_TRUE(finish);
             ASSERT_GE(finish->object().childCount(), 1u);
-            EXPECT_GT(finish->object().childAt(0)->transform().position().y, 5.0f);  // a view from above
+            EXPECT_GT(finish->object().childAt(0)->transform().position().y,
+                      5.0f);  // a view from above
             auto* slot = finish->object().component<ParkingDetector>();
             EXPECT_EQ(slot != nullptr, finish->object().tag() != "Finish");
             if (slot) {
@@ -147,7 +155,8 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
             EXPECT_LT(glm::length(flat(course->route.back().position) - goal), 0.01f);
             bool level21 = m == 0 && l == 20;
             EXPECT_EQ(firstTouch(start->transform().position(), course->route,
-                                 hazardsOf(level, level21 ? manager.level21_Objects : std::vector<Ref<SceneObject>>{})),
+                                 hazardsOf(level, level21 ? manager.level21_Objects
+                                                          : std::vector<Ref<SceneObject>>{})),
                       "");
         }
     }
@@ -163,8 +172,9 @@ TEST(GameScene, ALevelOfEveryModeBootsIntoItsCountdownAndFlyOver) {
         SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
         GameRun run(mode, level);
         GameManager& manager = run.manager();
-        SceneObject& chosen = *manager.modeData[static_cast<std::size_t>(mode - 1)].levelParent.get()->childAt(
-            static_cast<std::size_t>(level - 1));
+        SceneObject& chosen =
+            *manager.modeData[static_cast<std::size_t>(mode - 1)].levelParent.get()->childAt(
+                static_cast<std::size_t>(level - 1));
         run.seconds(0.1);
         EXPECT_TRUE(chosen.activeInTree());
         EXPECT_TRUE(manager.cutSceneCam.get()->switchedOn());
@@ -175,15 +185,22 @@ TEST(GameScene, ALevelOfEveryModeBootsIntoItsCountdownAndFlyOver) {
         EXPECT_FALSE(manager.blackPanel.get()->switchedOn());
         EXPECT_TRUE(UIAnimatorGame::Instance.get()->playPanel.get()->activeInTree());
         SceneObject* car = manager.playerCars[0].get();
-        EXPECT_LT(distance(car->transform().position(), chosen.child("StartPoint")->transform().position()), 0.1f);
+        EXPECT_LT(distance(car->transform().position(),
+                           chosen.child("StartPoint")->transform().position()),
+                  0.1f);
         if (mode == 3) {
             auto* chain = car->component<PlayerCheckPoints>();
             ASSERT_GT(chain->TotalCheckPoints, 0);
             EXPECT_TRUE(chain->CheckPoints[0].get()->switchedOn());
-            EXPECT_FALSE(chain->CheckPoints.back().get()->switchedOn() && chain->TotalCheckPoints > 1);
+            EXPECT_FALSE(chain->CheckPoints.back().get()->switchedOn() &&
+                         chain->TotalCheckPoints > 1);
         }
         if (level == 7) {
-            EXPECT_EQ(UIAnimatorGame::Instance.get()->infoPanel.get()->child("Text")->component<Text>()->text,
+            EXPECT_EQ(UIAnimatorGame::Instance.get()
+                          ->infoPanel.get()
+                          ->child("Text")
+                          ->component<Text>()
+                          ->text,
                       "Reverse Your Car");
         }
         EXPECT_EQ(logger().errorLines(), std::vector<std::string>{});

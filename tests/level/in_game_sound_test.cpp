@@ -74,7 +74,8 @@ TEST(Flame_Capsule_On_Off, BurnsThreeSecondsOutOfTen) {
     auto& flame = engine.createObject("Flame", &jet);
     jet.addComponent<Flame_Capsule_On_Off>().Flame_Particles = &flame;
     engine.bringToLife(jet);
-    const std::pair<double, bool> timeline[] = {{1.0, true}, {3.5, false}, {9.5, false}, {10.5, true}, {13.5, false}};
+    const std::pair<double, bool> timeline[] = {
+        {1.0, true}, {3.5, false}, {9.5, false}, {10.5, true}, {13.5, false}};
     double now = 0.0;
     for (auto [at, burning] : timeline) {
         runSeconds(engine, at - now);

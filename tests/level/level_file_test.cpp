@@ -1,8 +1,8 @@
+#include "level/level_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "level/level_file.h"
 
 using namespace carpark;
 
@@ -87,25 +87,42 @@ TEST(LevelFile, MalformedFilesNameTheFileTheLevelAndTheLine) {
         {"..@..\n", "f.txt:1: a map row before the first \"level\" header"},
         {"", "f.txt:0: no levels"},
         {"level 2 time 60 torque 1600\n!.@..\n", "f.txt:1: level 2 where level 1 comes next"},
-        {"level 1 torque 1600\n!....\n.....\n..@..\n", "f.txt:1: level 1: the header needs \"time SECONDS\""},
-        {"level 1 time 60\n!....\n.....\n..@..\n", "f.txt:1: level 1: the header needs \"torque NM\""},
-        {"level 1 time -5 torque 1600\n!.@..\n", "f.txt:1: level 1: time must be a positive whole number, not \"-5\""},
-        {"level 1 time 60 torque 1600 fast\n!.@..\n", "f.txt:1: level 1: unknown header word \"fast\""},
+        {"level 1 torque 1600\n!....\n.....\n..@..\n",
+         "f.txt:1: level 1: the header needs \"time SECONDS\""},
+        {"level 1 time 60\n!....\n.....\n..@..\n",
+         "f.txt:1: level 1: the header needs \"torque NM\""},
+        {"level 1 time -5 torque 1600\n!.@..\n",
+         "f.txt:1: level 1: time must be a positive whole number, not \"-5\""},
+        {"level 1 time 60 torque 1600 fast\n!.@..\n",
+         "f.txt:1: level 1: unknown header word \"fast\""},
         {"level 1 time 60 torque 1600 speed\n!.@..\n", "f.txt:1: level 1: \"speed\" needs a value"},
-        {"level 1 time 60 torque 1600 q=2\n!....\n.....\n.....\n.....\n..@..\n", "f.txt:1: level 1: a speed for waypoint 'q'"},
+        {"level 1 time 60 torque 1600 q=2\n!....\n.....\n.....\n.....\n..@..\n",
+         "f.txt:1: level 1: a speed for waypoint 'q'"},
         {"level 1 time 60 torque 1600\n", "f.txt:1: level 1: the level has no map"},
-        {good + "level 2 time 60 torque 1600\n!....\n..?..\n.....\n..@..\n", "f.txt:9: level 2: unknown character '?' at column 3"},
-        {"level 1 time 60 torque 1600\n!....\n.....\n.....\n.....\n", "f.txt:1: level 1: the map has no start '@'"},
-        {"level 1 time 60 torque 1600\n!...@\n.....\n.....\n.....\n..@..\n", "f.txt:6: level 1: a second start '@' at column 3"},
-        {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.....\n..@..\n", "f.txt:1: level 1: the map has no goal"},
-        {"level 1 time 60 torque 1600\n!...!\n.....\n.....\n.....\n..@..\n", "f.txt:2: level 1: a second goal"},
-        {"level 1 time 60 torque 1600\n!!...\n.!...\n.....\n.....\n..@..\n", "f.txt:2: level 1: the '!' cells from column 1 do not fill a rectangle"},
-        {"level 1 time 60 torque 1600\n!..2.\n.....\n.....\n.....\n..@..\n", "f.txt:1: level 1: checkpoint 1 is missing"},
-        {"level 1 time 60 torque 1600\n!.1.1\n.....\n.....\n.....\n..@..\n", "f.txt:2: level 1: checkpoint 1 is on the map twice"},
-        {"level 1 time 60 torque 1600\n!.a.A\n.....\n.....\n.....\n..@..\n", "f.txt:2: level 1: waypoint 'A' at column 5 is already on the map"},
-        {"level 1 time 60 torque 1600\n!.+..\n.....\n.....\n.....\n..@..\n", "f.txt:2: level 1: removable barriers '+' belong to level 21 only"},
-        {"level 1 time 60 torque 1600\n!....\n.....\n.....\n..#..\n..@..\n", "f.txt:6: level 1: the car on its start '@' would touch"},
-        {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.!...\n..@..\n", "f.txt:6: level 1: the car on its start '@' would stand in the finish"},
+        {good + "level 2 time 60 torque 1600\n!....\n..?..\n.....\n..@..\n",
+         "f.txt:9: level 2: unknown character '?' at column 3"},
+        {"level 1 time 60 torque 1600\n!....\n.....\n.....\n.....\n",
+         "f.txt:1: level 1: the map has no start '@'"},
+        {"level 1 time 60 torque 1600\n!...@\n.....\n.....\n.....\n..@..\n",
+         "f.txt:6: level 1: a second start '@' at column 3"},
+        {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.....\n..@..\n",
+         "f.txt:1: level 1: the map has no goal"},
+        {"level 1 time 60 torque 1600\n!...!\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: a second goal"},
+        {"level 1 time 60 torque 1600\n!!...\n.!...\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: the '!' cells from column 1 do not fill a rectangle"},
+        {"level 1 time 60 torque 1600\n!..2.\n.....\n.....\n.....\n..@..\n",
+         "f.txt:1: level 1: checkpoint 1 is missing"},
+        {"level 1 time 60 torque 1600\n!.1.1\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: checkpoint 1 is on the map twice"},
+        {"level 1 time 60 torque 1600\n!.a.A\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: waypoint 'A' at column 5 is already on the map"},
+        {"level 1 time 60 torque 1600\n!.+..\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: removable barriers '+' belong to level 21 only"},
+        {"level 1 time 60 torque 1600\n!....\n.....\n.....\n..#..\n..@..\n",
+         "f.txt:6: level 1: the car on its start '@' would touch"},
+        {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.!...\n..@..\n",
+         "f.txt:6: level 1: the car on its start '@' would stand in the finish"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

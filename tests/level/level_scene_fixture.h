@@ -52,7 +52,8 @@ struct LevelScene {
         gm->timerText.get()->text = "--:--";
         gm->levelCompleteValue = &engine.createObject("Reward", &manager).addComponent<Text>();
         gm->totalCurrencyValue = &engine.createObject("Wallet", &manager).addComponent<Text>();
-        for (int i = 0; i < 3; ++i) gm->level21_Objects.push_back(&engine.createObject("Special", &manager));
+        for (int i = 0; i < 3; ++i)
+            gm->level21_Objects.push_back(&engine.createObject("Special", &manager));
         saved::Mode.set(1);
         saved::Level.set(2);
     }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,8 +113,10 @@ TEST_F(PhysicsTest, TriggerEntersStaysAndExitsOnBothSidesAndSurvivesAFailingHand
     run(0.1f);
     mover.object().setSwitchedOn(true);
     run(0.1f);
-    EXPECT_EQ(seenBy("Gate", events), (Lines{"enter:Mover", "stay:Mover", "exit:Mover", "enter:Mover", "stay:Mover"}));
-    EXPECT_EQ(seenBy("Mover", events), (Lines{"enter:Gate", "stay:Gate", "enter:Gate", "stay:Gate"}));
+    EXPECT_EQ(seenBy("Gate", events),
+              (Lines{"enter:Mover", "stay:Mover", "exit:Mover", "enter:Mover", "stay:Mover"}));
+    EXPECT_EQ(seenBy("Mover", events),
+              (Lines{"enter:Gate", "stay:Gate", "enter:Gate", "stay:Gate"}));
 }
 
 struct DropCase {
@@ -125,21 +127,25 @@ struct DropCase {
     bool expectContact;
 };
 
-void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Drop : public PhysicsTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(Drop, ContactIsDeliveredOnceToBothSides) {
     const DropCase& c = GetParam();
     PhysicsWorld::of(engine).collisionMatrix().setCollides(7, 0, false);
-    Collider& floor = c.ontoGround ? static_cast<Collider&>(solid<GroundCollider>("Floor", Vec3(0.0f)))
-                                   : solid("Floor", Vec3(0, -2, 0));
+    Collider& floor = c.ontoGround
+                          ? static_cast<Collider&>(solid<GroundCollider>("Floor", Vec3(0.0f)))
+                          : solid("Floor", Vec3(0, -2, 0));
     if (!c.ontoGround) static_cast<BoxCollider&>(floor).size = Vec3(4.0f);
     Recorder& floorLog = record(floor);
     const Vec3 start(0, 3, 0);
     Collider* falling = nullptr;
     if (c.falling == DropCase::box) falling = &solid("Falling", start, false, c.layer);
-    if (c.falling == DropCase::sphere) falling = &solid<SphereCollider>("Falling", start, false, c.layer);
+    if (c.falling == DropCase::sphere)
+        falling = &solid<SphereCollider>("Falling", start, false, c.layer);
     if (c.falling == DropCase::capsule) {
         auto& cap = solid<CapsuleCollider>("Falling", start, false, c.layer);
         cap.axis = Axis::z;
@@ -159,7 +165,7 @@ TEST_P(Drop, ContactIsDeliveredOnceToBothSides) {
     EXPECT_EQ(hit.otherObject, &floor.object());
     EXPECT_EQ(hit.otherBody, nullptr);
     EXPECT_FALSE(hit.points.empty());
-    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);  // from the floor towards the falling body
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);      // from the floor towards the falling body
     EXPECT_NEAR(hit.relativeSpeed, 7.0f, 0.6f);  // about sqrt(2 g 2.5)
     EXPECT_LT(hit.relativeVelocity.y, 0.0f);
     const Contact& felt = floorLog.contacts[0];
@@ -170,18 +176,19 @@ TEST_P(Drop, ContactIsDeliveredOnceToBothSides) {
     EXPECT_GT(rb.transform().position().y, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, Drop,
-                         ::testing::Values(DropCase{"BoxOnGround", DropCase::box, true, 0, true},
-                                           DropCase{"SphereOnBox", DropCase::sphere, false, 0, true},
-                                           DropCase{"CapsuleOnGround", DropCase::capsule, true, 0, true},
-                                           DropCase{"MaskedLayerFallsThrough", DropCase::box, true, 7, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Drop,
+    ::testing::Values(DropCase{"BoxOnGround", DropCase::box, true, 0, true},
+                      DropCase{"SphereOnBox", DropCase::sphere, false, 0, true},
+                      DropCase{"CapsuleOnGround", DropCase::capsule, true, 0, true},
+                      DropCase{"MaskedLayerFallsThrough", DropCase::box, true, 7, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
-    solid("Wall", Vec3(0, 0, 0));                                   // layer 0, solid
-    solid("Slot", Vec3(4, 0, 0), true, 3);                          // layer 3, trigger
-    solid<SphereCollider>("Ball", Vec3(0, 0, 2.5f), false, 5);      // layer 5
-    auto& car = solid("Car", Vec3(-4, 0, 0), false, 5);             // a body's collider
+    solid("Wall", Vec3(0, 0, 0));                               // layer 0, solid
+    solid("Slot", Vec3(4, 0, 0), true, 3);                      // layer 3, trigger
+    solid<SphereCollider>("Ball", Vec3(0, 0, 2.5f), false, 5);  // layer 5
+    auto& car = solid("Car", Vec3(-4, 0, 0), false, 5);         // a body's collider
     body(car);
     PhysicsWorld& world = PhysicsWorld::of(engine);
 
@@ -195,16 +202,18 @@ TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
         {{0, 0, 0}, {5, 1, 5}, 0, kAllLayers, {"Wall", "Slot", "Ball", "Car"}},
         {{0, 0, 0}, {5, 1, 5}, 0, ~layerBit(5), {"Wall", "Slot"}},
         {{0, 0, 0}, {5, 1, 5}, 0, layerBit(3), {"Slot"}},
-        {{2, 0, 0}, {0.2f, 0.2f, 0.2f}, 0, kAllLayers, {}},               // in a gap
-        {{0, 0, 0}, {2.7f, 0.2f, 0.2f}, 0, kAllLayers, {"Wall"}},         // along x
+        {{2, 0, 0}, {0.2f, 0.2f, 0.2f}, 0, kAllLayers, {}},                 // in a gap
+        {{0, 0, 0}, {2.7f, 0.2f, 0.2f}, 0, kAllLayers, {"Wall"}},           // along x
         {{0, 0, 0}, {2.7f, 0.2f, 0.2f}, 90, kAllLayers, {"Wall", "Ball"}},  // turned along z
         {{0, 0, 20}, {1, 1, 1}, 0, kAllLayers, {}},
     };
     for (const auto& row : rows) {
         std::vector<std::string> names;
-        for (Collider* c : world.overlapBox(row.centre, row.halfSize, angleAxisDegrees(row.yawDegrees, {0, 1, 0}), row.mask))
+        for (Collider* c : world.overlapBox(row.centre, row.halfSize,
+                                            angleAxisDegrees(row.yawDegrees, {0, 1, 0}), row.mask))
             names.push_back(c->object().name());
-        EXPECT_EQ(names, row.expected) << "box at " << row.centre.x << "," << row.centre.z << " yaw " << row.yawDegrees;
+        EXPECT_EQ(names, row.expected)
+            << "box at " << row.centre.x << "," << row.centre.z << " yaw " << row.yawDegrees;
     }
 }
 
@@ -323,16 +332,17 @@ TEST_F(PhysicsTest, ClosestPointOfEachShape) {
         Vec3 from, expected;
     };
     const std::vector<Row> rows = {
-        {&box, {5, 0, 0}, {2, 0, 0}},        {&box, {5, 3, 5}, {2, 1, 1}},
+        {&box, {5, 0, 0}, {2, 0, 0}},       {&box, {5, 3, 5}, {2, 1, 1}},
         {&box, {0.5f, 0, 0}, {0.5f, 0, 0}},  // inside
-        {&ball, {10, 0, 5}, {10, 0, 2}},     {&ball, {10, 1, 0}, {10, 1, 0}},
-        {&pill, {5, 0, 10}, {2, 0, 10}},     {&pill, {0, 3, 10}, {0, 0.5f, 10}},
-        {&ground, {3, 2, 4}, {3, -5, 4}},    {&ground, {3, -7, 4}, {3, -7, 4}},
+        {&ball, {10, 0, 5}, {10, 0, 2}},    {&ball, {10, 1, 0}, {10, 1, 0}},
+        {&pill, {5, 0, 10}, {2, 0, 10}},    {&pill, {0, 3, 10}, {0, 0.5f, 10}},
+        {&ground, {3, 2, 4}, {3, -5, 4}},   {&ground, {3, -7, 4}, {3, -7, 4}},
     };
     for (const auto& row : rows) {
         Vec3 p = row.collider->closestPoint(row.from);
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(p[i], row.expected[i], 1e-4f) << row.collider->object().name() << " axis " << i;
+            EXPECT_NEAR(p[i], row.expected[i], 1e-4f)
+                << row.collider->object().name() << " axis " << i;
     }
 }
 

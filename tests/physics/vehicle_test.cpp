@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,9 @@ namespace {
 
 constexpr double kStep = 0.02;
 
-int steps(float seconds) { return static_cast<int>(std::lround(seconds / kStep)); }
+int steps(float seconds) {
+    return static_cast<int>(std::lround(seconds / kStep));
+}
 
 struct DriveCase {
     const char* name;
@@ -35,7 +37,9 @@ struct DriveCase {
     float speedMin, speedMax;      // the highest |forward speed| on the way (m/s)
 };
 
-void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Drive : public ::testing::TestWithParam<DriveCase> {};
 
@@ -79,8 +83,8 @@ TEST_P(Drive, EndsWhereExpectedWithinItsLimitsAndWithoutJitter) {
     EXPECT_LE(moved.x, c.xMax);
     EXPECT_GE(fastest, c.speedMin);
     EXPECT_LE(fastest, c.speedMax);
-    EXPECT_GT(leastUpright, 0.99f);        // no roll-over, no pitching
-    EXPECT_LT(highest - lowest, 0.05f);    // the body rides level: no bouncing
+    EXPECT_GT(leastUpright, 0.99f);      // no roll-over, no pitching
+    EXPECT_LT(highest - lowest, 0.05f);  // the body rides level: no bouncing
     for (int w = 0; w < 4; ++w) EXPECT_TRUE(car.wheelGrounded(w)) << "wheel " << w;
 
     // The camera is behind the car, above it, looking at it.
@@ -94,14 +98,27 @@ const CarInputs kFullThrottle{1.0f, 0.0f, 0.0f};
 
 INSTANTIATE_TEST_SUITE_P(
     Car, Drive,
-    ::testing::Values(
-        DriveCase{"Forward20mUnderConstantThrottle", Gear::drive, kFullThrottle, 4.0f, 20, 40, -0.05f, 0.05f, 12, 17},
-        DriveCase{"ForwardUpToTopSpeed", Gear::drive, kFullThrottle, 12.0f, 150, 220, -0.05f, 0.05f, 19.5f, 20.05f},
-        DriveCase{"Reverses", Gear::reverse, kFullThrottle, 8.0f, -50, -35, -0.05f, 0.05f, 5.8f, 6.05f},
-        DriveCase{"NeutralStaysPut", Gear::neutral, kFullThrottle, 3.0f, -0.05f, 0.05f, -0.05f, 0.05f, 0, 0.05f},
-        DriveCase{"BrakeHoldsAgainstThrottle", Gear::drive, {1, 0, 1}, 3.0f, -0.05f, 0.05f, -0.05f, 0.05f, 0, 0.05f},
-        DriveCase{"SteersRight", Gear::drive, {0.6f, 1, 0}, 2.5f, 1, 10, 2, 10, 4, 8},
-        DriveCase{"SteersLeft", Gear::drive, {0.6f, -1, 0}, 2.5f, 1, 10, -10, -2, 4, 8}),
+    ::testing::Values(DriveCase{"Forward20mUnderConstantThrottle", Gear::drive, kFullThrottle, 4.0f,
+                                20, 40, -0.05f, 0.05f, 12, 17},
+                      DriveCase{"ForwardUpToTopSpeed", Gear::drive, kFullThrottle, 12.0f, 150, 220,
+                                -0.05f, 0.05f, 19.5f, 20.05f},
+                      DriveCase{"Reverses", Gear::reverse, kFullThrottle, 8.0f, -50, -35, -0.05f,
+                                0.05f, 5.8f, 6.05f},
+                      DriveCase{"NeutralStaysPut", Gear::neutral, kFullThrottle, 3.0f, -0.05f,
+                                0.05f, -0.05f, 0.05f, 0, 0.05f},
+                      DriveCase{"BrakeHoldsAgainstThrottle",
+                                Gear::drive,
+                                {1, 0, 1},
+                                3.0f,
+                                -0.05f,
+                                0.05f,
+                                -0.05f,
+                                0.05f,
+                                0,
+                                0.05f},
+                      DriveCase{"SteersRight", Gear::drive, {0.6f, 1, 0}, 2.5f, 1, 10, 2, 10, 4, 8},
+                      DriveCase{
+                          "SteersLeft", Gear::drive, {0.6f, -1, 0}, 2.5f, 1, 10, -10, -2, 4, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A scripted drive with weaving, braking, reversing and a crash into a wall, recording the pose
@@ -197,8 +214,11 @@ TEST(GearControl, NotifiesEveryListenerOfEachChangeAndShiftsTheCar) {
         Gear to;
         bool notifies;
     };
-    const std::vector<Move> moves = {{Gear::drive, false},   {Gear::neutral, true}, {Gear::neutral, false},
-                                     {Gear::reverse, true},  {Gear::drive, true}};
+    const std::vector<Move> moves = {{Gear::drive, false},
+                                     {Gear::neutral, true},
+                                     {Gear::neutral, false},
+                                     {Gear::reverse, true},
+                                     {Gear::drive, true}};
     std::vector<Gear> expected;
     for (const auto& m : moves) {
         lever.moveTo(m.to);

@@ -1,6 +1,7 @@
+#include "core/engine.h"
+
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
 #include "log/log.h"
 
 using namespace carpark;
@@ -25,8 +26,8 @@ private:
     void note(const char* step) { journal.push_back(object().name() + ":" + step); }
 };
 
-const bool recorderRegistered =
-    registerComponent<Recorder>("Recorder", [](TypeBuilder<Recorder>& t) { t.operation("Ping", &Recorder::Ping); });
+const bool recorderRegistered = registerComponent<Recorder>(
+    "Recorder", [](TypeBuilder<Recorder>& t) { t.operation("Ping", &Recorder::Ping); });
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -37,7 +38,8 @@ protected:
     void frames(int n, double delta = 1.0 / 60) {
         for (int i = 0; i < n; ++i) engine.runFrame(delta);
     }
-    Recorder& recorded(const std::string& name, SceneObject* parent = nullptr, bool building = false) {
+    Recorder& recorded(const std::string& name, SceneObject* parent = nullptr,
+                       bool building = false) {
         return engine.createObject(name, parent, building).addComponent<Recorder>();
     }
     Engine engine;

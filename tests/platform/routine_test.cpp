@@ -15,10 +15,18 @@ enum class Wait { nextFrame, gameHalfSecond, realHalfSecond, endOfFrame };
 
 Routine waitOnce(Wait wait, const Clock& clock, std::optional<int64_t>& resumedAt) {
     switch (wait) {
-        case Wait::nextFrame: co_await nextFrame(); break;
-        case Wait::gameHalfSecond: co_await waitSeconds(0.5); break;
-        case Wait::realHalfSecond: co_await waitRealSeconds(0.5); break;
-        case Wait::endOfFrame: co_await endOfFrame(); break;
+        case Wait::nextFrame:
+            co_await nextFrame();
+            break;
+        case Wait::gameHalfSecond:
+            co_await waitSeconds(0.5);
+            break;
+        case Wait::realHalfSecond:
+            co_await waitRealSeconds(0.5);
+            break;
+        case Wait::endOfFrame:
+            co_await endOfFrame();
+            break;
     }
     resumedAt = clock.frame;
 }

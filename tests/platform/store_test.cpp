@@ -1,3 +1,5 @@
+#include "store/store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 
 #include "device/application.h"
-#include "store/store.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -49,8 +50,18 @@ TEST(Store, EachKeyReadsOnlyWithTheTypeItHolds) {
         {"float", [](Store& s) { s.setFloat("k", 0.1f); }, {0, 0.1f, ""}},
         {"string", [](Store& s) { s.setString("k", "12"); }, {0, 0.0f, "12"}},
         {"empty string", [](Store& s) { s.setString("k", ""); }, {0, 0.0f, ""}},
-        {"float replaced by int", [](Store& s) { s.setFloat("k", 2.5f); s.setInt("k", 3); }, {3, 0.0f, ""}},
-        {"int replaced by string", [](Store& s) { s.setInt("k", 3); s.setString("k", "x"); }, {0, 0.0f, "x"}},
+        {"float replaced by int",
+         [](Store& s) {
+             s.setFloat("k", 2.5f);
+             s.setInt("k", 3);
+         },
+         {3, 0.0f, ""}},
+        {"int replaced by string",
+         [](Store& s) {
+             s.setInt("k", 3);
+             s.setString("k", "x");
+         },
+         {0, 0.0f, "x"}},
         {"integer limits", [](Store& s) { s.setInt("k", INT32_MIN); }, {INT32_MIN, 0.0f, ""}},
     };
     for (const auto& c : cases) {
@@ -103,7 +114,8 @@ TEST(Store, UnopenableFileIsAClearError) {
 TEST(ProjectSettings, MissingKeysKeepDefaultsAndBadValuesNameTheFile) {
     TempDir dir;
     fs::path file = dir.path() / "project.json";
-    EXPECT_EQ(loadProjectSettings(file).application.productName, ProjectSettings{}.application.productName);
+    EXPECT_EQ(loadProjectSettings(file).application.productName,
+              ProjectSettings{}.application.productName);
 
     std::ofstream(file) << R"({"application": {"productName": "Parking Pro"}, "unknown": 1})";
     auto settings = loadProjectSettings(file);

@@ -27,13 +27,15 @@ struct MirrorFixture : ::testing::Test {
         return o.addComponent<MirrorReflection>();
     }
     std::size_t reflectionDraws() const {
-        return static_cast<std::size_t>(std::count_if(draws.begin(), draws.end(), [](auto& d) { return d.invertCulling; }));
+        return static_cast<std::size_t>(
+            std::count_if(draws.begin(), draws.end(), [](auto& d) { return d.invertCulling; }));
     }
 };
 
 void expectMatrixNear(const Mat4& actual, const float (&rows)[4][4]) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c][r], rows[r][c], 1e-4f) << "row " << r << " column " << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(actual[c][r], rows[r][c], 1e-4f) << "row " << r << " column " << c;
 }
 
 TEST_F(MirrorFixture, TiltedPlaneGivesTheHandComputedMatrices) {
@@ -45,7 +47,9 @@ TEST_F(MirrorFixture, TiltedPlaneGivesTheHandComputedMatrices) {
     const float k = 2 * 0.70710678f * 0.77710678f;  // −2·b·d = −2·c·d
     const float reflection[4][4] = {{1, 0, 0, 0}, {0, 0, -1, k}, {0, -1, 0, k}, {0, 0, 0, 1}};
     const Vec3 n = mirror.transform().up();
-    expectMatrixNear(MirrorReflection::reflectionMatrix(Vec4(n, -glm::dot(n, Vec3(0, 1, 0)) - 0.07f)), reflection);
+    expectMatrixNear(
+        MirrorReflection::reflectionMatrix(Vec4(n, -glm::dot(n, Vec3(0, 1, 0)) - 0.07f)),
+        reflection);
 
     Camera* reflected = mirror.reflectionCameraFor(camera);
     ASSERT_NE(reflected, nullptr);
@@ -54,13 +58,15 @@ TEST_F(MirrorFixture, TiltedPlaneGivesTheHandComputedMatrices) {
         for (int column = 0; column < 4; ++column) r[column][row] = reflection[row][column];
     const Mat4 expectedView = camera.worldToCameraMatrix() * r;
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) EXPECT_NEAR(reflected->worldToCameraMatrix()[c][row], expectedView[c][row], 1e-4f);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NEAR(reflected->worldToCameraMatrix()[c][row], expectedView[c][row], 1e-4f);
     EXPECT_EQ(reflected->transform().position(), camera.transform().position());
 
     // Points on the pushed-out plane land on the reflection's near plane.
     const Vec3 q = Vec3(0, 1, 0) + n * 0.07f;
     for (Vec3 along : {Vec3(0.0f), Vec3(1, 0, 0), glm::cross(n, Vec3(1, 0, 0))}) {
-        const Vec4 clip = reflected->projectionMatrix() * reflected->worldToCameraMatrix() * Vec4(q + along, 1.0f);
+        const Vec4 clip = reflected->projectionMatrix() * reflected->worldToCameraMatrix() *
+                          Vec4(q + along, 1.0f);
         EXPECT_NEAR(clip.z / clip.w, -1.0f, 1e-3f);
     }
     EXPECT_EQ(reflected->cullingMask, ~(1 << MirrorReflection::kWaterLayer));
@@ -112,8 +118,8 @@ TEST_F(MirrorFixture, TwoCamerasKeepTwoReflectionCamerasEachRenderedOncePerFrame
     Camera* forSide = mirror.reflectionCameraFor(side);
     ASSERT_TRUE(forMain && forSide);
     EXPECT_NE(forMain, forSide);
-    EXPECT_EQ(forMain->object().name(), "Mirror Refl Camera id" + std::to_string(mirror.slot()) + " for " +
-                                            std::to_string(main.slot()));
+    EXPECT_EQ(forMain->object().name(), "Mirror Refl Camera id" + std::to_string(mirror.slot()) +
+                                            " for " + std::to_string(main.slot()));
     EXPECT_FALSE(forMain->enabled());
 }
 

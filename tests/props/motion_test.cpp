@@ -1,13 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "props/motion.h"
+
+#include <gtest/gtest.h>
 
 namespace carpark {
 namespace {
 
 constexpr double kFrame = 0.02;
 
-float angleBetween(Quat a, Quat b) { return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b))); }
+float angleBetween(Quat a, Quat b) {
+    return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
+}
 
 template <class Sign>
 void expectReversalAtTurningCount(int turningCount) {
@@ -23,7 +25,8 @@ void expectReversalAtTurningCount(int turningCount) {
     for (int i = 0; i < turningCount - 13; ++i) engine.runFrame(kFrame);
     EXPECT_EQ(sign.a, 12);
     EXPECT_EQ(sign.b, 0);
-    EXPECT_NEAR(angleBetween(kIdentityRotation, sign.transform().localRotation()), 12 * 0.3f, 0.05f);
+    EXPECT_NEAR(angleBetween(kIdentityRotation, sign.transform().localRotation()), 12 * 0.3f,
+                0.05f);
 }
 
 TEST(Swing, ReversesWithinTheFrameThatReachesTheTurningCount) {

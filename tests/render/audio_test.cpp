@@ -69,9 +69,11 @@ TEST_F(AudioFixture, ClipsEndOrLoopAtTheirLength) {
 
 TEST(AudioClips, SceneFormIsANameOrANameWithLength) {
     EXPECT_EQ(Codec<AudioClip>::read(json("click")), (AudioClip{"click", 0.0f}));
-    EXPECT_EQ(Codec<AudioClip>::read(json::parse(R"({"name": "win", "length": 2.5})")), (AudioClip{"win", 2.5f}));
+    EXPECT_EQ(Codec<AudioClip>::read(json::parse(R"({"name": "win", "length": 2.5})")),
+              (AudioClip{"win", 2.5f}));
     EXPECT_TRUE(Codec<AudioClip>::read(json(nullptr)).empty());
-    EXPECT_THROW(Codec<AudioClip>::read(json::parse(R"({"name": "win", "length": -1})")), ConversionError);
+    EXPECT_THROW(Codec<AudioClip>::read(json::parse(R"({"name": "win", "length": -1})")),
+                 ConversionError);
     EXPECT_THROW(Codec<AudioClip>::read(json(3)), ConversionError);
 }
 

@@ -36,7 +36,8 @@ TEST(CameraRender, BeforeRenderRunsOncePerCameraForWhatEachCameraSees) {
     for (const auto& row : table) {
         SceneObject& o = engine.createObject(row.name);
         o.setLayer(row.layer);
-        for (int i = 0; i < row.renderers; ++i) o.addComponent<Renderer>().setEnabled(row.rendererEnabled);
+        for (int i = 0; i < row.renderers; ++i)
+            o.addComponent<Renderer>().setEnabled(row.rendererEnabled);
         counters.push_back(&o.addComponent<testing::BeforeRenderCounter>());
         o.setSwitchedOn(row.active);
     }
@@ -115,7 +116,8 @@ TEST(CameraMatrices, ObliqueProjectionPutsTheClipPlaneOnTheNearPlane) {
         const Mat4 oblique = camera.obliqueProjection(plane);
         for (Vec3 along : {Vec3(0.0f), glm::normalize(glm::cross(normal, Vec3(1, 0, 0)))}) {
             const Vec4 clip = oblique * Vec4(onPlane + along, 1.0f);
-            EXPECT_NEAR(clip.z / clip.w, -1.0f, 1e-4) << (orthographic ? "orthographic" : "perspective");
+            EXPECT_NEAR(clip.z / clip.w, -1.0f, 1e-4)
+                << (orthographic ? "orthographic" : "perspective");
         }
     }
 }
@@ -161,7 +163,8 @@ TEST(Materials, PropertiesKeywordsAndInterpolation) {
 }
 
 TEST(Materials, SceneFormRoundTripsWithPictureSlots) {
-    const json doc = json::parse(R"({"name": "Mirror", "ints": {"_ZWrite": 1}, "floats": {"_Cutoff": 0.5},
+    const json doc =
+        json::parse(R"({"name": "Mirror", "ints": {"_ZWrite": 1}, "floats": {"_Cutoff": 0.5},
         "keywords": ["_ALPHATEST_ON"], "color": {"r": 1, "g": 0.5, "b": 0, "a": 1}, "renderQueue": 2450,
         "pictures": ["_ReflectionTex"]})");
     MaterialRef m = Codec<MaterialRef>::read(doc);
@@ -169,14 +172,17 @@ TEST(Materials, SceneFormRoundTripsWithPictureSlots) {
     EXPECT_TRUE(m->hasPicture("_ReflectionTex"));
     EXPECT_FALSE(m->picture("_ReflectionTex"));
     EXPECT_EQ(Codec<MaterialRef>::write(m), doc);
-    EXPECT_THROW(Codec<MaterialRef>::read(json::parse(R"({"ints": {"_ZWrite": "one"}})")), ConversionError);
+    EXPECT_THROW(Codec<MaterialRef>::read(json::parse(R"({"ints": {"_ZWrite": "one"}})")),
+                 ConversionError);
 }
 
 TEST(RenderTargets, SceneFormRejectsBadSizes) {
     const char* bad[] = {R"({"width": 0, "height": 4})", R"({"width": 4, "height": 9000})",
                          R"({"height": 4})", R"([4, 4])"};
-    for (const char* doc : bad) EXPECT_THROW(Codec<RenderTargetRef>::read(json::parse(doc)), ConversionError) << doc;
-    auto target = Codec<RenderTargetRef>::read(json::parse(R"({"name": "Shot", "width": 8, "height": 2, "depthBits": 24})"));
+    for (const char* doc : bad)
+        EXPECT_THROW(Codec<RenderTargetRef>::read(json::parse(doc)), ConversionError) << doc;
+    auto target = Codec<RenderTargetRef>::read(
+        json::parse(R"({"name": "Shot", "width": 8, "height": 2, "depthBits": 24})"));
     EXPECT_EQ(target->width(), 8);
     EXPECT_EQ(target->depthBits, 24);
     EXPECT_THROW(makeRenderTarget(-1, 5, 0), std::invalid_argument);

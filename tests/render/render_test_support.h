@@ -21,7 +21,8 @@ struct Draw {
 class RecordingBackend : public HeadlessRenderBackend {
 public:
     explicit RecordingBackend(std::vector<Draw>& draws) : draws_(draws) {}
-    void draw(const Camera& camera, const std::vector<Renderer*>& visible, bool invertCulling) override {
+    void draw(const Camera& camera, const std::vector<Renderer*>& visible,
+              bool invertCulling) override {
         draws_.push_back({camera.object().name(), invertCulling, visible.size()});
         HeadlessRenderBackend::draw(camera, visible, invertCulling);
     }

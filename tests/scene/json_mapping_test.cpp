@@ -1,7 +1,8 @@
+#include "types/json_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
-#include "types/json_mapping.h"
 #include "types/picture_codec.h"
 
 using namespace carpark;
@@ -84,11 +85,20 @@ struct OverwriteCase {
 TEST_F(JsonMapping, OverwriteFollowsTheDocumentRules) {
     const OverwriteCase cases[] = {
         {"present keys replace, absent keys keep", R"({"tries": 5, "id": "x"})",
-         [](const Tuning& t) { EXPECT_EQ(t.tries, 5); EXPECT_EQ(t.id, "x"); EXPECT_TRUE(t.isTimerOn); }},
+         [](const Tuning& t) {
+             EXPECT_EQ(t.tries, 5);
+             EXPECT_EQ(t.id, "x");
+             EXPECT_TRUE(t.isTimerOn);
+         }},
         {"unknown keys are ignored", R"({"nothing": 1, "Tries": 9})",
          [](const Tuning& t) { EXPECT_EQ(t.tries, 3); }},
-        {"numbers fill floats and doubles; integral floats fill ints", R"({"fill": 2, "precise": 0.125, "tries": 4.0})",
-         [](const Tuning& t) { EXPECT_EQ(t.fill, 2.0f); EXPECT_EQ(t.precise, 0.125); EXPECT_EQ(t.tries, 4); }},
+        {"numbers fill floats and doubles; integral floats fill ints",
+         R"({"fill": 2, "precise": 0.125, "tries": 4.0})",
+         [](const Tuning& t) {
+             EXPECT_EQ(t.fill, 2.0f);
+             EXPECT_EQ(t.precise, 0.125);
+             EXPECT_EQ(t.tries, 4);
+         }},
         {"an enumeration is its integer", R"({"kind": 3})",
          [](const Tuning& t) { EXPECT_EQ(t.kind, Kind::banner); }},
         {"a vector is {x, y}", R"({"size": {"x": 1.5, "y": 2}})",
@@ -105,10 +115,17 @@ TEST_F(JsonMapping, OverwriteFollowsTheDocumentRules) {
              EXPECT_EQ(t.entries[1].kind, Kind::banner);
          }},
         {"a record field is overwritten in place", R"({"single": {"frequency": 9}})",
-         [](const Tuning& t) { EXPECT_EQ(t.single.frequency, 9.0f); EXPECT_EQ(t.single.gameName, "none"); }},
+         [](const Tuning& t) {
+             EXPECT_EQ(t.single.frequency, 9.0f);
+             EXPECT_EQ(t.single.gameName, "none");
+         }},
         {"class-wide, picture and reference fields are never read",
          R"({"shared": 1, "picture": "x.png", "panel": "/Config"})",
-         [](const Tuning& t) { EXPECT_EQ(t.shared, 7); EXPECT_FALSE(t.picture); EXPECT_FALSE(t.panel); }},
+         [](const Tuning& t) {
+             EXPECT_EQ(t.shared, 7);
+             EXPECT_FALSE(t.picture);
+             EXPECT_FALSE(t.panel);
+         }},
         {"an empty text does nothing", "", [](const Tuning& t) { EXPECT_EQ(t.tries, 3); }},
     };
     const std::string defaults = toJson(tuning).dump();
@@ -122,19 +139,19 @@ TEST_F(JsonMapping, OverwriteFollowsTheDocumentRules) {
 
 TEST_F(JsonMapping, MalformedInputChangesNothing) {
     const char* texts[] = {
-        R"({"tries": 5, "id": )",                       // not JSON
-        R"([1, 2])",                                    // not an object
-        R"({"tries": 5, "id": 3})",                     // string field given a number
-        R"({"tries": "5"})",                            // int field given a string
-        R"({"tries": 2.5})",                            // fractional int
-        R"({"tries": 4294967296})",                     // out of range
-        R"({"isTimerOn": 1})",                          // bool given a number
-        R"({"size": [1, 2]})",                          // vector given an array
-        R"({"times": 5})",                              // list given a number
-        R"({"times": [1, "2"]})",                       // wrong element
-        R"({"entries": [{"gameName": 1}]})",            // wrong record key
-        R"({"flags": [true]})",                         // fixed array of the wrong length
-        R"({"tries": 1, "single": {"frequency": "x"}})", // fails after an earlier good key
+        R"({"tries": 5, "id": )",                         // not JSON
+        R"([1, 2])",                                      // not an object
+        R"({"tries": 5, "id": 3})",                       // string field given a number
+        R"({"tries": "5"})",                              // int field given a string
+        R"({"tries": 2.5})",                              // fractional int
+        R"({"tries": 4294967296})",                       // out of range
+        R"({"isTimerOn": 1})",                            // bool given a number
+        R"({"size": [1, 2]})",                            // vector given an array
+        R"({"times": 5})",                                // list given a number
+        R"({"times": [1, "2"]})",                         // wrong element
+        R"({"entries": [{"gameName": 1}]})",              // wrong record key
+        R"({"flags": [true]})",                           // fixed array of the wrong length
+        R"({"tries": 1, "single": {"frequency": "x"}})",  // fails after an earlier good key
     };
     const std::string before = toJson(tuning).dump();
     for (const char* text : texts) {

@@ -1,11 +1,11 @@
+#include "scenario/scenario_runner.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "scenario/scenario_runner.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -33,11 +33,14 @@ protected:
 };
 
 TEST_F(ScenarioRunner, ChecksReportTheirLineWhatWasExpectedAndWhatWasFound) {
-    auto r = run("boot\n# a comment\nexpect /Canvas/Continue.TestProbe.count == 2   # wrong\n"
-                 "expect scene.name != \"Menu\"\nexpect /Canvas/Continue.TestProbe.count < @/Canvas/Locked.TestProbe.count\n");
+    auto r =
+        run("boot\n# a comment\nexpect /Canvas/Continue.TestProbe.count == 2   # wrong\n"
+            "expect scene.name != \"Menu\"\nexpect /Canvas/Continue.TestProbe.count < "
+            "@/Canvas/Locked.TestProbe.count\n");
     EXPECT_EQ(r.passed, 1);
     EXPECT_EQ(r.failed, 2);
-    EXPECT_NE(output.str().find("test.scn:3: FAIL: expect /Canvas/Continue.TestProbe.count == 2 (found 1)"),
+    EXPECT_NE(output.str().find(
+                  "test.scn:3: FAIL: expect /Canvas/Continue.TestProbe.count == 2 (found 1)"),
               std::string::npos)
         << output.str();
     EXPECT_NE(output.str().find("test.scn:4: ok"), std::string::npos);
@@ -45,7 +48,7 @@ TEST_F(ScenarioRunner, ChecksReportTheirLineWhatWasExpectedAndWhatWasFound) {
 
 TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) {
     const char* broken[] = {
-        "tap /Canvas/Nowhere",         // no such object
+        "tap /Canvas/Nowhere",          // no such object
         "expect TestProbe.count == 1",  // more than one live TestProbe
         "expect /Canvas/Continue.TestProbe.cuont == 1",
         "expect /Canvas/Continue.TestProbe.count === 1",
@@ -75,23 +78,28 @@ TEST_F(ScenarioRunner, CarCommandsRefuseWhatADriverCannotDo) {
         {"drive 1", "expected drive THROTTLE STEER [BRAKE]"},
         {"gear fast", "gear takes drive, neutral or reverse"},
         {"autopilot maybe", "autopilot takes on or off"},
-        {"set /Routes.TestRoutes.routes []\nautopilot on", "no route source in the scene offers a route"},
+        {"set /Routes.TestRoutes.routes []\nautopilot on",
+         "no route source in the scene offers a route"},
         {"expect car.horn == 1", "has no field \"horn\""},
     };
     for (auto [lines, message] : broken) {
         SCOPED_TRACE(lines);
-        auto r = run(std::string("store int Mode 1\nstore int Level 1\nboot Game\nframes 1\n") + lines + "\n");
+        auto r = run(std::string("store int Mode 1\nstore int Level 1\nboot Game\nframes 1\n") +
+                     lines + "\n");
         EXPECT_EQ(r.failed, 1);
         EXPECT_NE(output.str().find(message), std::string::npos) << output.str();
     }
     options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes";
     EXPECT_EQ(run("boot Game\ndrive 1 0\n").failed, 1);
-    EXPECT_NE(output.str().find("0 active car controllers in the scene, not one"), std::string::npos) << output.str();
+    EXPECT_NE(output.str().find("0 active car controllers in the scene, not one"),
+              std::string::npos)
+        << output.str();
 }
 
 TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
-    auto r = run("boot Game\nuntil /Level/Complete.active == true within 0.5\nexpect time.frame == 30\n"
-                 "tap /Level/Finish\nwaitgame 1\n");
+    auto r =
+        run("boot Game\nuntil /Level/Complete.active == true within 0.5\nexpect time.frame == 30\n"
+            "tap /Level/Finish\nwaitgame 1\n");
     EXPECT_EQ(r.failed, 2);  // the until, then waitgame at a time scale of 0.0001
     EXPECT_NE(output.str().find("when the time ran out"), std::string::npos);
     EXPECT_NE(output.str().find("10000 frames"), std::string::npos) << output.str();
@@ -111,7 +119,8 @@ TEST_F(ScenarioRunner, AnUnreadableScriptIsReported) {
 }
 
 int exitStatus(const std::string& arguments) {
-    int status = std::system((std::string(CARPARK_EXE) + " " + arguments + " >/dev/null 2>&1").c_str());
+    int status =
+        std::system((std::string(CARPARK_EXE) + " " + arguments + " >/dev/null 2>&1").c_str());
     return WEXITSTATUS(status);
 }
 
@@ -121,8 +130,11 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
     std::ofstream(folder / "project.json") << R"({"buildList": ["Start"]})";
     std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A"}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 0);
-    EXPECT_EQ(exitStatus("--data-dir " + (folder / "data").string() + " --scenes " + folder.string() + " play"), 2);
-    std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    EXPECT_EQ(exitStatus("--data-dir " + (folder / "data").string() + " --scenes " +
+                         folder.string() + " play"),
+              2);
+    std::ofstream(folder / "Start.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 1);
     EXPECT_EQ(exitStatus("--frobnicate"), 2);
     EXPECT_EQ(exitStatus("run " + (folder / "none.scn").string()), 2);

@@ -1,3 +1,5 @@
+#include "scene/scene_loader.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "log/log.h"
-#include "scene/scene_loader.h"
 #include "support/test_components.h"
 
 using namespace carpark;
@@ -77,9 +78,13 @@ TEST_F(SceneLoading, BuildsObjectsFieldsReferencesAndBindings) {
 }
 
 TEST_F(SceneLoading, DescriptionsAreRepeatedWithOverrides) {
-    write("shared/lamp.json", R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "lamp", "count": 1, "panel": "Bulb"}}],
+    write(
+        "shared/lamp.json",
+        R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": "lamp", "count": 1, "panel": "Bulb"}}],
                                   "children": [{"name": "Bulb"}]})");
-    write("shared/street.json", R"({"name": "Street", "children": [{"use": "shared/lamp.json", "name": "A"}, {"use": "shared/lamp.json", "name": "B"}]})");
+    write(
+        "shared/street.json",
+        R"({"name": "Street", "children": [{"use": "shared/lamp.json", "name": "A"}, {"use": "shared/lamp.json", "name": "B"}]})");
     write("Start.json", R"({"objects": [
       {"use": "shared/street.json"},
       {"use": "shared/street.json", "name": "Avenue",
@@ -91,7 +96,8 @@ TEST_F(SceneLoading, DescriptionsAreRepeatedWithOverrides) {
     auto& changed = at<TestProbe>("/Avenue/B");
     EXPECT_EQ(changed.count, 7);
     EXPECT_EQ(changed.label, "lamp");  // fields not overridden keep the description's
-    EXPECT_EQ(changed.panel.get(), engine.findByPath("/Avenue/B/Bulb"));  // relative to its instance
+    EXPECT_EQ(changed.panel.get(),
+              engine.findByPath("/Avenue/B/Bulb"));  // relative to its instance
     EXPECT_FALSE(engine.findByPath("/Avenue/B/Bulb")->switchedOn());
     EXPECT_NE(engine.findByPath("/Avenue/B/Extra"), nullptr);
     EXPECT_EQ(engine.findByPath("/Avenue/B")->childCount(), 2u);
@@ -106,26 +112,37 @@ struct BrokenCase {
 TEST_F(SceneLoading, BrokenFilesNameTheFileAndTheObjectAndBuildNothing) {
     write("shared/loop.json", R"({"use": "shared/loop.json"})");
     const BrokenCase cases[] = {
-        {"unknown type", R"({"name": "A", "components": [{"type": "Nope"}]})", "/A: unknown component type \"Nope\""},
-        {"unknown field", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"cuont": 1}}]})",
+        {"unknown type", R"({"name": "A", "components": [{"type": "Nope"}]})",
+         "/A: unknown component type \"Nope\""},
+        {"unknown field",
+         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"cuont": 1}}]})",
          "/A (TestProbe): unknown field \"cuont\""},
-        {"wrong value type", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"count": "one"}}]})",
+        {"wrong value type",
+         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"count": "one"}}]})",
          "/A (TestProbe): field \"count\""},
-        {"broken object reference", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"panel": "/A/Gone"}}]})",
+        {"broken object reference",
+         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"panel": "/A/Gone"}}]})",
          "no object at \"/A/Gone\""},
         {"reference to the wrong component",
-         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": "/A"}}]})", "no Button on /A"},
-        {"unknown operation", R"({"name": "A", "components": [{"type": "Button", "fields": {"clicked": [{"target": {"object": "/A", "type": "Button"}, "operation": "Fly"}]}}]})",
+         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": "/A"}}]})",
+         "no Button on /A"},
+        {"unknown operation",
+         R"({"name": "A", "components": [{"type": "Button", "fields": {"clicked": [{"target": {"object": "/A", "type": "Button"}, "operation": "Fly"}]}}]})",
          "no operation named \"Fly\""},
-        {"argument of the wrong type", R"({"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "fields": {"clicked": [{"target": {"object": "/A", "type": "TestProbe"}, "operation": "Add", "arguments": ["x"]}]}}]})",
+        {"argument of the wrong type",
+         R"({"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "fields": {"clicked": [{"target": {"object": "/A", "type": "TestProbe"}, "operation": "Add", "arguments": ["x"]}]}}]})",
          "operation \"Add\""},
-        {"no single live instance", R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": {"type": "Button"}}}]})",
+        {"no single live instance",
+         R"({"name": "A", "components": [{"type": "TestProbe", "fields": {"button": {"type": "Button"}}}]})",
          "0 instances of Button"},
-        {"unknown object key", R"({"name": "A", "chidlren": []})", "/A: unknown object key \"chidlren\""},
-        {"child error", R"({"name": "A", "children": [{"name": "B", "layer": "x"}]})", "/A/B: expected an integer"},
+        {"unknown object key", R"({"name": "A", "chidlren": []})",
+         "/A: unknown object key \"chidlren\""},
+        {"child error", R"({"name": "A", "children": [{"name": "B", "layer": "x"}]})",
+         "/A/B: expected an integer"},
         {"description outside the folder", R"({"use": "../secret.json"})", "inside it"},
         {"absolute description path", R"({"use": "/etc/passwd"})", "inside it"},
-        {"missing description", R"({"use": "shared/none.json"})", "shared/none.json: cannot be read"},
+        {"missing description", R"({"use": "shared/none.json"})",
+         "shared/none.json: cannot be read"},
         {"descriptions in a cycle", R"({"use": "shared/loop.json"})", "cycle"},
     };
     for (const auto& c : cases) {
@@ -218,7 +235,8 @@ TEST_F(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed)
 }
 
 TEST_F(SceneLoading, LiveInstanceBindingsFindTheirTargetWhenInvoked) {
-    write("Start.json", R"({"objects": [{"name": "Events", "components": [{"type": "EventDispatcher"}]},
+    write("Start.json",
+          R"({"objects": [{"name": "Events", "components": [{"type": "EventDispatcher"}]},
         {"name": "B", "components": [{"type": "Button", "fields": {"clicked": [
         {"target": {"type": "TestProbe"}, "operation": "Add", "arguments": [1]}]}}]}]})");
     loader.loadNow(0);

@@ -10,17 +10,27 @@ void Reward::describe(RecordFields<Reward>& r) {
     r.field("amount", &Reward::amount);
 }
 
-void TestProbe::Say(std::string line) { logger().debug(line); }
-void TestProbe::Save(std::string key) { object().engine().store().setInt(key, count); }
+void TestProbe::Say(std::string line) {
+    logger().debug(line);
+}
+void TestProbe::Save(std::string key) {
+    object().engine().store().setInt(key, count);
+}
 void TestProbe::NextScene() {
     SceneLoader::current().load(object().engine().activeScene().buildIndex + 1);
 }
-void TestProbe::LoadScene(std::string name) { SceneLoader::current().load(name); }
-void TestProbe::OpenLink(std::string address) { object().engine().application().openLink(address); }
+void TestProbe::LoadScene(std::string name) {
+    SceneLoader::current().load(name);
+}
+void TestProbe::OpenLink(std::string address) {
+    object().engine().application().openLink(address);
+}
 void TestProbe::ShowPanel(bool on) {
     if (auto* p = panel.get()) p->setSwitchedOn(on);
 }
-void TestProbe::TimeScale(float scale) { object().engine().setTimeScale(scale); }
+void TestProbe::TimeScale(float scale) {
+    object().engine().setTimeScale(scale);
+}
 
 void FixtureWaypoint::describe(RecordFields<FixtureWaypoint>& r) {
     r.field("position", &FixtureWaypoint::position);
@@ -36,20 +46,21 @@ void LevelRoute::describe(RecordFields<LevelRoute>& r) {
 void TestRoutes::onCreate() {
     for (const LevelRoute& level : routes) {
         Route& route = converted_.emplace_back();
-        for (const FixtureWaypoint& w : level.waypoints) route.push_back({w.position, w.gear, w.speed});
+        for (const FixtureWaypoint& w : level.waypoints)
+            route.push_back({w.position, w.gear, w.speed});
     }
 }
 
 const Route* TestRoutes::activeRoute() const {
     for (std::size_t i = 0; i < routes.size() && i < converted_.size(); ++i)
-        if (SceneObject* level = routes[i].level.get(); level && level->activeInTree()) return &converted_[i];
+        if (SceneObject* level = routes[i].level.get(); level && level->activeInTree())
+            return &converted_[i];
     return nullptr;
 }
 
 namespace {
-const bool routesRegistered = registerComponent<TestRoutes>("TestRoutes", [](TypeBuilder<TestRoutes>& t) {
-    t.field("routes", &TestRoutes::routes);
-});
+const bool routesRegistered = registerComponent<TestRoutes>(
+    "TestRoutes", [](TypeBuilder<TestRoutes>& t) { t.field("routes", &TestRoutes::routes); });
 
 const bool registered = registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
     t.field("count", &TestProbe::count);

@@ -13,7 +13,8 @@ AudioClip Codec<AudioClip>::read(const json& j, const ReadContext*) {
     if (!j.is_object()) conversionFailure("a clip name or an object", j);
     AudioClip clip{Codec<std::string>::read(j.value("name", json(""))),
                    Codec<float>::read(j.value("length", json(0.0)))};
-    if (clip.length < 0.0f) throw ConversionError("clip \"" + clip.name + "\" has a negative length");
+    if (clip.length < 0.0f)
+        throw ConversionError("clip \"" + clip.name + "\" has a negative length");
     return clip;
 }
 

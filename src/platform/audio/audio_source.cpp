@@ -25,26 +25,31 @@ void AudioSource::Stop() {
     if (auto* output = AudioSystem::of(object().engine()).output()) output->stop(*this);
 }
 
-bool AudioSource::audible() const { return playing && volume > 0.0f && !object().engine().listenerPaused; }
+bool AudioSource::audible() const {
+    return playing && volume > 0.0f && !object().engine().listenerPaused;
+}
 
 void AudioSource::onFrame() {
     const Engine& engine = object().engine();
     if (!playing || engine.listenerPaused) return;
     time += engine.clock().realDeltaTime;
     if (clip.length <= 0.0f || time < clip.length) return;
-    if (loop) time = std::fmod(time, clip.length);
-    else Stop();
+    if (loop)
+        time = std::fmod(time, clip.length);
+    else
+        Stop();
 }
 
 namespace {
-const bool registered = registerComponent<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip);
-    t.field("volume", &AudioSource::volume);
-    t.field("loop", &AudioSource::loop);
-    t.field("playing", &AudioSource::playing);
-    t.operation("Play", &AudioSource::Play);
-    t.operation("Stop", &AudioSource::Stop);
-});
+const bool registered =
+    registerComponent<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
+        t.field("clip", &AudioSource::clip);
+        t.field("volume", &AudioSource::volume);
+        t.field("loop", &AudioSource::loop);
+        t.field("playing", &AudioSource::playing);
+        t.operation("Play", &AudioSource::Play);
+        t.operation("Stop", &AudioSource::Stop);
+    });
 }  // namespace
 
 }  // namespace carpark

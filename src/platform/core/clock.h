@@ -11,7 +11,7 @@ struct Clock {
     float deltaTime = 0.0f;      // scaled duration of the last frame; 0 at time scale 0
     float realDeltaTime = 0.0f;  // unscaled duration of the last frame
     float timeScale = 1.0f;
-    int64_t frame = 0;           // frames begun so far; the first frame is 1
+    int64_t frame = 0;                            // frames begun so far; the first frame is 1
     static constexpr float kPhysicsStep = 0.02f;  // fixed game-time step of physics
 };
 

@@ -14,33 +14,45 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 std::string Component::describe() const {
-    return (object_ ? object_->path() : std::string("?")) + " (" + (type_ ? type_->name : "?") + ")";
+    return (object_ ? object_->path() : std::string("?")) + " (" + (type_ ? type_->name : "?") +
+           ")";
 }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || !object_->isLive() || !object_->activeInTree()) return;
-    if (enabled) object_->engine().activateComponent(*this);
-    else object_->engine().deactivateComponent(*this);
+    if (enabled)
+        object_->engine().activateComponent(*this);
+    else
+        object_->engine().deactivateComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return shown_; }
+bool Component::isActiveAndEnabled() const {
+    return shown_;
+}
 
 RoutineHandle Component::startRoutine(Routine routine) {
     if (!shown_) {
-        logger().error("a routine cannot start on " + describe() + ": it is not active and enabled");
+        logger().error("a routine cannot start on " + describe() +
+                       ": it is not active and enabled");
         return {};
     }
     return object_->engine().routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineHandle handle) { object_->engine().routines().stop(*this, handle); }
+void Component::stopRoutine(RoutineHandle handle) {
+    object_->engine().routines().stop(*this, handle);
+}
 
-void Component::stopAllRoutines() { object_->engine().routines().stopAll(*this); }
+void Component::stopAllRoutines() {
+    object_->engine().routines().stopAll(*this);
+}
 
 void Component::callLater(std::string_view name, float seconds) {
     object_->engine().scheduleCall(*this, std::string(name), seconds);

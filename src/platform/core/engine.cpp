@@ -43,9 +43,13 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-bool Engine::hasCurrent() { return currentEngine != nullptr; }
+bool Engine::hasCurrent() {
+    return currentEngine != nullptr;
+}
 
-void Engine::setTimeScale(float scale) { clock_.timeScale = std::max(0.0f, scale); }
+void Engine::setTimeScale(float scale) {
+    clock_.timeScale = std::max(0.0f, scale);
+}
 
 // The order of a frame:
 //   1. clocks advance (real time by the interval, game time by the interval × time scale)
@@ -99,7 +103,8 @@ void Engine::runPhysicsSteps() {
         physicsTime_ += Clock::kPhysicsStep;
         clock_.deltaTime = Clock::kPhysicsStep;
         runStep(kPhysicsList, &Component::onPhysicsStep);
-        for (auto* stage : std::vector<FrameStage*>(stages_)) stage->simulatePhysics(Clock::kPhysicsStep);
+        for (auto* stage : std::vector<FrameStage*>(stages_))
+            stage->simulatePhysics(Clock::kPhysicsStep);
     }
     clock_.deltaTime = frameDelta;
 }
@@ -136,7 +141,8 @@ void Engine::runDelayedCalls() {
         }
         const OperationInfo* op = target->type().operation(call.name);
         if (!op) {
-            logger().exception("no operation named \"" + call.name + "\" to call", target->describe());
+            logger().exception("no operation named \"" + call.name + "\" to call",
+                               target->describe());
             continue;
         }
         guarded(*target, [&] { op->invoke(*target, {}); });
@@ -153,7 +159,8 @@ void Engine::scheduleCall(Component& component, std::string name, float seconds)
 }
 
 void Engine::cancelCalls(Component& component) {
-    std::erase_if(delayedCalls_, [&](const DelayedCall& c) { return c.target.get() == &component; });
+    std::erase_if(delayedCalls_,
+                  [&](const DelayedCall& c) { return c.target.get() == &component; });
 }
 
 SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool building) {
@@ -162,8 +169,10 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool bu
     created.live_ = !building && (!parent || parent->live_);
     created.parent_ = parent;
     created.activeInTree_ = !parent || parent->activeInTree_;
-    if (parent) parent->children_.push_back(std::move(object));
-    else roots_.push_back(std::move(object));
+    if (parent)
+        parent->children_.push_back(std::move(object));
+    else
+        roots_.push_back(std::move(object));
     return created;
 }
 
@@ -228,8 +237,10 @@ void Engine::refreshActivation(SceneObject& object) {
         for (auto& ref : componentRefs(object)) {
             Component* c = ref.get();
             if (!c || !self || object.activeInTree_ != active) continue;
-            if (active) activateComponent(*c);
-            else deactivateComponent(*c);
+            if (active)
+                activateComponent(*c);
+            else
+                deactivateComponent(*c);
         }
     }
     if (!self || object.activeInTree_ != active) return;
@@ -347,7 +358,8 @@ void Engine::destroyNow(SceneObject& object) {
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
     if (it == siblings.end()) return nullptr;
     auto owned = std::move(*it);
     siblings.erase(it);
@@ -355,7 +367,9 @@ std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
     return owned;
 }
 
-void Engine::keepAcrossScenes(SceneObject& object) { object.root()->survives_ = true; }
+void Engine::keepAcrossScenes(SceneObject& object) {
+    object.root()->survives_ = true;
+}
 
 void Engine::requestSceneChange(ActiveScene scene, std::function<void()> load) {
     pendingScene_ = std::move(scene);
@@ -374,9 +388,9 @@ void Engine::unloadScene() {
         if (!r->survives_) doomed.emplace_back(*r);
     for (auto& ref : doomed)
         if (SceneObject* o = ref.get()) destroyNow(*o);
-    firstRunQueue_.erase(std::remove_if(firstRunQueue_.begin(), firstRunQueue_.end(),
-                                        [](auto& r) { return !r; }),
-                         firstRunQueue_.end());
+    firstRunQueue_.erase(
+        std::remove_if(firstRunQueue_.begin(), firstRunQueue_.end(), [](auto& r) { return !r; }),
+        firstRunQueue_.end());
 }
 
 SceneObject* Engine::findByPath(std::string_view path) const {
@@ -413,8 +427,12 @@ SceneObject* Engine::findByName(std::string_view name) const {
     return findActive([name](const SceneObject& o) { return o.name_ == name; });
 }
 
-void Engine::addStage(FrameStage& stage) { stages_.push_back(&stage); }
-void Engine::removeStage(FrameStage& stage) { std::erase(stages_, &stage); }
+void Engine::addStage(FrameStage& stage) {
+    stages_.push_back(&stage);
+}
+void Engine::removeStage(FrameStage& stage) {
+    std::erase(stages_, &stage);
+}
 
 void Engine::forEachLive(const std::function<void(Component&)>& visit) {
     std::vector<Ref<Component>> all;

@@ -62,7 +62,8 @@ public:
     void runFrame(double realDelta);
 
     // Objects. A new object is live at once; `building` ones wait for bringToLife.
-    SceneObject& createObject(std::string name, SceneObject* parent = nullptr, bool building = false);
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr,
+                              bool building = false);
     // Copies a template object and its subtree (components with their fields) and brings the
     // copy to life; the copy keeps the template's names and active switches.
     SceneObject& copyObject(const SceneObject& original, Vec3 position, Quat rotation,

@@ -19,6 +19,8 @@ float Random::range(float min, float max) {
     return min + (max - min) * (static_cast<float>(draw) / static_cast<float>(kSteps));
 }
 
-double Random::unit() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+double Random::unit() {
+    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+}
 
 }  // namespace carpark

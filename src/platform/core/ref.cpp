@@ -24,6 +24,8 @@ Tracked::~Tracked() {
     table.freeSlots.push_back(slot_);
 }
 
-uint32_t Tracked::generation() const { return detail::SlotTable::instance().generations[slot_]; }
+uint32_t Tracked::generation() const {
+    return detail::SlotTable::instance().generations[slot_];
+}
 
 }  // namespace carpark

@@ -1,12 +1,13 @@
 #include "core/scene_object.h"
 
-#include "core/engine.h"
-
 #include <stdexcept>
+
+#include "core/engine.h"
 
 namespace carpark {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children and components go first, while this object is still whole.
@@ -45,8 +46,10 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     Quat rotation = transform_.rotation();
     auto self = engine_.detach(*this);
     parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(self));
-    else engine_.roots_.push_back(std::move(self));
+    if (parent)
+        parent->children_.push_back(std::move(self));
+    else
+        engine_.roots_.push_back(std::move(self));
     transform_.markMoved();
     if (keepWorldPose) {
         transform_.setPosition(position);

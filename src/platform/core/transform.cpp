@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/scene_object.h"
@@ -66,7 +65,9 @@ Vec3 Transform::lossyScale() const {
     return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
-Vec3 Transform::toWorldPoint(Vec3 local) const { return Vec3(worldMatrix() * Vec4(local, 1.0f)); }
+Vec3 Transform::toWorldPoint(Vec3 local) const {
+    return Vec3(worldMatrix() * Vec4(local, 1.0f));
+}
 Vec3 Transform::toLocalPoint(Vec3 world) const {
     return Vec3(glm::inverse(worldMatrix()) * Vec4(world, 1.0f));
 }

@@ -42,7 +42,7 @@ struct ProjectSettings {
     ApplicationInfo application;
     ScreenInfo screen;
     DeviceInfo device;
-    std::vector<std::string> buildList = {"Start", "Menu", "Game"};  // scene names by position
+    std::vector<std::string> buildList = {"Start", "Menu", "Game"};    // scene names by position
     std::string storeAddress = "https://store.carparkstudio.example";  // app listings live here
     static void describe(RecordFields<ProjectSettings>& r);
 };

@@ -34,6 +34,8 @@ private:
     std::vector<std::string> errors_;
 };
 
-inline Log& logger() { return Log::instance(); }
+inline Log& logger() {
+    return Log::instance();
+}
 
 }  // namespace carpark

@@ -39,11 +39,13 @@ Vec3 toEulerDegrees(Quat q) {
 Quat nlerp(Quat from, Quat to, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     if (glm::dot(from, to) < 0.0f) to = -to;
-    Quat q{from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
-           from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+    Quat q{from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+           from.z + (to.z - from.z) * t};
     return glm::normalize(q);
 }
 
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+float distance(Vec3 a, Vec3 b) {
+    return glm::length(a - b);
+}
 
 }  // namespace carpark

@@ -11,7 +11,9 @@ namespace carpark {
 
 namespace {
 
-float largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float largest(Vec3 v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 
 // The object's world pose, composed position, rotation and scale up the parent chain: the
 // world checks every static collider's shape each physics step, and this is far cheaper than
@@ -69,7 +71,9 @@ Collider::~Collider() {
     if (world_) world_->remove(*this);
 }
 
-void Collider::onShown() { PhysicsWorld::of(object().engine()).add(*this); }
+void Collider::onShown() {
+    PhysicsWorld::of(object().engine()).add(*this);
+}
 
 void Collider::onHidden() {
     if (world_) world_->remove(*this);
@@ -125,7 +129,9 @@ WorldShape CapsuleCollider::worldShape() const {
     return s;
 }
 
-WorldShape GroundCollider::worldShape() const { return placed(*this, ShapeKind::ground).shape; }
+WorldShape GroundCollider::worldShape() const {
+    return placed(*this, ShapeKind::ground).shape;
+}
 
 namespace {
 const bool registered = [] {
@@ -133,17 +139,17 @@ const bool registered = [] {
         t.field("isTrigger", &Collider::isTrigger);
         t.field("centre", &Collider::centre);
     });
-    registerComponent<BoxCollider, Collider>("BoxCollider", [](TypeBuilder<BoxCollider>& t) {
-        t.field("size", &BoxCollider::size);
-    });
-    registerComponent<SphereCollider, Collider>("SphereCollider", [](TypeBuilder<SphereCollider>& t) {
-        t.field("radius", &SphereCollider::radius);
-    });
-    registerComponent<CapsuleCollider, Collider>("CapsuleCollider", [](TypeBuilder<CapsuleCollider>& t) {
-        t.field("radius", &CapsuleCollider::radius);
-        t.field("height", &CapsuleCollider::height);
-        t.field("axis", &CapsuleCollider::axis);
-    });
+    registerComponent<BoxCollider, Collider>(
+        "BoxCollider", [](TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size); });
+    registerComponent<SphereCollider, Collider>(
+        "SphereCollider",
+        [](TypeBuilder<SphereCollider>& t) { t.field("radius", &SphereCollider::radius); });
+    registerComponent<CapsuleCollider, Collider>("CapsuleCollider",
+                                                 [](TypeBuilder<CapsuleCollider>& t) {
+                                                     t.field("radius", &CapsuleCollider::radius);
+                                                     t.field("height", &CapsuleCollider::height);
+                                                     t.field("axis", &CapsuleCollider::axis);
+                                                 });
     registerComponent<GroundCollider, Collider>("GroundCollider");
     return true;
 }();

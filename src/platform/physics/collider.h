@@ -17,23 +17,23 @@ class PhysicsWorld;
 class Rigidbody;
 
 struct ContactPoint {
-    Vec3 point{0.0f};   // world, on the other collider's surface
-    Vec3 normal{0.0f};  // unit, from the other collider towards this one
+    Vec3 point{0.0f};         // world, on the other collider's surface
+    Vec3 normal{0.0f};        // unit, from the other collider towards this one
     float separation = 0.0f;  // metres; negative while the shapes overlap
 };
 
 // A physical contact that began in the last physics step, as one side sees it. The pointers are
 // valid during the call; keep a Ref to hold on to them.
 struct Contact {
-    Collider* collider = nullptr;       // this side's collider
+    Collider* collider = nullptr;  // this side's collider
     Collider* otherCollider = nullptr;
     SceneObject* otherObject = nullptr;  // the other collider's object
     Rigidbody* otherBody = nullptr;      // the body the other collider moves with; null if static
     std::vector<ContactPoint> points;
-    Vec3 normal{0.0f};                  // the first point's normal
-    Vec3 relativeVelocity{0.0f};        // this side's velocity minus the other's at the first
-                                        // point, just before the step (m/s)
-    float relativeSpeed = 0.0f;         // its length (m/s)
+    Vec3 normal{0.0f};            // the first point's normal
+    Vec3 relativeVelocity{0.0f};  // this side's velocity minus the other's at the first
+                                  // point, just before the step (m/s)
+    float relativeSpeed = 0.0f;   // its length (m/s)
 };
 
 enum class ShapeKind { box, sphere, capsule, ground };
@@ -44,10 +44,10 @@ struct WorldShape {
     ShapeKind kind = ShapeKind::box;
     Vec3 centre{0.0f};
     Quat rotation = kIdentityRotation;
-    Vec3 halfExtents{0.0f};     // box
-    float radius = 0.0f;        // sphere, capsule
-    float halfSegment = 0.0f;   // capsule: half the distance between the two cap centres
-    Axis axis = Axis::y;        // capsule: its long axis, in the collider's own frame
+    Vec3 halfExtents{0.0f};    // box
+    float radius = 0.0f;       // sphere, capsule
+    float halfSegment = 0.0f;  // capsule: half the distance between the two cap centres
+    Axis axis = Axis::y;       // capsule: its long axis, in the collider's own frame
     bool operator==(const WorldShape&) const = default;
 };
 

@@ -12,8 +12,12 @@ inline constexpr int kLayerCount = 32;
 inline constexpr LayerMask kAllLayers = -1;
 
 // A layer outside 0…31 counts as layer 0.
-constexpr int validLayer(int layer) { return layer >= 0 && layer < kLayerCount ? layer : 0; }
-constexpr LayerMask layerBit(int layer) { return static_cast<LayerMask>(1u << validLayer(layer)); }
+constexpr int validLayer(int layer) {
+    return layer >= 0 && layer < kLayerCount ? layer : 0;
+}
+constexpr LayerMask layerBit(int layer) {
+    return static_cast<LayerMask>(1u << validLayer(layer));
+}
 inline bool inLayerMask(LayerMask mask, int layer) {
     return layer >= 0 && layer < kLayerCount && (static_cast<uint32_t>(mask) >> layer & 1u);
 }

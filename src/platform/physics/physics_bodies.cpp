@@ -124,13 +124,15 @@ void PhysicsWorld::Impl::placeSolo(ColliderRecord& record) {
     btCollisionObject& object = *record.object;
     object.setCollisionShape(record.btShape.get());
     object.setWorldTransform(toBt(record.shape.centre, record.shape.rotation));
-    int flags = record.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        record.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (record.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object.setCollisionFlags(flags);
     // Static objects sleep, so Bullet leaves their bounds alone until they are moved; the rest
     // never sleep, so a resting body still feels its car's wheels.
     object.forceActivationState(record.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    record.info = {record.owner, &record, record.trigger, validLayer(record.collider->object().layer())};
+    record.info = {record.owner, &record, record.trigger,
+                   validLayer(record.collider->object().layer())};
     object.setUserPointer(&record.info);
     world.addCollisionObject(&object);
 }
@@ -208,7 +210,8 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& b, bool force) {
         // Frozen where it is, or released from rest.
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
-        rb.velocity = rb.angularVelocity = b.writtenVelocity = b.writtenAngularVelocity = Vec3(0.0f);
+        rb.velocity = rb.angularVelocity = b.writtenVelocity = b.writtenAngularVelocity =
+            Vec3(0.0f);
     }
     if (b.kinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -222,8 +225,10 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& b, bool force) {
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
     body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
-    if (b.useGravity) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (b.useGravity)
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(b.useGravity && !b.kinematic ? world.getGravity() : btVector3(0, 0, 0));
     body.setInterpolationWorldTransform(body.getWorldTransform());
     body.clearForces();

@@ -39,7 +39,8 @@ Vec3 pointVelocity(const ColliderRecord& r, Vec3 at) {
     return b.preVelocity + glm::cross(b.preAngularVelocity, at - b.preCentre);
 }
 
-Side makeSide(const Ref<Collider>& self, const Ref<Collider>& other, const Ref<Rigidbody>& otherBody) {
+Side makeSide(const Ref<Collider>& self, const Ref<Collider>& other,
+              const Ref<Rigidbody>& otherBody) {
     Side s;
     s.self = self;
     s.other = other;
@@ -51,7 +52,9 @@ Event pairEvent(EventKind kind, const PairState& p) {
     return Event{kind, {makeSide(p.a, p.b, p.bodyB), makeSide(p.b, p.a, p.bodyA)}};
 }
 
-Ref<Rigidbody> bodyOf(const ColliderRecord& r) { return r.owner ? Ref<Rigidbody>(r.owner->rigidbody) : Ref<Rigidbody>(); }
+Ref<Rigidbody> bodyOf(const ColliderRecord& r) {
+    return r.owner ? Ref<Rigidbody>(r.owner->rigidbody) : Ref<Rigidbody>();
+}
 
 void deliver(EventKind kind, Side& side) {
     Collider* self = side.self.get();
@@ -75,10 +78,18 @@ void deliver(EventKind kind, Side& side) {
             if (!c || !c->isActiveAndEnabled() || !side.self || !side.other) continue;
             try {
                 switch (kind) {
-                    case EventKind::enter: c->onTriggerBegan(*other); break;
-                    case EventKind::stay: c->onTriggerOngoing(*other); break;
-                    case EventKind::exit: c->onTriggerEnded(*other); break;
-                    case EventKind::contact: c->onContact(side.contact); break;
+                    case EventKind::enter:
+                        c->onTriggerBegan(*other);
+                        break;
+                    case EventKind::stay:
+                        c->onTriggerOngoing(*other);
+                        break;
+                    case EventKind::exit:
+                        c->onTriggerEnded(*other);
+                        break;
+                    case EventKind::contact:
+                        c->onContact(side.contact);
+                        break;
                 }
             } catch (const std::exception& e) {
                 logger().exception(e.what(), c->describe());
@@ -100,7 +111,8 @@ void PhysicsWorld::Impl::deliverEvents() {
         ColliderRecord* r1 = colliderAt(m->getBody1(), m->getContactPoint(0).m_index1);
         if (!r0 || !r1 || r0 == r1) continue;
         const bool swapped = r0->serial > r1->serial;
-        Touch& t = current[swapped ? PairKey{r1->serial, r0->serial} : PairKey{r0->serial, r1->serial}];
+        Touch& t =
+            current[swapped ? PairKey{r1->serial, r0->serial} : PairKey{r0->serial, r1->serial}];
         if (!t.a) {
             t.a = swapped ? r1 : r0;
             t.b = swapped ? r0 : r1;
@@ -111,8 +123,10 @@ void PhysicsWorld::Impl::deliverEvents() {
             t.minSeparation = std::min(t.minSeparation, p.getDistance());
             // Bullet's normal points from body 1 towards body 0.
             const Vec3 normal = toVec(p.m_normalWorldOnB);
-            if (swapped) t.pointsForA.push_back({toVec(p.getPositionWorldOnA()), -normal, p.getDistance()});
-            else t.pointsForA.push_back({toVec(p.getPositionWorldOnB()), normal, p.getDistance()});
+            if (swapped)
+                t.pointsForA.push_back({toVec(p.getPositionWorldOnA()), -normal, p.getDistance()});
+            else
+                t.pointsForA.push_back({toVec(p.getPositionWorldOnB()), normal, p.getDistance()});
         }
     }
 
@@ -122,7 +136,8 @@ void PhysicsWorld::Impl::deliverEvents() {
     auto was = touching.begin();
     auto now = current.begin();
     while (was != touching.end() || now != current.end()) {
-        const bool onlyOld = now == current.end() || (was != touching.end() && was->first < now->first);
+        const bool onlyOld =
+            now == current.end() || (was != touching.end() && was->first < now->first);
         if (onlyOld) {
             // Apart, unless both are still in the world and the points went missing only briefly.
             PairState p = was->second;
@@ -137,7 +152,12 @@ void PhysicsWorld::Impl::deliverEvents() {
         }
         const bool wasTouching = was != touching.end() && was->first == now->first;
         Touch& t = now->second;
-        PairState p{t.a->collider, t.b->collider, bodyOf(*t.a), bodyOf(*t.b), t.a->trigger || t.b->trigger, 0};
+        PairState p{t.a->collider,
+                    t.b->collider,
+                    bodyOf(*t.a),
+                    bodyOf(*t.b),
+                    t.a->trigger || t.b->trigger,
+                    0};
         // A trigger is entered once the shapes overlap; a solid contact begins as soon as Bullet
         // sees the pair within its breaking distance, so the approach speed is the one before
         // the solver stopped it.
@@ -152,7 +172,8 @@ void PhysicsWorld::Impl::deliverEvents() {
                 Contact& cb = e.sides[1].contact;
                 ca.points = t.pointsForA;
                 for (const auto& q : t.pointsForA)
-                    cb.points.push_back({q.point + q.normal * q.separation, -q.normal, q.separation});
+                    cb.points.push_back(
+                        {q.point + q.normal * q.separation, -q.normal, q.separation});
                 const ContactPoint& first = t.pointsForA.front();
                 const Vec3 at = first.point + first.normal * (first.separation * 0.5f);
                 ca.normal = first.normal;

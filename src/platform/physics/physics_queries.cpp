@@ -12,7 +12,8 @@ namespace {
 constexpr float kTiny = 1e-3f;
 }  // namespace
 
-ColliderRecord* PhysicsWorld::Impl::colliderAt(const btCollisionObject* object, int childIndex) const {
+ColliderRecord* PhysicsWorld::Impl::colliderAt(const btCollisionObject* object,
+                                               int childIndex) const {
     const ObjectInfo* info = infoOf(object);
     if (!info) return nullptr;
     if (info->solo) return info->solo;
@@ -34,17 +35,22 @@ struct BoxProbe : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!info) return false;
-        auto asked = [this](const ColliderRecord* r) { return (mask & layerBit(r->collider->object().layer())) != 0; };
+        auto asked = [this](const ColliderRecord* r) {
+            return (mask & layerBit(r->collider->object().layer())) != 0;
+        };
         if (info->solo) return asked(info->solo);
-        return !info->body || std::any_of(info->body->children.begin(), info->body->children.end(), asked);
+        return !info->body ||
+               std::any_of(info->body->children.begin(), info->body->children.end(), asked);
     }
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int,
+                             int i0, const btCollisionObjectWrapper* w1, int, int i1) override {
         if (point.getDistance() > 0) return 0;
         const bool firstIsProbe = w0->getCollisionObject() == probe;
         const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
-        ColliderRecord* record = impl->colliderAt(other->getCollisionObject(), firstIsProbe ? i1 : i0);
-        if (record && (mask & layerBit(record->collider->object().layer()))) found.push_back(record);
+        ColliderRecord* record =
+            impl->colliderAt(other->getCollisionObject(), firstIsProbe ? i1 : i0);
+        if (record && (mask & layerBit(record->collider->object().layer())))
+            found.push_back(record);
         return 0;
     }
 };
@@ -61,7 +67,8 @@ struct RayProbe : btCollisionWorld::RayResultCallback {
         const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return info && (triggers || !info->trigger) && !(ignore && info->body == ignore);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* record = impl->colliderAt(r.m_collisionObject, child);
         if (!record || !(mask & layerBit(record->collider->object().layer())) ||
@@ -70,15 +77,17 @@ struct RayProbe : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = record;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
 
 }  // namespace
 
-std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 centre, Vec3 halfSize, Quat rotation, LayerMask mask) {
+std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 centre, Vec3 halfSize, Quat rotation,
+                                                LayerMask mask) {
     impl_->settle();
     impl_->pushTransforms();
     btBoxShape box(toBt(glm::max(glm::abs(halfSize), Vec3(kTiny))));
@@ -106,10 +115,12 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     impl_->pushTransforms();
     const float length = glm::length(direction);
     if (length <= 0.0f || maxDistance <= 0.0f) return std::nullopt;
-    return castRay(origin, origin + direction * (maxDistance / length), mask, includeTriggers, ignore);
+    return castRay(origin, origin + direction * (maxDistance / length), mask, includeTriggers,
+                   ignore);
 }
 
-std::optional<RaycastHit> PhysicsWorld::castRay(Vec3 from, Vec3 to, LayerMask mask, bool includeTriggers,
+std::optional<RaycastHit> PhysicsWorld::castRay(Vec3 from, Vec3 to, LayerMask mask,
+                                                bool includeTriggers,
                                                 const Rigidbody* ignore) const {
     RayProbe callback;
     callback.impl = impl_.get();

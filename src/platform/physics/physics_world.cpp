@@ -8,17 +8,22 @@ using namespace physics_detail;
 
 namespace {
 
-bool dynamic(const ObjectInfo& o) { return o.body && !o.body->kinematic; }
+bool dynamic(const ObjectInfo& o) {
+    return o.body && !o.body->kinematic;
+}
 
 }  // namespace
 
-bool physics_detail::meets(const ObjectInfo& a, const ObjectInfo& b, const CollisionMatrix& matrix) {
+bool physics_detail::meets(const ObjectInfo& a, const ObjectInfo& b,
+                           const CollisionMatrix& matrix) {
     if (a.body == b.body) return false;  // one body's own colliders, or two static ones
     if (!matrix.collides(a.layer, b.layer)) return false;
     return a.trigger || b.trigger || dynamic(a) || dynamic(b);
 }
 
-PhysicsWorld& PhysicsWorld::of(Engine& engine) { return engine.subsystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+    return engine.subsystem<PhysicsWorld>();
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     impl_->matrix = &matrix_;
@@ -39,7 +44,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+    return toVec(impl_->world.getGravity());
+}
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
     impl_->world.setGravity(toBt(gravity));
@@ -47,7 +54,9 @@ void PhysicsWorld::setGravity(Vec3 gravity) {
         if (b->inWorld && b->useGravity && !b->kinematic) b->body->setGravity(toBt(gravity));
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::native() { return impl_->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::native() {
+    return impl_->world;
+}
 
 void PhysicsWorld::add(Collider& collider) {
     if (collider.world_) return;

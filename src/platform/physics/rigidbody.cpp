@@ -13,7 +13,9 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->remove(*this);
 }
 
-void Rigidbody::onShown() { PhysicsWorld::of(object().engine()).add(*this); }
+void Rigidbody::onShown() {
+    PhysicsWorld::of(object().engine()).add(*this);
+}
 
 void Rigidbody::onHidden() {
     if (world_) world_->remove(*this);

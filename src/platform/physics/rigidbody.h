@@ -16,14 +16,14 @@ class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
 
-    float mass = 1.0f;            // kg
-    float drag = 0.0f;            // linear damping, 0…1 of the velocity lost per second
-    float angularDrag = 0.05f;    // angular damping, likewise
+    float mass = 1.0f;          // kg
+    float drag = 0.0f;          // linear damping, 0…1 of the velocity lost per second
+    float angularDrag = 0.05f;  // angular damping, likewise
     bool useGravity = true;
     bool isKinematic = false;
-    Vec3 velocity{0.0f};          // m/s, world; read back after every physics step
-    Vec3 angularVelocity{0.0f};   // rad/s, world; likewise
-    Vec3 centreOfMass{0.0f};      // object-local
+    Vec3 velocity{0.0f};         // m/s, world; read back after every physics step
+    Vec3 angularVelocity{0.0f};  // rad/s, world; likewise
+    Vec3 centreOfMass{0.0f};     // object-local
 
     // Kinematic: the body freezes where it is now (its velocities drop to zero) until released;
     // released, it moves under physics again from rest. Takes effect at once.

@@ -14,19 +14,29 @@
 
 namespace carpark::physics_detail {
 
-inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quat toQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-inline btTransform toBt(Vec3 position, Quat rotation) { return btTransform(toBt(rotation), toBt(position)); }
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+inline btTransform toBt(Vec3 position, Quat rotation) {
+    return btTransform(toBt(rotation), toBt(position));
+}
 
 struct BodyRecord;
 struct ColliderRecord;
 
 // What a Bullet collision object's user pointer leads to.
 struct ObjectInfo {
-    BodyRecord* body = nullptr;        // the rigidbody it moves with (its own, for a body), or null
-    ColliderRecord* solo = nullptr;    // the collider, when it is a collision object of its own
+    BodyRecord* body = nullptr;      // the rigidbody it moves with (its own, for a body), or null
+    ColliderRecord* solo = nullptr;  // the collider, when it is a collision object of its own
     bool trigger = false;
     int layer = 0;
 };
@@ -146,7 +156,8 @@ struct PhysicsWorld::Impl {
     void readdAll();
     physics_detail::BodyRecord* ownerOf(const Collider& collider) const;
     // physics_queries.cpp
-    physics_detail::ColliderRecord* colliderAt(const btCollisionObject* object, int childIndex) const;
+    physics_detail::ColliderRecord* colliderAt(const btCollisionObject* object,
+                                               int childIndex) const;
     // physics_events.cpp
     void deliverEvents();
 };

@@ -17,10 +17,13 @@
 namespace carpark {
 
 namespace {
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
-Picture::Picture(int w, int h, Color fill) : width(w), height(h), pixels(static_cast<size_t>(w * h) * 4) {
+Picture::Picture(int w, int h, Color fill)
+    : width(w), height(h), pixels(static_cast<size_t>(w * h) * 4) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) setPixel(x, y, fill);
 }
@@ -53,8 +56,8 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
 
 std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                          &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return std::nullopt;
     Picture picture;
     picture.width = w;

@@ -11,12 +11,14 @@
 
 namespace carpark {
 
-void Camera::onCreate() { RenderSystem::of(object().engine()); }
+void Camera::onCreate() {
+    RenderSystem::of(object().engine());
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     if (worldToCamera_) return *worldToCamera_;
-    const Mat4 cameraToWorld = glm::translate(Mat4(1.0f), transform().position()) *
-                               glm::mat4_cast(transform().rotation());
+    const Mat4 cameraToWorld =
+        glm::translate(Mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
     return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
 }
 
@@ -24,13 +26,16 @@ Mat4 Camera::projectionMatrix() const {
     if (projection_) return *projection_;
     if (orthographic) {
         const float halfWidth = orthographicSize * aspect;
-        return glm::ortho(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClip, farClip);
+        return glm::ortho(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClip,
+                          farClip);
     }
     return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
 namespace {
-float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+float sign(float v) {
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
 
 // Calls `step` on every shown component of `object`, logging what it throws, so that one
 // failing component neither stops the others nor the render.
@@ -52,9 +57,11 @@ void forEachShown(SceneObject& object, Step step) {
 
 Mat4 Camera::obliqueProjection(Vec4 clipPlane) const {
     Mat4 projection = projectionMatrix();
-    const Vec4 corner = glm::inverse(projection) * Vec4(sign(clipPlane.x), sign(clipPlane.y), 1.0f, 1.0f);
+    const Vec4 corner =
+        glm::inverse(projection) * Vec4(sign(clipPlane.x), sign(clipPlane.y), 1.0f, 1.0f);
     const Vec4 scaled = clipPlane * (2.0f / glm::dot(clipPlane, corner));
-    for (int column = 0; column < 4; ++column) projection[column][2] = scaled[column] - projection[column][3];
+    for (int column = 0; column < 4; ++column)
+        projection[column][2] = scaled[column] - projection[column][3];
     return projection;
 }
 
@@ -70,12 +77,14 @@ void Camera::render() {
     {
         RenderSystem::Rendering rendering(system, *this);
         for (auto& ref : seen)
-            if (SceneObject* o = ref.get()) forEachShown(*o, [this](Component& c) { c.onBeforeRender(*this); });
+            if (SceneObject* o = ref.get())
+                forEachShown(*o, [this](Component& c) { c.onBeforeRender(*this); });
         std::vector<Renderer*> drawn;
         for (auto& ref : seen)
             if (SceneObject* o = ref.get(); o && o->activeInTree())
                 for (const auto& c : o->components())
-                    if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled()) drawn.push_back(r);
+                    if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled())
+                        drawn.push_back(r);
         system.backend().draw(*this, drawn, system.invertCulling);
     }
     forEachShown(object(), [this](Component& c) {

@@ -15,7 +15,6 @@ namespace carpark {
 
 enum class ClearMode { skyBox = 1, solidColour = 2, depthOnly = 3, nothing = 4 };
 
-
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees

@@ -21,14 +21,20 @@ auto valueOr(const Map& map, std::string_view key, typename Map::mapped_type fal
 }
 }  // namespace
 
-int Material::getInt(std::string_view property) const { return valueOr(ints, property, 0); }
-float Material::getFloat(std::string_view property) const { return valueOr(floats, property, 0.0f); }
+int Material::getInt(std::string_view property) const {
+    return valueOr(ints, property, 0);
+}
+float Material::getFloat(std::string_view property) const {
+    return valueOr(floats, property, 0.0f);
+}
 
 void Material::enableKeyword(const std::string& keyword) {
     if (!isKeywordEnabled(keyword)) keywords.push_back(keyword);
 }
 
-void Material::disableKeyword(std::string_view keyword) { std::erase(keywords, keyword); }
+void Material::disableKeyword(std::string_view keyword) {
+    std::erase(keywords, keyword);
+}
 
 bool Material::isKeywordEnabled(std::string_view keyword) const {
     return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();

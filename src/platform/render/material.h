@@ -40,7 +40,9 @@ struct Material {
 
     bool hasPicture(std::string_view property) const { return pictures.contains(property); }
     PictureRef picture(std::string_view property) const;
-    void setPicture(const std::string& property, PictureRef picture) { pictures[property] = std::move(picture); }
+    void setPicture(const std::string& property, PictureRef picture) {
+        pictures[property] = std::move(picture);
+    }
 
     // Main colour and float properties between `from` and `to` by t (clamped to 0…1); a float
     // only one of them has keeps its value. Everything else stays as it is.

@@ -9,12 +9,13 @@ void ParticleSystem::onShown() {
 }
 
 namespace {
-const bool registered = registerComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
-    t.field("playOnShown", &ParticleSystem::playOnShown);
-    t.field("playing", &ParticleSystem::playing);
-    t.operation("Play", &ParticleSystem::Play);
-    t.operation("Stop", &ParticleSystem::Stop);
-});
+const bool registered =
+    registerComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
+        t.field("playOnShown", &ParticleSystem::playOnShown);
+        t.field("playing", &ParticleSystem::playing);
+        t.operation("Play", &ParticleSystem::Play);
+        t.operation("Stop", &ParticleSystem::Stop);
+    });
 }  // namespace
 
 }  // namespace carpark

@@ -20,14 +20,16 @@ public:
     virtual ~RenderBackend() = default;
     // Draws `visible` as `camera` sees it into its target (the screen when it has none);
     // `invertCulling` swaps front and back faces, for views through a mirror.
-    virtual void draw(const Camera& camera, const std::vector<Renderer*>& visible, bool invertCulling) = 0;
+    virtual void draw(const Camera& camera, const std::vector<Renderer*>& visible,
+                      bool invertCulling) = 0;
 };
 
 // Without a screen: a target is filled with the background colour when the camera clears to
 // its sky box or a solid colour, and kept otherwise.
 class HeadlessRenderBackend : public RenderBackend {
 public:
-    void draw(const Camera& camera, const std::vector<Renderer*>& visible, bool invertCulling) override;
+    void draw(const Camera& camera, const std::vector<Renderer*>& visible,
+              bool invertCulling) override;
 };
 
 class RenderSystem : public FrameStage {
@@ -49,7 +51,9 @@ public:
     // Marks `camera` as rendering for its lifetime.
     class Rendering {
     public:
-        Rendering(RenderSystem& system, Camera& camera) : system_(system) { system_.rendering_.push_back(&camera); }
+        Rendering(RenderSystem& system, Camera& camera) : system_(system) {
+            system_.rendering_.push_back(&camera);
+        }
         ~Rendering() { system_.rendering_.pop_back(); }
         Rendering(const Rendering&) = delete;
         Rendering& operator=(const Rendering&) = delete;

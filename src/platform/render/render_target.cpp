@@ -5,7 +5,9 @@
 namespace carpark {
 
 namespace {
-bool validSide(int side) { return side >= 1 && side <= kMaxRenderTargetSide; }
+bool validSide(int side) {
+    return side >= 1 && side <= kMaxRenderTargetSide;
+}
 }  // namespace
 
 RenderTargetRef makeRenderTarget(int width, int height, int depthBits) {
@@ -38,13 +40,15 @@ RenderTargetRef Codec<RenderTargetRef>::read(const json& j, const ReadContext*) 
     if (!j.is_object()) conversionFailure("an object", j);
     auto side = [&](const char* key) {
         auto it = j.find(key);
-        if (it == j.end()) throw ConversionError(std::string("render target without \"") + key + "\"");
+        if (it == j.end())
+            throw ConversionError(std::string("render target without \"") + key + "\"");
         return Codec<int>::read(*it);
     };
     const int width = side("width");
     const int height = side("height");
     if (!validSide(width) || !validSide(height))
-        throw ConversionError("render target size outside 1 to " + std::to_string(kMaxRenderTargetSide));
+        throw ConversionError("render target size outside 1 to " +
+                              std::to_string(kMaxRenderTargetSide));
     auto target = makeRenderTarget(width, height, Codec<int>::read(j.value("depthBits", json(0))));
     target->name = Codec<std::string>::read(j.value("name", json("")));
     return target;

@@ -26,7 +26,15 @@ struct RoutineHandle {
     bool operator==(const RoutineHandle&) const = default;
 };
 
-enum class WaitKind : uint8_t { none, nextFrame, endOfFrame, gameSeconds, realSeconds, condition, inner };
+enum class WaitKind : uint8_t {
+    none,
+    nextFrame,
+    endOfFrame,
+    gameSeconds,
+    realSeconds,
+    condition,
+    inner
+};
 
 class Routine {
 public:
@@ -99,10 +107,18 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter nextFrame() { return {WaitKind::nextFrame, 0.0, {}}; }
-inline WaitAwaiter endOfFrame() { return {WaitKind::endOfFrame, 0.0, {}}; }
-inline WaitAwaiter waitSeconds(double gameSeconds) { return {WaitKind::gameSeconds, gameSeconds, {}}; }
-inline WaitAwaiter waitRealSeconds(double seconds) { return {WaitKind::realSeconds, seconds, {}}; }
+inline WaitAwaiter nextFrame() {
+    return {WaitKind::nextFrame, 0.0, {}};
+}
+inline WaitAwaiter endOfFrame() {
+    return {WaitKind::endOfFrame, 0.0, {}};
+}
+inline WaitAwaiter waitSeconds(double gameSeconds) {
+    return {WaitKind::gameSeconds, gameSeconds, {}};
+}
+inline WaitAwaiter waitRealSeconds(double seconds) {
+    return {WaitKind::realSeconds, seconds, {}};
+}
 inline WaitAwaiter waitFor(std::function<bool()> condition) {
     return {WaitKind::condition, 0.0, std::move(condition)};
 }

@@ -101,14 +101,18 @@ void RoutineScheduler::unpark(Routine::promise_type& p) {
 bool RoutineScheduler::due(const Routine::promise_type& p) const {
     if (p.top->cancelled) return false;
     switch (p.wait) {
-        case WaitKind::endOfFrame: return true;
-        case WaitKind::nextFrame: return clock_.frame > p.parkedFrame;
+        case WaitKind::endOfFrame:
+            return true;
+        case WaitKind::nextFrame:
+            return clock_.frame > p.parkedFrame;
         case WaitKind::gameSeconds:
             return clock_.frame > p.parkedFrame && clock_.gameTime + kTimeEpsilon >= p.until;
         case WaitKind::realSeconds:
             return clock_.frame > p.parkedFrame && clock_.realTime + kTimeEpsilon >= p.until;
-        case WaitKind::condition: return clock_.frame > p.parkedFrame && p.condition();
-        default: return false;
+        case WaitKind::condition:
+            return clock_.frame > p.parkedFrame && p.condition();
+        default:
+            return false;
     }
 }
 
@@ -141,14 +145,18 @@ void RoutineScheduler::resumeList(std::vector<Routine::promise_type*>& list, boo
     list.resize(kept);
 }
 
-void RoutineScheduler::resumeFrameWaits() { resumeList(frameWaits_, false); }
-void RoutineScheduler::resumeEndOfFrameWaits() { resumeList(endWaits_, true); }
+void RoutineScheduler::resumeFrameWaits() {
+    resumeList(frameWaits_, false);
+}
+void RoutineScheduler::resumeEndOfFrameWaits() {
+    resumeList(endWaits_, true);
+}
 
 std::size_t RoutineScheduler::parkedCount() const {
-    return static_cast<size_t>(std::count_if(frameWaits_.begin(), frameWaits_.end(),
-                                             [](auto* p) { return p != nullptr; }) +
-                               std::count_if(endWaits_.begin(), endWaits_.end(),
-                                             [](auto* p) { return p != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(frameWaits_.begin(), frameWaits_.end(),
+                      [](auto* p) { return p != nullptr; }) +
+        std::count_if(endWaits_.begin(), endWaits_.end(), [](auto* p) { return p != nullptr; }));
 }
 
 }  // namespace carpark

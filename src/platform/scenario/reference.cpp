@@ -35,11 +35,13 @@ std::string joinedLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-Resolved builtIn(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks) {
+Resolved builtIn(Engine& engine, const std::string& ref,
+                 const std::vector<std::string>& earlierLinks) {
     Engine& e = engine;
     auto key = [&](const char* prefix) { return ref.substr(std::string(prefix).size()); };
     if (ref.starts_with("store.int.")) return plain(e.store().getInt(key("store.int.")));
-    if (ref.starts_with("store.float.")) return plain(shortestDecimal(e.store().getFloat(key("store.float."))));
+    if (ref.starts_with("store.float."))
+        return plain(shortestDecimal(e.store().getFloat(key("store.float."))));
     if (ref.starts_with("store.string.")) return plain(e.store().getString(key("store.string.")));
     if (ref == "scene.name") return plain(engine.activeScene().name);
     if (ref == "scene.index") return plain(engine.activeScene().buildIndex);
@@ -59,8 +61,8 @@ Resolved builtIn(Engine& engine, const std::string& ref, const std::vector<std::
 }
 
 bool isBuiltIn(const std::string& head) {
-    return head == "store" || head == "scene" || head == "time" || head == "log" || head == "links" ||
-           head == "vehicle";
+    return head == "store" || head == "scene" || head == "time" || head == "log" ||
+           head == "links" || head == "vehicle";
 }
 
 Component& singleLive(const std::string& typeName) {
@@ -68,11 +70,13 @@ Component& singleLive(const std::string& typeName) {
     if (!type) throw ReferenceError("no component type named \"" + typeName + "\"");
     auto live = liveInstances(*type);
     if (live.size() != 1)
-        throw ReferenceError(std::to_string(live.size()) + " live components of type " + typeName + ", not one");
+        throw ReferenceError(std::to_string(live.size()) + " live components of type " + typeName +
+                             ", not one");
     return *live.front();
 }
 
-Resolved field(const std::vector<FieldInfo>& fields, void* owner, const std::string& name, const std::string& where) {
+Resolved field(const std::vector<FieldInfo>& fields, void* owner, const std::string& name,
+               const std::string& where) {
     for (const auto& f : fields) {
         if (f.name != name) continue;
         Resolved r;
@@ -118,7 +122,8 @@ Resolved step(const Resolved& at, const std::string& name) {
     const FieldView& v = at.view;
     if (v.object) return objectStep(*v.object, name);
     if (auto* car = dynamic_cast<CarController*>(v.component)) return carStep(*car, name);
-    if (v.component) return field(v.component->type().fields, v.component, name, v.component->describe());
+    if (v.component)
+        return field(v.component->type().fields, v.component, name, v.component->describe());
     if (v.fields) return field(*v.fields, v.record, name, "the record " + v.value.dump());
     if (v.value.is_object() && v.value.contains(name)) return plain(v.value[name]);
     throw ReferenceError(v.value.dump() + " has no field \"" + name + "\"");
@@ -140,11 +145,13 @@ CarController& activeCar(Engine& engine) {
     std::vector<CarController*> cars = engine.findAll<CarController>();
     std::erase_if(cars, [](CarController* c) { return !c->isActiveAndEnabled(); });
     if (cars.size() != 1)
-        throw ReferenceError(std::to_string(cars.size()) + " active car controllers in the scene, not one");
+        throw ReferenceError(std::to_string(cars.size()) +
+                             " active car controllers in the scene, not one");
     return *cars.front();
 }
 
-Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks) {
+Resolved resolve(Engine& engine, const std::string& ref,
+                 const std::vector<std::string>& earlierLinks) {
     std::size_t end = ref.find_first_of(".[");
     std::string head = ref.substr(0, end);
     if (head.empty()) throw ReferenceError("empty reference");
@@ -185,7 +192,8 @@ Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::
 
 namespace {
 bool near(const json& a, const json& b) {
-    if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= 0.0001;
+    if (a.is_number() && b.is_number())
+        return std::fabs(a.get<double>() - b.get<double>()) <= 0.0001;
     if (a.is_array() && b.is_array()) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)

@@ -35,7 +35,8 @@ struct Resolved {
 };
 
 // `links` are the addresses opened before the current run began (an app restart keeps them).
-Resolved resolve(Engine& engine, const std::string& ref, const std::vector<std::string>& earlierLinks);
+Resolved resolve(Engine& engine, const std::string& ref,
+                 const std::vector<std::string>& earlierLinks);
 
 // The one car controller active and enabled in the scene, which the player drives.
 CarController& activeCar(Engine& engine);

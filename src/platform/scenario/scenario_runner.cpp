@@ -45,14 +45,20 @@ std::vector<std::string> words(const std::string& line) {
         for (; i < line.size(); ++i) {
             char c = line[i];
             if (quoted) {
-                if (c == '\\') ++i;
-                else if (c == '"') quoted = false;
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    quoted = false;
                 continue;
             }
-            if (c == '"') quoted = true;
-            else if (c == '{' || c == '[') ++depth;
-            else if (c == '}' || c == ']') --depth;
-            else if (depth <= 0 && (std::isspace(static_cast<unsigned char>(c)) || c == '#')) break;
+            if (c == '"')
+                quoted = true;
+            else if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
+            else if (depth <= 0 && (std::isspace(static_cast<unsigned char>(c)) || c == '#'))
+                break;
         }
         if (quoted) throw ReferenceError("unterminated text in double quotes");
         out.push_back(line.substr(start, i - start));
@@ -64,7 +70,9 @@ json literal(const std::string& word) {
     try {
         return json::parse(word);
     } catch (const json::parse_error&) {
-        throw ReferenceError("\"" + word + "\" is not a value (a number, true, false, null or a text in double quotes)");
+        throw ReferenceError(
+            "\"" + word +
+            "\" is not a value (a number, true, false, null or a text in double quotes)");
     }
 }
 
@@ -78,8 +86,10 @@ class Run {
 public:
     Run(const fs::path& script, const ScenarioOptions& options, std::ostream& out)
         : script_(script), options_(options), out_(out) {
-        if (options.dataDir.empty()) temporary_ = dataDir_ = temporaryFolder();
-        else dataDir_ = options.dataDir;
+        if (options.dataDir.empty())
+            temporary_ = dataDir_ = temporaryFolder();
+        else
+            dataDir_ = options.dataDir;
         fs::create_directories(dataDir_);
         logger().clear();
     }
@@ -100,7 +110,8 @@ public:
                 if (w.empty()) continue;
                 command(w);
             } catch (const std::exception& e) {
-                report(false, text.substr(text.find_first_not_of(" \t")), std::string("could not run: ") + e.what());
+                report(false, text.substr(text.find_first_not_of(" \t")),
+                       std::string("could not run: ") + e.what());
                 break;
             }
         }
@@ -112,11 +123,11 @@ private:
 
     void command(const Words& w) {
         static const std::map<std::string, void (Run::*)(const Words&)> commands = {
-            {"boot", &Run::boot},     {"reboot", &Run::reboot},   {"store", &Run::writeStore},
-            {"frames", &Run::frames}, {"wait", &Run::wait},       {"waitgame", &Run::waitGame},
-            {"until", &Run::until},   {"tap", &Run::tap},         {"toggle", &Run::toggle},
-            {"slide", &Run::slide},   {"call", &Run::call},       {"set", &Run::set},
-            {"expect", &Run::expect}, {"drive", &Run::drive},     {"gear", &Run::gear},
+            {"boot", &Run::boot},           {"reboot", &Run::reboot}, {"store", &Run::writeStore},
+            {"frames", &Run::frames},       {"wait", &Run::wait},     {"waitgame", &Run::waitGame},
+            {"until", &Run::until},         {"tap", &Run::tap},       {"toggle", &Run::toggle},
+            {"slide", &Run::slide},         {"call", &Run::call},     {"set", &Run::set},
+            {"expect", &Run::expect},       {"drive", &Run::drive},   {"gear", &Run::gear},
             {"autopilot", &Run::autopilot},
         };
         auto it = commands.find(w[0]);
@@ -125,7 +136,8 @@ private:
     }
 
     static void arity(const Words& w, std::size_t least, std::size_t most, const char* form) {
-        if (w.size() < least || w.size() > most) throw ReferenceError(std::string("expected ") + form);
+        if (w.size() < least || w.size() > most)
+            throw ReferenceError(std::string("expected ") + form);
     }
 
     Engine& engine() {
@@ -183,17 +195,22 @@ private:
     void writeStore(const Words& w) {
         arity(w, 4, 4, "store int|float|string KEY VALUE");
         json value = literal(w[3]);
-        if (w[1] == "int") store().setInt(w[2], Codec<int32_t>::read(value));
-        else if (w[1] == "float") store().setFloat(w[2], Codec<float>::read(value));
-        else if (w[1] == "string") store().setString(w[2], Codec<std::string>::read(value));
-        else throw ReferenceError("store takes int, float or string, not \"" + w[1] + "\"");
+        if (w[1] == "int")
+            store().setInt(w[2], Codec<int32_t>::read(value));
+        else if (w[1] == "float")
+            store().setFloat(w[2], Codec<float>::read(value));
+        else if (w[1] == "string")
+            store().setString(w[2], Codec<std::string>::read(value));
+        else
+            throw ReferenceError("store takes int, float or string, not \"" + w[1] + "\"");
     }
 
     void frame() { engine().runFrame(1.0 / options_.fps); }
 
     static double seconds(const std::string& word) {
         json value = literal(word);
-        if (!value.is_number() || value.get<double>() < 0) throw ReferenceError("\"" + word + "\" is not a number of seconds");
+        if (!value.is_number() || value.get<double>() < 0)
+            throw ReferenceError("\"" + word + "\" is not a number of seconds");
         return value.get<double>();
     }
 
@@ -214,14 +231,16 @@ private:
         double until = engine().clock().gameTime + seconds(w[1]);
         for (int n = 0; engine().clock().gameTime + kTimeEpsilon < until; ++n) {
             if (n == kGameTimeFrameLimit)
-                throw ReferenceError("game time did not reach its mark in " + std::to_string(kGameTimeFrameLimit) +
-                                     " frames (time scale " + std::to_string(engine().timeScale()) + ")");
+                throw ReferenceError("game time did not reach its mark in " +
+                                     std::to_string(kGameTimeFrameLimit) + " frames (time scale " +
+                                     std::to_string(engine().timeScale()) + ")");
             frame();
         }
     }
 
     json value(const std::string& word) {
-        if (word.starts_with('@')) return resolve(engine(), word.substr(1), earlierLinks_).view.value;
+        if (word.starts_with('@'))
+            return resolve(engine(), word.substr(1), earlierLinks_).view.value;
         return literal(word);
     }
 
@@ -229,17 +248,20 @@ private:
         arity(w, 4, 4, "expect REF OP VALUE");
         json found = resolve(engine(), w[1], earlierLinks_).view.value;
         json expected = value(w[3]);
-        report(compare(found, w[2], expected), "expect " + w[1] + " " + w[2] + " " + w[3], "found " + found.dump());
+        report(compare(found, w[2], expected), "expect " + w[1] + " " + w[2] + " " + w[3],
+               "found " + found.dump());
     }
 
     void until(const Words& w) {
         bool within = w.size() == 6 && w[4] == "within";
-        if (w.size() != 4 && !within) throw ReferenceError("expected until REF OP VALUE [within SECONDS]");
+        if (w.size() != 4 && !within)
+            throw ReferenceError("expected until REF OP VALUE [within SECONDS]");
         double limit = engine().clock().realTime + (within ? seconds(w[5]) : kDefaultUntilSeconds);
         std::string what = "until " + w[1] + " " + w[2] + " " + w[3];
         for (;;) {
             json found = resolve(engine(), w[1], earlierLinks_).view.value;
-            if (compare(found, w[2], value(w[3]))) return report(true, what, "found " + found.dump());
+            if (compare(found, w[2], value(w[3])))
+                return report(true, what, "found " + found.dump());
             if (engine().clock().realTime + kTimeEpsilon >= limit)
                 return report(false, what, "found " + found.dump() + " when the time ran out");
             frame();
@@ -255,10 +277,12 @@ private:
         throw ReferenceError(ref + " names no component with the operation \"" + operation + "\"");
     }
 
-    void invoke(const std::string& ref, const std::string& operation, const std::vector<json>& arguments) {
+    void invoke(const std::string& ref, const std::string& operation,
+                const std::vector<json>& arguments) {
         Component& target = component(ref, operation);
         const OperationInfo* op = target.type().operation(operation);
-        if (!op) throw ReferenceError(target.describe() + " has no operation \"" + operation + "\"");
+        if (!op)
+            throw ReferenceError(target.describe() + " has no operation \"" + operation + "\"");
         op->invoke(target, arguments);
     }
 
@@ -269,7 +293,8 @@ private:
 
     void toggle(const Words& w) {
         arity(w, 3, 3, "toggle REF on|off");
-        if (w[2] != "on" && w[2] != "off") throw ReferenceError("toggle takes on or off, not \"" + w[2] + "\"");
+        if (w[2] != "on" && w[2] != "off")
+            throw ReferenceError("toggle takes on or off, not \"" + w[2] + "\"");
         invoke(w[1], "Choose", {w[2] == "on"});
     }
 
@@ -316,7 +341,8 @@ private:
 
     void autopilot(const Words& w) {
         arity(w, 2, 2, "autopilot on|off");
-        if (w[1] != "on" && w[1] != "off") throw ReferenceError("autopilot takes on or off, not \"" + w[1] + "\"");
+        if (w[1] != "on" && w[1] != "off")
+            throw ReferenceError("autopilot takes on or off, not \"" + w[1] + "\"");
         CarController& car = activeCar(engine());
         auto* pilot = car.object().component<Autopilot>();
         if (w[1] == "off") {
@@ -325,14 +351,16 @@ private:
         }
         if ((!pilot || pilot->route().empty()) && !liveRoute(engine()))
             throw ReferenceError("no route source in the scene offers a route");
-        if (pilot) pilot->setEnabled(true);
-        else car.object().addComponent<Autopilot>();
+        if (pilot)
+            pilot->setEnabled(true);
+        else
+            car.object().addComponent<Autopilot>();
     }
 
     void report(bool ok, const std::string& what, const std::string& found) {
         (ok ? result_.passed : result_.failed)++;
-        out_ << script_.string() << ":" << line_ << ": " << (ok ? "ok" : "FAIL") << ": " << what << " (" << found
-             << ")\n";
+        out_ << script_.string() << ":" << line_ << ": " << (ok ? "ok" : "FAIL") << ": " << what
+             << " (" << found << ")\n";
     }
 
     fs::path script_;
@@ -350,7 +378,8 @@ private:
 
 }  // namespace
 
-ScenarioResult runScenario(const fs::path& script, const ScenarioOptions& options, std::ostream& out) {
+ScenarioResult runScenario(const fs::path& script, const ScenarioOptions& options,
+                           std::ostream& out) {
     std::ifstream in(script);
     if (!in) {
         out << script.string() << ": cannot be read\n";

@@ -24,6 +24,7 @@ struct ScenarioResult {
     bool unreadable = false;  // the script itself could not be read
 };
 
-ScenarioResult runScenario(const std::filesystem::path& script, const ScenarioOptions& options, std::ostream& out);
+ScenarioResult runScenario(const std::filesystem::path& script, const ScenarioOptions& options,
+                           std::ostream& out);
 
 }  // namespace carpark

@@ -5,15 +5,18 @@
 namespace carpark {
 
 namespace {
-const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform", "components", "children", "use"};
+const std::set<std::string> kObjectKeys = {"name",      "tag",        "layer",    "active",
+                                           "transform", "components", "children", "use"};
 const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
 void checkKeys(const json& node, const std::set<std::string>& allowed, const char* what) {
     if (!node.is_object())
-        throw ConversionError(std::string("expected a ") + what + " as a JSON object, found " + jsonTypeName(node));
+        throw ConversionError(std::string("expected a ") + what + " as a JSON object, found " +
+                              jsonTypeName(node));
     for (const auto& [key, value] : node.items())
-        if (!allowed.count(key)) throw ConversionError(std::string("unknown ") + what + " key \"" + key + "\"");
+        if (!allowed.count(key))
+            throw ConversionError(std::string("unknown ") + what + " key \"" + key + "\"");
 }
 
 const json& listAt(const json& node, const char* key) {
@@ -30,7 +33,8 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
         const json& scene = files_.read(file);
         checkKeys(scene, {"objects"}, "scene");
         for (const auto& node : listAt(scene, "objects"))
-            if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0)) roots_.push_back(root);
+            if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0))
+                roots_.push_back(root);
     } catch (const SceneError& e) {
         errors_.push_back(e.what());
     } catch (const ConversionError& e) {
@@ -58,12 +62,15 @@ SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, Sc
         }
         checkKeys(node, kObjectKeys, "object");
         if (!node.contains("name")) throw ConversionError("an object needs a \"name\"");
-        SceneObject& object = engine_.createObject(Codec<std::string>::read(node["name"]), parent, true);
+        SceneObject& object =
+            engine_.createObject(Codec<std::string>::read(node["name"]), parent, true);
         where = file + ": " + object.path();
         SceneObject* instanceRoot = startsInstance ? &object : anchor;
         readObjectProperties(node, object, where);
-        for (const auto& c : listAt(node, "components")) addComponent(c, object, instanceRoot, where);
-        for (const auto& child : listAt(node, "children")) buildObject(child, &object, instanceRoot, file, depth);
+        for (const auto& c : listAt(node, "components"))
+            addComponent(c, object, instanceRoot, where);
+        for (const auto& child : listAt(node, "children"))
+            buildObject(child, &object, instanceRoot, file, depth);
         return &object;
     } catch (const SceneError& e) {
         fail(where, e.what());
@@ -73,7 +80,8 @@ SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, Sc
     return nullptr;
 }
 
-void SceneBuilder::readObjectProperties(const json& node, SceneObject& object, const std::string& where) {
+void SceneBuilder::readObjectProperties(const json& node, SceneObject& object,
+                                        const std::string& where) {
     try {
         if (node.contains("tag")) object.setTag(Codec<std::string>::read(node["tag"]));
         if (node.contains("layer")) object.setLayer(Codec<int>::read(node["layer"]));
@@ -82,7 +90,8 @@ void SceneBuilder::readObjectProperties(const json& node, SceneObject& object, c
             checkKeys(*it, kTransformKeys, "transform");
             Transform& t = object.transform();
             if (it->contains("position")) t.setLocalPosition(Codec<Vec3>::read((*it)["position"]));
-            if (it->contains("rotation")) t.setLocalEulerAngles(Codec<Vec3>::read((*it)["rotation"]));
+            if (it->contains("rotation"))
+                t.setLocalEulerAngles(Codec<Vec3>::read((*it)["rotation"]));
             if (it->contains("scale")) t.setLocalScale(Codec<Vec3>::read((*it)["scale"]));
         }
     } catch (const ConversionError& e) {
@@ -114,8 +123,10 @@ void SceneBuilder::readFields(const PendingFields& pending) {
     bool known = true;
     for (const auto& [key, value] : pending.fields.items()) {
         const FieldInfo* f = type.field(key);
-        if (!f) fail(pending.source, "unknown field \"" + key + "\"");
-        else if (f->classWide || f->picture) fail(pending.source, "field \"" + key + "\" is not set by scenes");
+        if (!f)
+            fail(pending.source, "unknown field \"" + key + "\"");
+        else if (f->classWide || f->picture)
+            fail(pending.source, "field \"" + key + "\" is not set by scenes");
         known = known && f && !f->classWide && !f->picture;
     }
     if (!known) return;
@@ -131,7 +142,8 @@ void SceneBuilder::readFields(const PendingFields& pending) {
 SceneObject* SceneBuilder::byPath(const std::string& path) const {
     if (!path.starts_with('/')) {
         if (!anchor_) return byPath("/" + path);
-        return path == "." ? anchor_ : anchor_->find(path.starts_with("./") ? path.substr(2) : path);
+        return path == "." ? anchor_
+                           : anchor_->find(path.starts_with("./") ? path.substr(2) : path);
     }
     std::string rest = path.substr(1);
     auto slash = rest.find('/');
@@ -162,7 +174,8 @@ Component* SceneBuilder::component(const json& value, const ComponentType* type)
         if (!value.contains("object")) {
             auto live = instancesOf(*named);
             if (live.size() != 1)
-                throw ConversionError(std::to_string(live.size()) + " instances of " + typeName + ", not one");
+                throw ConversionError(std::to_string(live.size()) + " instances of " + typeName +
+                                      ", not one");
             return live.front();
         }
         SceneObject* on = object(value["object"]);

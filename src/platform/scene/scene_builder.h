@@ -42,11 +42,14 @@ private:
     SceneObject* buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
                              const std::string& file, int depth, bool startsInstance = false);
     void readObjectProperties(const json& node, SceneObject& object, const std::string& where);
-    void addComponent(const json& node, SceneObject& object, SceneObject* anchor, const std::string& where);
+    void addComponent(const json& node, SceneObject& object, SceneObject* anchor,
+                      const std::string& where);
     void readFields(const PendingFields& pending);
     SceneObject* byPath(const std::string& path) const;
     std::vector<Component*> instancesOf(const ComponentType& type) const;
-    void fail(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
+    void fail(const std::string& where, const std::string& what) {
+        errors_.push_back(where + ": " + what);
+    }
 
     Engine& engine_;
     SceneFiles& files_;

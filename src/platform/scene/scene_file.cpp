@@ -15,7 +15,8 @@ void checkInsideFolder(const std::string& file) {
     bool escapes = file.empty() || path.is_absolute() || path.has_root_name();
     for (const auto& part : path)
         if (part == "..") escapes = true;
-    if (escapes) throw SceneError(file + ": scene files are named relative to the scenes folder, inside it");
+    if (escapes)
+        throw SceneError(file + ": scene files are named relative to the scenes folder, inside it");
 }
 }  // namespace
 
@@ -48,13 +49,15 @@ json SceneFiles::expand(const json& useNode, int depth) {
     if (depth >= kMaxDepth) throw SceneError(file + ": descriptions use each other in a cycle");
     const json& description = read(file);
     if (!description.is_object()) throw SceneError(file + ": a description is one object");
-    if (description.contains("use")) return mergeOverrides(*this, expand(description, depth + 1), useNode);
+    if (description.contains("use"))
+        return mergeOverrides(*this, expand(description, depth + 1), useNode);
     return mergeOverrides(*this, description, useNode);
 }
 
 std::string nodeName(SceneFiles& files, const json& node, int depth) {
     if (!node.is_object() || depth >= SceneFiles::kMaxDepth) return "";
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) return it->get<std::string>();
+    if (auto it = node.find("name"); it != node.end() && it->is_string())
+        return it->get<std::string>();
     auto use = node.find("use");
     if (use == node.end() || !use->is_string()) return "";
     try {
@@ -100,19 +103,24 @@ json mergeOverrides(SceneFiles& files, json base, const json& overrides) {
         if (key == "transform" && base.contains(key)) {
             mergeObjects(base[key], value);
         } else if (key == "components" && base.contains(key)) {
-            mergeList(base[key], value, [](const json& c) { return c.is_object() ? c.value("type", json()) : json(); },
-                      [](json& c, const json& over) {
-                          for (const auto& [k, v] : over.items()) {
-                              if (k == "fields" && c.contains(k)) mergeObjects(c[k], v);
-                              else c[k] = v;
-                          }
-                      });
+            mergeList(
+                base[key], value,
+                [](const json& c) { return c.is_object() ? c.value("type", json()) : json(); },
+                [](json& c, const json& over) {
+                    for (const auto& [k, v] : over.items()) {
+                        if (k == "fields" && c.contains(k))
+                            mergeObjects(c[k], v);
+                        else
+                            c[k] = v;
+                    }
+                });
         } else if (key == "children" && base.contains(key)) {
-            mergeList(base[key], value, [&](const json& child) { return json(nodeName(files, child)); },
-                      [&](json& child, const json& over) {
-                          // A "use" child keeps the overrides as its own, applied when it is built.
-                          child = mergeOverrides(files, std::move(child), over);
-                      });
+            mergeList(
+                base[key], value, [&](const json& child) { return json(nodeName(files, child)); },
+                [&](json& child, const json& over) {
+                    // A "use" child keeps the overrides as its own, applied when it is built.
+                    child = mergeOverrides(files, std::move(child), over);
+                });
         } else {
             base[key] = value;
         }

@@ -30,19 +30,25 @@ void BackgroundLoad::allowActivation(bool allowed) {
 }
 
 SceneLoader::SceneLoader(Engine& engine, std::filesystem::path folder)
-    : engine_(engine), folder_(std::move(folder)), buildList_(engine.application().settings().buildList),
+    : engine_(engine),
+      folder_(std::move(folder)),
+      buildList_(engine.application().settings().buildList),
       previous_(currentLoader) {
     currentLoader = this;
 }
 
-SceneLoader::~SceneLoader() { currentLoader = previous_; }
+SceneLoader::~SceneLoader() {
+    currentLoader = previous_;
+}
 
 SceneLoader& SceneLoader::current() {
     if (!currentLoader) throw std::logic_error("no scene loader is running");
     return *currentLoader;
 }
 
-SceneLoader* SceneLoader::running() { return currentLoader; }
+SceneLoader* SceneLoader::running() {
+    return currentLoader;
+}
 
 int SceneLoader::indexOf(std::string_view name) const {
     auto it = std::find(buildList_.begin(), buildList_.end(), name);
@@ -51,8 +57,8 @@ int SceneLoader::indexOf(std::string_view name) const {
 
 void SceneLoader::checkIndex(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= sceneCount())
-        throw SceneError("no scene at build position " + std::to_string(buildIndex) + " (the build list has " +
-                         std::to_string(sceneCount()) + ")");
+        throw SceneError("no scene at build position " + std::to_string(buildIndex) +
+                         " (the build list has " + std::to_string(sceneCount()) + ")");
 }
 
 std::function<void()> SceneLoader::builder(int buildIndex, std::function<void()> then) {
@@ -71,12 +77,15 @@ void SceneLoader::load(int buildIndex) {
 namespace {
 int namedIndex(const SceneLoader& loader, std::string_view name) {
     int index = loader.indexOf(name);
-    if (index < 0) throw SceneError("no scene named \"" + std::string(name) + "\" in the build list");
+    if (index < 0)
+        throw SceneError("no scene named \"" + std::string(name) + "\" in the build list");
     return index;
 }
 }  // namespace
 
-void SceneLoader::load(std::string_view name) { load(namedIndex(*this, name)); }
+void SceneLoader::load(std::string_view name) {
+    load(namedIndex(*this, name));
+}
 
 void SceneLoader::loadNow(int buildIndex) {
     checkIndex(buildIndex);
@@ -85,7 +94,8 @@ void SceneLoader::loadNow(int buildIndex) {
 
 std::shared_ptr<BackgroundLoad> SceneLoader::loadInBackground(int buildIndex) {
     checkIndex(buildIndex);
-    return std::shared_ptr<BackgroundLoad>(new BackgroundLoad(*this, buildIndex, engine_.clock().frame));
+    return std::shared_ptr<BackgroundLoad>(
+        new BackgroundLoad(*this, buildIndex, engine_.clock().frame));
 }
 
 std::shared_ptr<BackgroundLoad> SceneLoader::loadInBackground(std::string_view name) {

@@ -31,18 +31,25 @@ float component(const json& j, const char* key) {
 }
 }  // namespace
 
-json Codec<Vec2>::write(Vec2 v) { return json{{"x", shortestDecimal(v.x)}, {"y", shortestDecimal(v.y)}}; }
-Vec2 Codec<Vec2>::read(const json& j, const ReadContext*) { return {component(j, "x"), component(j, "y")}; }
+json Codec<Vec2>::write(Vec2 v) {
+    return json{{"x", shortestDecimal(v.x)}, {"y", shortestDecimal(v.y)}};
+}
+Vec2 Codec<Vec2>::read(const json& j, const ReadContext*) {
+    return {component(j, "x"), component(j, "y")};
+}
 
 json Codec<Vec3>::write(Vec3 v) {
-    return json{{"x", shortestDecimal(v.x)}, {"y", shortestDecimal(v.y)}, {"z", shortestDecimal(v.z)}};
+    return json{
+        {"x", shortestDecimal(v.x)}, {"y", shortestDecimal(v.y)}, {"z", shortestDecimal(v.z)}};
 }
 Vec3 Codec<Vec3>::read(const json& j, const ReadContext*) {
     return {component(j, "x"), component(j, "y"), component(j, "z")};
 }
 
 json Codec<Vec4>::write(Vec4 v) {
-    return json{{"r", shortestDecimal(v.x)}, {"g", shortestDecimal(v.y)}, {"b", shortestDecimal(v.z)},
+    return json{{"r", shortestDecimal(v.x)},
+                {"g", shortestDecimal(v.y)},
+                {"b", shortestDecimal(v.z)},
                 {"a", shortestDecimal(v.w)}};
 }
 Vec4 Codec<Vec4>::read(const json& j, const ReadContext*) {

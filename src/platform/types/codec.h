@@ -78,7 +78,8 @@ struct FieldInfo {
     bool picture = false;
     bool reference = false;  // refers to a scene object or component: resolved by scenes
     std::function<json(const void* owner)> read;
-    std::function<std::function<void(void*)>(const json& value, const ReadContext* context)> prepare;
+    std::function<std::function<void(void*)>(const json& value, const ReadContext* context)>
+        prepare;
     // The member inside its owner, for navigation by the scenario runner.
     std::function<void*(void* owner)> address;
     std::function<void(const void* from, void* to)> copy;
@@ -97,7 +98,9 @@ private:
 };
 
 template <class T>
-concept DescribedRecord = requires(RecordFields<T>& r) { T::describe(r); };
+concept DescribedRecord = requires(RecordFields<T>& r) {
+    T::describe(r);
+};
 
 template <class T>
 const std::vector<FieldInfo>& recordFields() {
@@ -148,8 +151,10 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string name() { return std::is_same_v<T, float> ? "float" : "double"; }
     static json write(T v) {
-        if constexpr (std::is_same_v<T, float>) return shortestDecimal(v);
-        else return v;
+        if constexpr (std::is_same_v<T, float>)
+            return shortestDecimal(v);
+        else
+            return v;
     }
     static T read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_number()) conversionFailure("a number", j);
@@ -269,7 +274,6 @@ struct Codec<T> {
     }
 };
 
-
 inline FieldView viewOfValue(json value) {
     FieldView view;
     view.value = std::move(value);
@@ -312,11 +316,13 @@ FieldInfo& RecordFields<Owner>::field(std::string name, T Owner::*member) {
     };
     f.reference = IsReference<T>::value;
     f.picture = IsPicture<T>::value;
-    f.prepare = [member](const json& value, const ReadContext* context) -> std::function<void(void*)> {
+    f.prepare = [member](const json& value,
+                         const ReadContext* context) -> std::function<void(void*)> {
         if constexpr (DescribedRecord<T>) {
             // A record field is overwritten in place: its absent keys keep their values too.
             auto assign = prepareFields(recordFields<T>(), value, context);
-            return [member, assign](void* owner) { assign(&(static_cast<Owner*>(owner)->*member)); };
+            return
+                [member, assign](void* owner) { assign(&(static_cast<Owner*>(owner)->*member)); };
         } else {
             auto staged = std::make_shared<T>(Codec<T>::read(value, context));
             return [member, staged](void* owner) { static_cast<Owner*>(owner)->*member = *staged; };

@@ -9,8 +9,10 @@ json fieldsToJson(const std::vector<FieldInfo>& fields, const void* owner) {
     return writeFields(fields, owner);
 }
 
-void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner, std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); })) return;
+void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner,
+                             std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }))
+        return;
     json doc;
     try {
         doc = json::parse(text);
@@ -26,7 +28,9 @@ void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner, 
     assign(owner);
 }
 
-json toJson(const Component& component) { return fieldsToJson(component.type().fields, &component); }
+json toJson(const Component& component) {
+    return fieldsToJson(component.type().fields, &component);
+}
 
 void overwriteFromJson(Component& component, std::string_view text) {
     overwriteFieldsFromJson(component.type().fields, &component, text);

@@ -25,7 +25,8 @@ void overwriteFromJson(Component& component, std::string_view text);
 
 // The same for a plain record.
 json fieldsToJson(const std::vector<FieldInfo>& fields, const void* owner);
-void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner, std::string_view text);
+void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner,
+                             std::string_view text);
 
 template <DescribedRecord T>
 json toJson(const T& record) {

@@ -14,7 +14,9 @@ struct IsPicture<PictureRef> : std::true_type {};
 template <>
 struct Codec<PictureRef> {
     static std::string name() { return "picture"; }
-    static json write(const PictureRef& picture) { return picture ? json(picture->name) : json(nullptr); }
+    static json write(const PictureRef& picture) {
+        return picture ? json(picture->name) : json(nullptr);
+    }
     static PictureRef read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_null()) throw ConversionError("pictures are not read from data");
         return nullptr;

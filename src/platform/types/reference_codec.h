@@ -18,29 +18,38 @@ struct IsReference<Ref<U>> : std::true_type {};
 template <class U>
 struct Codec<Ref<U>> {
     static std::string name() {
-        if constexpr (std::is_same_v<U, SceneObject>) return "object";
-        else return "component";
+        if constexpr (std::is_same_v<U, SceneObject>)
+            return "object";
+        else
+            return "component";
     }
     static json write(const Ref<U>& ref) {
         U* target = ref.get();
         if (!target) return nullptr;
-        if constexpr (std::is_same_v<U, SceneObject>) return target->path();
-        else return target->describe();
+        if constexpr (std::is_same_v<U, SceneObject>)
+            return target->path();
+        else
+            return target->describe();
     }
     static Ref<U> read(const json& j, const ReadContext* context = nullptr) {
         if (j.is_null()) return {};
         if (!context) throw ConversionError("references can only be set by a scene");
-        if constexpr (std::is_same_v<U, SceneObject>) return Ref<U>(context->object(j));
-        else if constexpr (std::is_same_v<U, Component>) return Ref<U>(context->component(j, nullptr));
-        else return Ref<U>(static_cast<U*>(context->component(j, &typeOf<U>())));
+        if constexpr (std::is_same_v<U, SceneObject>)
+            return Ref<U>(context->object(j));
+        else if constexpr (std::is_same_v<U, Component>)
+            return Ref<U>(context->component(j, nullptr));
+        else
+            return Ref<U>(static_cast<U*>(context->component(j, &typeOf<U>())));
     }
 };
 
 template <class U>
 FieldView viewOf(Ref<U>& ref) {
     FieldView view = viewOfValue(Codec<Ref<U>>::write(ref));
-    if constexpr (std::is_same_v<U, SceneObject>) view.object = ref.get();
-    else view.component = ref.get();
+    if constexpr (std::is_same_v<U, SceneObject>)
+        view.object = ref.get();
+    else
+        view.component = ref.get();
     return view;
 }
 

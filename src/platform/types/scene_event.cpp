@@ -45,10 +45,10 @@ json Codec<SceneEvent>::write(const SceneEvent& event) {
     for (const auto& call : event.bound()) {
         Component* target = call.target.get();
         json aim = call.liveType ? json{{"type", call.liveType->name}}
-                                 : target ? json(target->describe()) : json(nullptr);
-        out.push_back({{"target", aim},
-                       {"operation", call.operation},
-                       {"arguments", call.arguments}});
+                   : target      ? json(target->describe())
+                                 : json(nullptr);
+        out.push_back(
+            {{"target", aim}, {"operation", call.operation}, {"arguments", call.arguments}});
     }
     return out;
 }

@@ -1,11 +1,11 @@
 #include "types/type_registry.h"
 
-#include "core/engine.h"
-
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <stdexcept>
+
+#include "core/engine.h"
 
 namespace carpark {
 
@@ -42,7 +42,8 @@ const ComponentType* TypeRegistry::byIndex(std::type_index index) const {
 }
 
 ComponentType& TypeRegistry::add(ComponentType type) {
-    if (byName_.count(type.name)) throw std::logic_error("component type registered twice: " + type.name);
+    if (byName_.count(type.name))
+        throw std::logic_error("component type registered twice: " + type.name);
     auto owned = std::make_unique<ComponentType>(std::move(type));
     ComponentType& ref = *owned;
     byIndex_[ref.index] = &ref;

@@ -117,7 +117,8 @@ public:
         f.typeName = Codec<F>::name();
         f.classWide = true;
         f.read = [variable](const void*) { return json(Codec<F>::write(*variable)); };
-        f.prepare = [variable](const json& value, const ReadContext* context) -> std::function<void(void*)> {
+        f.prepare = [variable](const json& value,
+                               const ReadContext* context) -> std::function<void(void*)> {
             auto staged = std::make_shared<F>(Codec<F>::read(value, context));
             return [variable, staged](void*) { *variable = *staged; };
         };

@@ -34,8 +34,8 @@ SceneObject& buildObstacleField(Engine& engine, int count) {
         const float side = column % 2 == 0 ? -1.0f : 1.0f;
         const float size = 1.0f + static_cast<float>((i * 7) % 5) * 0.5f;
         SceneObject& box = engine.createObject("Obstacle" + std::to_string(i), &field, true);
-        box.transform().setPosition(Vec3(side * (12.0f + static_cast<float>(column / 2) * 4.0f), size * 0.5f,
-                                         static_cast<float>(row) * 6.0f - 30.0f));
+        box.transform().setPosition(Vec3(side * (12.0f + static_cast<float>(column / 2) * 4.0f),
+                                         size * 0.5f, static_cast<float>(row) * 6.0f - 30.0f));
         box.addComponent<BoxCollider>().size = Vec3(size);
     }
     engine.bringToLife(field);

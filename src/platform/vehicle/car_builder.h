@@ -12,7 +12,8 @@ class CarController;
 // A car 4.2 m long, 1.8 m wide and 1.25 m tall weighing 1200 kg: a Rigidbody with its centre of
 // mass lowered, a box chassis collider and a CarController with its default tuning, placed so
 // its wheels rest on the ground at `groundPoint`.
-CarController& buildCar(Engine& engine, Vec3 groundPoint = Vec3(0.0f), Quat rotation = kIdentityRotation);
+CarController& buildCar(Engine& engine, Vec3 groundPoint = Vec3(0.0f),
+                        Quat rotation = kIdentityRotation);
 // An object named "Ground" with a GroundCollider at height 0.
 SceneObject& buildGround(Engine& engine);
 // `count` static boxes of 1 to 3 m on a grid beside a 20 m wide lane along +Z through the

@@ -25,7 +25,8 @@ struct WheelRays : btVehicleRaycaster {
     PhysicsWorld* world;
     const Rigidbody* chassis;
 
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
         const LayerMask mask = world->collisionMatrix().row(chassis->object().layer());
         auto hit = world->castRay(toVec(from), toVec(to), mask, false, chassis);
         if (!hit) return nullptr;
@@ -45,7 +46,8 @@ struct RaysHolder {
 // vehicle then rests.
 class CarVehicle : private RaysHolder, public btRaycastVehicle {
 public:
-    CarVehicle(const btVehicleTuning& tuning, btRigidBody* body, PhysicsWorld& world, const Rigidbody& chassis)
+    CarVehicle(const btVehicleTuning& tuning, btRigidBody* body, PhysicsWorld& world,
+               const Rigidbody& chassis)
         : RaysHolder(WheelRays(world, chassis)), btRaycastVehicle(tuning, body, &rays) {}
     void updateAction(btCollisionWorld* world, btScalar step) override {
         if (getRigidBody()->getInvMass() == 0) return;
@@ -64,7 +66,8 @@ btRaycastVehicle* CarController::ensureVehicle() {
         chassis_ = chassis;
     }
     if (!chassis || !chassis->isActiveAndEnabled()) {
-        if (!warned_) logger().error(describe() + ": a car needs an active Rigidbody on its object");
+        if (!warned_)
+            logger().error(describe() + ": a car needs an active Rigidbody on its object");
         warned_ = true;
         vehicle_ = nullptr;
         return nullptr;
@@ -163,7 +166,8 @@ void CarController::onHidden() {
 btRaycastVehicle* CarController::native() const {
     Rigidbody* chassis = chassis_.get();
     if (!vehicle_ || !chassis) return nullptr;
-    return PhysicsWorld::of(object().engine()).attachedAction(*chassis) == vehicle_ ? vehicle_ : nullptr;
+    return PhysicsWorld::of(object().engine()).attachedAction(*chassis) == vehicle_ ? vehicle_
+                                                                                    : nullptr;
 }
 
 float CarController::forwardSpeed() const {
@@ -177,7 +181,9 @@ float CarController::steerLock() const {
     return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * fast;
 }
 
-float CarController::speedKmh() const { return std::abs(forwardSpeed()) * 3.6f; }
+float CarController::speedKmh() const {
+    return std::abs(forwardSpeed()) * 3.6f;
+}
 
 bool CarController::wheelGrounded(int wheel) const {
     btRaycastVehicle* v = native();
@@ -199,30 +205,31 @@ Quat CarController::wheelRotation(int wheel) const {
 }
 
 namespace {
-const bool registered = registerComponent<CarController>("CarController", [](TypeBuilder<CarController>& t) {
-    t.field("maxEngineTorque", &CarController::maxEngineTorque);
-    t.field("maxBrakeTorque", &CarController::maxBrakeTorque);
-    t.field("rollingResistance", &CarController::rollingResistance);
-    t.field("topSpeed", &CarController::topSpeed);
-    t.field("reverseTopSpeed", &CarController::reverseTopSpeed);
-    t.field("gear", &CarController::gear);
-    t.field("maxSteerAngle", &CarController::maxSteerAngle);
-    t.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle);
-    t.field("steerRate", &CarController::steerRate);
-    t.field("wheelRadius", &CarController::wheelRadius);
-    t.field("wheelBase", &CarController::wheelBase);
-    t.field("trackWidth", &CarController::trackWidth);
-    t.field("mountHeight", &CarController::mountHeight);
-    t.field("suspensionRestLength", &CarController::suspensionRestLength);
-    t.field("suspensionTravel", &CarController::suspensionTravel);
-    t.field("suspensionStiffness", &CarController::suspensionStiffness);
-    t.field("suspensionCompression", &CarController::suspensionCompression);
-    t.field("suspensionRelaxation", &CarController::suspensionRelaxation);
-    t.field("tyreGrip", &CarController::tyreGrip);
-    t.field("rollInfluence", &CarController::rollInfluence);
-    t.field("wheelModels", &CarController::wheelModels);
-    t.operation("SetMaxEngineTorque", &CarController::setMaxEngineTorque);
-});
+const bool registered =
+    registerComponent<CarController>("CarController", [](TypeBuilder<CarController>& t) {
+        t.field("maxEngineTorque", &CarController::maxEngineTorque);
+        t.field("maxBrakeTorque", &CarController::maxBrakeTorque);
+        t.field("rollingResistance", &CarController::rollingResistance);
+        t.field("topSpeed", &CarController::topSpeed);
+        t.field("reverseTopSpeed", &CarController::reverseTopSpeed);
+        t.field("gear", &CarController::gear);
+        t.field("maxSteerAngle", &CarController::maxSteerAngle);
+        t.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle);
+        t.field("steerRate", &CarController::steerRate);
+        t.field("wheelRadius", &CarController::wheelRadius);
+        t.field("wheelBase", &CarController::wheelBase);
+        t.field("trackWidth", &CarController::trackWidth);
+        t.field("mountHeight", &CarController::mountHeight);
+        t.field("suspensionRestLength", &CarController::suspensionRestLength);
+        t.field("suspensionTravel", &CarController::suspensionTravel);
+        t.field("suspensionStiffness", &CarController::suspensionStiffness);
+        t.field("suspensionCompression", &CarController::suspensionCompression);
+        t.field("suspensionRelaxation", &CarController::suspensionRelaxation);
+        t.field("tyreGrip", &CarController::tyreGrip);
+        t.field("rollInfluence", &CarController::rollInfluence);
+        t.field("wheelModels", &CarController::wheelModels);
+        t.operation("SetMaxEngineTorque", &CarController::setMaxEngineTorque);
+    });
 }  // namespace
 
 }  // namespace carpark

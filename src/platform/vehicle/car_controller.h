@@ -25,11 +25,11 @@ public:
     ~CarController() override;
 
     // Drive.
-    float maxEngineTorque = 1600.0f;  // N·m at the four wheels together, at full throttle
-    float maxBrakeTorque = 900.0f;    // N·m at each wheel, at full brake
-    float rollingResistance = 0.015f; // of the car's weight, while no engine force is applied
-    float topSpeed = 20.0f;           // m/s, forward
-    float reverseTopSpeed = 6.0f;     // m/s
+    float maxEngineTorque = 1600.0f;   // N·m at the four wheels together, at full throttle
+    float maxBrakeTorque = 900.0f;     // N·m at each wheel, at full brake
+    float rollingResistance = 0.015f;  // of the car's weight, while no engine force is applied
+    float topSpeed = 20.0f;            // m/s, forward
+    float reverseTopSpeed = 6.0f;      // m/s
     Gear gear = Gear::drive;
     // Steering: the wheels' lock shrinks from maxSteerAngle at rest to highSpeedSteerAngle at
     // top speed, and they turn towards the asked angle at steerRate.
@@ -37,17 +37,17 @@ public:
     float highSpeedSteerAngle = 10.0f;  // degrees
     float steerRate = 150.0f;           // degrees per second
     // Wheels and suspension.
-    float wheelRadius = 0.34f;            // m
-    float wheelBase = 2.6f;               // m, front axle to rear axle
-    float trackWidth = 1.56f;             // m, left wheel centre to right wheel centre
-    float mountHeight = -0.3f;            // m, object-local height of the suspension mounts
-    float suspensionRestLength = 0.3f;    // m
-    float suspensionTravel = 0.2f;        // m, either way from rest
-    float suspensionStiffness = 20.0f;    // per kg of chassis (Bullet's convention), 1/s²
-    float suspensionCompression = 2.6f;   // damping while compressing, per kg, 1/s
-    float suspensionRelaxation = 3.2f;    // damping while extending, per kg, 1/s
-    float tyreGrip = 1.5f;                // friction slip: grip as a multiple of the load
-    float rollInfluence = 0.1f;           // 0…1: how much cornering forces roll the body
+    float wheelRadius = 0.34f;                    // m
+    float wheelBase = 2.6f;                       // m, front axle to rear axle
+    float trackWidth = 1.56f;                     // m, left wheel centre to right wheel centre
+    float mountHeight = -0.3f;                    // m, object-local height of the suspension mounts
+    float suspensionRestLength = 0.3f;            // m
+    float suspensionTravel = 0.2f;                // m, either way from rest
+    float suspensionStiffness = 20.0f;            // per kg of chassis (Bullet's convention), 1/s²
+    float suspensionCompression = 2.6f;           // damping while compressing, per kg, 1/s
+    float suspensionRelaxation = 3.2f;            // damping while extending, per kg, 1/s
+    float tyreGrip = 1.5f;                        // friction slip: grip as a multiple of the load
+    float rollInfluence = 0.1f;                   // 0…1: how much cornering forces roll the body
     std::array<Ref<SceneObject>, 4> wheelModels;  // optional; posed like the wheels each frame
 
     void setInputs(const CarInputs& inputs) { inputs_ = inputs; }

@@ -20,8 +20,12 @@ Quat lookRotation(Vec3 forward) {
 
 }  // namespace
 
-void DrivingCamera::setPlayerVehicle(CarController* car) { playerVehicle = car; }
-void DrivingCamera::setTarget(SceneObject* object) { target = object; }
+void DrivingCamera::setPlayerVehicle(CarController* car) {
+    playerVehicle = car;
+}
+void DrivingCamera::setTarget(SceneObject* object) {
+    target = object;
+}
 
 SceneObject* DrivingCamera::followed() const {
     if (SceneObject* t = target.get()) return t;
@@ -29,7 +33,9 @@ SceneObject* DrivingCamera::followed() const {
     return nullptr;
 }
 
-void DrivingCamera::snap() { place(1.0f); }
+void DrivingCamera::snap() {
+    place(1.0f);
+}
 
 void DrivingCamera::onLateFrame() {
     const float dt = object().engine().clock().deltaTime;
@@ -51,21 +57,23 @@ void DrivingCamera::place(float blend) {
     self.setPosition(position);
     const Vec3 look = t.position() + Vec3(0, lookHeight, 0) - position;
     if (glm::length(look) < 1e-4f) return;
-    const float turn = blend >= 1.0f ? 1.0f : 1.0f - std::exp(-turnRate * object().engine().clock().deltaTime);
+    const float turn =
+        blend >= 1.0f ? 1.0f : 1.0f - std::exp(-turnRate * object().engine().clock().deltaTime);
     self.setRotation(nlerp(self.rotation(), lookRotation(look), turn));
 }
 
 namespace {
-const bool registered = registerComponent<DrivingCamera>("DrivingCamera", [](TypeBuilder<DrivingCamera>& t) {
-    t.field("playerVehicle", &DrivingCamera::playerVehicle);
-    t.field("target", &DrivingCamera::target);
-    t.field("distance", &DrivingCamera::distance);
-    t.field("height", &DrivingCamera::height);
-    t.field("lookHeight", &DrivingCamera::lookHeight);
-    t.field("followRate", &DrivingCamera::followRate);
-    t.field("turnRate", &DrivingCamera::turnRate);
-    t.operation("Snap", &DrivingCamera::snap);
-});
+const bool registered =
+    registerComponent<DrivingCamera>("DrivingCamera", [](TypeBuilder<DrivingCamera>& t) {
+        t.field("playerVehicle", &DrivingCamera::playerVehicle);
+        t.field("target", &DrivingCamera::target);
+        t.field("distance", &DrivingCamera::distance);
+        t.field("height", &DrivingCamera::height);
+        t.field("lookHeight", &DrivingCamera::lookHeight);
+        t.field("followRate", &DrivingCamera::followRate);
+        t.field("turnRate", &DrivingCamera::turnRate);
+        t.operation("Snap", &DrivingCamera::snap);
+    });
 }  // namespace
 
 }  // namespace carpark

@@ -13,12 +13,12 @@ class CarController;
 class DrivingCamera : public Component {
 public:
     Ref<CarController> playerVehicle;
-    Ref<SceneObject> target;     // followed when set; otherwise the player vehicle's object
-    float distance = 6.5f;       // m behind the followed object
-    float height = 2.4f;         // m above it
-    float lookHeight = 1.0f;     // m above it, where the camera looks
-    float followRate = 5.0f;     // 1/s: the share of the gap closed per second, exponentially
-    float turnRate = 8.0f;       // 1/s: likewise for the camera's rotation
+    Ref<SceneObject> target;  // followed when set; otherwise the player vehicle's object
+    float distance = 6.5f;    // m behind the followed object
+    float height = 2.4f;      // m above it
+    float lookHeight = 1.0f;  // m above it, where the camera looks
+    float followRate = 5.0f;  // 1/s: the share of the gap closed per second, exponentially
+    float turnRate = 8.0f;    // 1/s: likewise for the camera's rotation
 
     void setPlayerVehicle(CarController* car);
     void setTarget(SceneObject* object);

@@ -33,13 +33,14 @@ void DashboardGearControl::removeListener(int id) {
 }
 
 void shiftGear(CarController& car, Gear gear) {
-    if (auto* control = car.object().engine().findFirst<DashboardGearControl>(true)) control->moveTo(gear);
+    if (auto* control = car.object().engine().findFirst<DashboardGearControl>(true))
+        control->moveTo(gear);
     car.setGear(gear);
 }
 
 namespace {
-const bool registered =
-    registerComponent<DashboardGearControl>("DashboardGearControl", [](TypeBuilder<DashboardGearControl>& t) {
+const bool registered = registerComponent<DashboardGearControl>(
+    "DashboardGearControl", [](TypeBuilder<DashboardGearControl>& t) {
         t.field("position", &DashboardGearControl::position);
         t.field("car", &DashboardGearControl::car);
         t.operation("Drive", &DashboardGearControl::Drive);
