@@ -8,7 +8,7 @@
 namespace carpark {
 
 namespace {
-SceneLoader* currentLoader = nullptr;
+thread_local SceneLoader* currentLoader = nullptr;
 }
 
 float BackgroundLoad::progress() const {

@@ -128,6 +128,25 @@ public:
         return type_.fields.back();
     }
 
+    // The same for class-wide state kept per engine (core/per_engine.h): the current engine's.
+    template <class F>
+    FieldInfo& classField(std::string name, PerEngine<F>* variable) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = Codec<F>::name();
+        f.classWide = true;
+        f.read = [variable](const void*) { return json(Codec<F>::write(variable->value())); };
+        f.prepare = [variable](const json& value,
+                               const ReadContext* context) -> std::function<void(void*)> {
+            auto staged = std::make_shared<F>(Codec<F>::read(value, context));
+            return [variable, staged](void*) { variable->value() = *staged; };
+        };
+        f.address = [variable](void*) -> void* { return &variable->value(); };
+        f.view = [variable](void*) { return viewOf(variable->value()); };
+        type_.fields.push_back(std::move(f));
+        return type_.fields.back();
+    }
+
     // Results are not passed on: bound and scripted calls only act. An operation that makes a
     // routine starts it on the component under the operation's name, so it can be stopped by it.
     template <class Owner, class R, class... Args>
