@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "core/engine.h"
+#include "scenario/field_view.h"
 #include "scenario/scenario_registry.h"
+#include "types/component_type.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -185,3 +187,18 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
 }
 
 }  // namespace
+
+// Every field of every registered type, the game's included, can be read and looked into as a
+// scenario REF does, on a fresh component.
+TEST(FieldTables, EveryFieldOfEveryTypeCanBeReadAndViewed) {
+    Engine engine;
+    for (const ComponentType* type : TypeRegistry::instance().all()) {
+        if (!type->create) continue;
+        Component& component = engine.createObject(type->name).addComponent(*type);
+        for (const FieldInfo& field : type->fields) {
+            SCOPED_TRACE(type->name + "." + field.name);
+            EXPECT_NO_THROW(field.read(&component));
+            EXPECT_NO_THROW(viewOfField(field, &component));
+        }
+    }
+}

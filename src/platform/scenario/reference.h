@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "types/codec.h"
+#include "scenario/field_view.h"
 
 namespace carpark {
 
