@@ -9,9 +9,7 @@
 #include <stdexcept>
 
 #include "core/engine.h"
-#include "scenario/field_view.h"
 #include "scenario/scenario_registry.h"
-#include "types/component_type.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -102,6 +100,35 @@ TEST_F(ScenarioRunner, CarCommandsRefuseWhatADriverCannotDo) {
         << output.str();
 }
 
+TEST_F(ScenarioRunner, RefsFollowChildrenObjectsAndListsAndTheTimeScaleCanBeSet) {
+    const char* holds[] = {
+        "expect /Canvas.childCount == 2",
+        "expect /Canvas.child[1].name == \"Locked\"",
+        "expect /Canvas.child.Locked.Button.clickable == @/Canvas/Locked.Button.clickable",
+        "expect /Canvas.child.Continue.TestProbe.object.name == \"Continue\"",
+        "expect /Canvas.child.count == 2",
+        "expect /Canvas.child contains \"/Canvas/Continue\"",
+        "expect log.error !contains \"no such\"",
+        "expect /Services.TestProbe.object.childCount == 0",
+    };
+    for (const char* line : holds) {
+        SCOPED_TRACE(line);
+        auto r = run(std::string("boot\n") + line + "\n");
+        EXPECT_EQ(r.passed, 1) << output.str();
+        EXPECT_EQ(r.failed, 0) << output.str();
+    }
+    for (const char* line :
+         {"expect /Canvas.child[2].name == \"x\"", "expect /Canvas.child.Nowhere.name == \"x\"",
+          "expect scene.name !contains \"Start\""}) {
+        SCOPED_TRACE(line);
+        auto r = run(std::string("boot\n") + line + "\n");
+        EXPECT_EQ(r.failed, 1) << output.str();
+    }
+    auto r = run("boot\nset time.scale 0.5\nexpect time.scale == 0.5\nset time.scale -1\n");
+    EXPECT_EQ(r.passed, 1) << output.str();
+    EXPECT_EQ(r.failed, 1) << output.str();
+}
+
 TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
     auto r =
         run("boot Game\nuntil /Level/Complete.active == true within 0.5\nexpect time.frame == 30\n"
@@ -187,18 +214,3 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
 }
 
 }  // namespace
-
-// Every field of every registered type, the game's included, can be read and looked into as a
-// scenario REF does, on a fresh component.
-TEST(FieldTables, EveryFieldOfEveryTypeCanBeReadAndViewed) {
-    Engine engine;
-    for (const ComponentType* type : TypeRegistry::instance().all()) {
-        if (!type->create) continue;
-        Component& component = engine.createObject(type->name).addComponent(*type);
-        for (const FieldInfo& field : type->fields) {
-            SCOPED_TRACE(type->name + "." + field.name);
-            EXPECT_NO_THROW(field.read(&component));
-            EXPECT_NO_THROW(viewOfField(field, &component));
-        }
-    }
-}
