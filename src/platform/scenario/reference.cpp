@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analytics/analytics.h"
 #include "log/log.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
@@ -52,6 +53,7 @@ Resolved builtIn(Engine& engine, const std::string& ref,
     if (ref == "log.debug") return plain(joinedLines(logger().debugLines()));
     if (ref == "log.error") return plain(joinedLines(logger().errorLines()));
     if (ref == "vehicle.steering") return plain(std::string(steeringModeName(steeringMode())));
+    if (ref == "analytics") return plain(Analytics::of(engine).events());
     if (ref == "links") {
         json links = earlierLinks;
         for (const auto& link : e.application().openedLinks()) links.push_back(link);
@@ -62,7 +64,7 @@ Resolved builtIn(Engine& engine, const std::string& ref,
 
 bool isBuiltIn(const std::string& head) {
     return head == "store" || head == "scene" || head == "time" || head == "log" ||
-           head == "links" || head == "vehicle";
+           head == "links" || head == "vehicle" || head == "analytics";
 }
 
 Component& singleLive(const std::string& typeName) {
