@@ -13,7 +13,6 @@
 #include "log/log.h"
 #include "physics/collider.h"
 #include "render/render_system.h"
-#include "scenario/reference.h"
 #include "scene/scene_loader.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
