@@ -5,9 +5,8 @@
 namespace carpark {
 
 namespace {
-const bool headRegistered = registerReferenceHead("analytics", [](Engine& engine) {
-    return resolvedValue(Analytics::of(engine).events());
-});
+const bool headRegistered = registerReferenceHead(
+    "analytics", [](Engine& engine) { return resolvedValue(Analytics::of(engine).events()); });
 }  // namespace
 
 }  // namespace carpark
