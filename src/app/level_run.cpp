@@ -145,6 +145,7 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
            clock.realTime < limit + kStandstillGrace) {
         frame();
         record();
+        if (watcher_) watcher_();
         if (narrate) narrateCountdown(narrate);
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);
