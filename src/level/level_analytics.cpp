@@ -19,7 +19,8 @@ void Game_AnalyticsStarter::onCreate() {
 }
 
 void Game_AnalyticsStarter::onFirstRun() {
-    Analytics::of(object().engine()).initialize();
+    // A later copy is removed only at the end of its first frame.
+    if (Instance.get() == this) Analytics::of(object().engine()).initialize();
 }
 
 void Game_AnalyticsStarter::Send_Level_Progression_Event(ProgressionStatus status,
