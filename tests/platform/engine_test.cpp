@@ -8,6 +8,7 @@
 
 #include "core/per_engine.h"
 #include "log/log.h"
+#include "types/type_registry.h"
 
 using namespace carpark;
 
