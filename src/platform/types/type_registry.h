@@ -45,29 +45,11 @@ public:
     }
 
     // A class-wide variable, shared by every instance: read and set by scenarios, never copied
-    // with an object nor read from scenes.
+    // with an object nor read from scenes. One kept per engine (core/per_engine.h) is the
+    // current engine's.
     template <class F>
     FieldInfo& classField(std::string name, F* variable) {
         return add(classWideField(std::move(name), variable));
-    }
-
-    // The same for class-wide state kept per engine (core/per_engine.h): the current engine's.
-    template <class F>
-    FieldInfo& classField(std::string name, PerEngine<F>* variable) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.typeName = Codec<F>::name();
-        f.classWide = true;
-        f.read = [variable](const void*) { return json(Codec<F>::write(variable->value())); };
-        f.prepare = [variable](const json& value,
-                               const ReadContext* context) -> std::function<void(void*)> {
-            auto staged = std::make_shared<F>(Codec<F>::read(value, context));
-            return [variable, staged](void*) { variable->value() = *staged; };
-        };
-        f.address = [variable](void*) -> void* { return &variable->value(); };
-        f.view = [variable](void*) { return viewOf(variable->value()); };
-        type_.fields.push_back(std::move(f));
-        return type_.fields.back();
     }
 
     // Results are not passed on: bound and scripted calls only act. An operation that makes a
