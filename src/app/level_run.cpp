@@ -106,21 +106,27 @@ std::string summary(const LevelReport& report) {
 
 LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
-    engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
+    ownEngine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
+    engine_ = ownEngine_.get();
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
     if (!options.dataDir.empty())
         engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
-    loader_ = bootGame(*engine_, options.scenes);
+    ownLoader_ = bootGame(*engine_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
     engine_->removeStage(RenderSystem::of(*engine_));
 }
 
+LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
+    : options_(options), engine_(&engine) {
+    currencyBefore_ = saved::Currency.get();
+}
+
 LevelRun::~LevelRun() {
-    loader_.reset();
-    engine_.reset();
+    ownLoader_.reset();
+    ownEngine_.reset();
 }
 
 void LevelRun::frame() {
@@ -128,25 +134,27 @@ void LevelRun::frame() {
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
+    const Clock& clock = engine_->clock();
+    const double start = clock.gameTime;
+    const double realStart = clock.realTime;
     frame();  // the level manager sets the level up in its first run
     startLevel();
     if (narrate)
         narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
                 " with car " + std::to_string(report_.car) + ": started, " +
                 GameManager::countdownText(countdown_) + " on the clock");
-    const Clock& clock = engine_->clock();
     const double limit =
         report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
     std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.gameTime < limit &&
-           clock.realTime < limit + kStandstillGrace) {
+    while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
+           clock.realTime - realStart < limit + kStandstillGrace) {
         frame();
         record();
         if (watcher_) watcher_();
         if (narrate) narrateCountdown(narrate);
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);
-    report_.seconds = clock.gameTime;
+    report_.seconds = clock.gameTime - start;
     report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
     return report_;

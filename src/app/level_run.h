@@ -71,6 +71,9 @@ class LevelRun {
 public:
     // Boots the level; throws std::runtime_error when the scenes cannot give one.
     explicit LevelRun(const LevelRunOptions& options);
+    // The level the running engine has just loaded (the menu asked for it): played there, on
+    // its store, from its next frame.
+    LevelRun(Engine& engine, const LevelRunOptions& options);
     ~LevelRun();
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
@@ -92,8 +95,9 @@ private:
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
 
     LevelRunOptions options_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<Engine> ownEngine_;
+    std::unique_ptr<SceneLoader> ownLoader_;
+    Engine* engine_ = nullptr;
     LevelReport report_;
     LevelTrace trace_;
     std::function<void()> watcher_;
