@@ -14,6 +14,7 @@
 #include "physics/collider.h"
 #include "render/render_system.h"
 #include "scene/scene_loader.h"
+#include "types/type_registry.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
 
