@@ -8,13 +8,10 @@
 
 namespace carpark {
 
-int runPlay(const RunOptions& options) {
-    PlayerLoopOptions loop;
-    loop.scenes = options.scenesDir;
-    loop.dataDir = options.dataDir.empty() ? Store::defaultDirectory()
-                                           : std::filesystem::path(options.dataDir);
-    loop.seed = playSeed(options.seed);
-    loop.fps = options.fps;
+int runPlay(const RunOptions& options, std::optional<uint64_t> seed) {
+    RunOptions loop = options;
+    if (loop.dataDir.empty()) loop.dataDir = Store::defaultDirectory();
+    loop.seed = playSeed(seed);
     PlayerLoop player(loop,
                       [](const std::string& line) { std::printf("play: %s\n", line.c_str()); });
     player.run();

@@ -41,45 +41,32 @@ SceneObject* childOf(const Ref<SceneObject>& screen, const char* path) {
 }
 }  // namespace
 
-PlayerLoop::PlayerLoop(const PlayerLoopOptions& options, Narrate narrate)
-    : options_(options), narrate_(std::move(narrate)) {
-    engine_ = std::make_unique<Engine>(options.seed);
-    engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
-    engine_->removeStage(RenderSystem::of(*engine_));
-    loader_ = std::make_unique<SceneLoader>(*engine_, options.scenes);
+PlayerLoop::PlayerLoop(const RunOptions& options, Narrate narrate)
+    : options_(options), narrate_(std::move(narrate)), run_(options, options.dataDir) {
+    engine().removeStage(RenderSystem::of(engine()));
     steps_ = {{"Menu", &PlayerLoop::playMenu}, {"Game", &PlayerLoop::playGame}};
 }
 
-PlayerLoop::~PlayerLoop() {
-    loader_.reset();
-    engine_.reset();
-}
-
 void PlayerLoop::run() {
-    const int menu = loader_->indexOf("Menu");
+    const int menu = run_.loader().indexOf("Menu");
     if (menu < 0) throw std::runtime_error("no scene \"Menu\" in the build list");
-    loader_->loadNow(menu);
+    run_.loader().loadNow(menu);
     for (;;) {
-        const std::string scene = engine_->activeScene().name;
+        const std::string scene = engine().activeScene().name;
         auto step = steps_.find(scene);
         if (step == steps_.end()) throw std::runtime_error("the player has no step in " + scene);
         if (!(this->*step->second)()) return;
     }
 }
 
-void PlayerLoop::frame() {
-    engine_->runFrame(1.0 / options_.fps);
-}
-
 void PlayerLoop::runUntil(const std::function<bool()>& done, double seconds,
                           const std::string& what) {
-    const double limit = engine_->clock().realTime + seconds;
+    const double limit = engine().clock().realTime + seconds;
     while (!done()) {
-        if (engine_->clock().realTime >= limit)
+        if (engine().clock().realTime >= limit)
             throw std::runtime_error(what + " did not happen within " +
                                      std::to_string(static_cast<int>(seconds)) + " s");
-        frame();
+        run_.frame();
     }
 }
 
@@ -91,7 +78,7 @@ void PlayerLoop::tap(SceneObject* object, const std::string& what) {
 }
 
 void PlayerLoop::waitForScene(const std::string& name) {
-    runUntil([&] { return engine_->activeScene().name == name; }, kScreenSeconds,
+    runUntil([&] { return engine().activeScene().name == name; }, kScreenSeconds,
              "the change to scene " + name);
 }
 
@@ -102,7 +89,7 @@ std::string PlayerLoop::wallet() const {
 }
 
 bool PlayerLoop::playMenu() {
-    frame();  // the menu's components run for the first time
+    run_.frame();  // the menu's components run for the first time
     if (levelPlayed_) return comeHome();
     Main_Menu_Handler* screens = Main_Menu_Handler::Instance.get();
     UIManager* menu = UIManager::Instance.get();
@@ -134,9 +121,9 @@ bool PlayerLoop::playMenu() {
 
 bool PlayerLoop::playGame() {
     LevelRunOptions level;
-    level.fps = options_.fps;
+    static_cast<RunOptions&>(level) = options_;
     level.autopilot = true;
-    LevelRun run(*engine_, level);
+    LevelRun run(engine(), level);
     const LevelReport report = run.play(narrate_);
     narrate_(summary(report));
     levelPlayed_ = true;

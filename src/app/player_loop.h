@@ -5,41 +5,29 @@
 // loop ends back on the menu after one level, with the wallet. Another scene's step (the start
 // scene's, say) joins the table in PlayerLoop's constructor.
 #pragma once
-#include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "scene/headless_run.h"
+
 namespace carpark {
 
-class Engine;
-class SceneLoader;
 class SceneObject;
-
-struct PlayerLoopOptions {
-    std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // where the saved game lives
-    uint64_t seed = 1;
-    int fps = 60;
-};
 
 class PlayerLoop {
 public:
     using Narrate = std::function<void(const std::string&)>;
 
-    // Throws std::runtime_error when the scenes or the saved game cannot be opened.
-    PlayerLoop(const PlayerLoopOptions& options, Narrate narrate);
-    ~PlayerLoop();
-    PlayerLoop(const PlayerLoop&) = delete;
-    PlayerLoop& operator=(const PlayerLoop&) = delete;
+    // On the saved game of `options.dataDir`; throws when the scenes cannot be opened.
+    PlayerLoop(const RunOptions& options, Narrate narrate);
 
     // Plays from the menu to a level's outcome and home again; throws std::runtime_error when
     // a screen does not offer what the player needs.
     void run();
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return run_.engine(); }
 
 private:
     // A scene's step: acts until the scene hands over to another; false ends the loop.
@@ -49,17 +37,15 @@ private:
     bool playGame();
     bool comeHome();
 
-    void frame();
     // Runs frames until `done`; throws naming `what` once `seconds` of real time have passed.
     void runUntil(const std::function<bool()>& done, double seconds, const std::string& what);
     void tap(SceneObject* object, const std::string& what);
     void waitForScene(const std::string& name);
     std::string wallet() const;
 
-    PlayerLoopOptions options_;
+    RunOptions options_;
     Narrate narrate_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneLoader> loader_;
+    HeadlessRun run_;
     std::map<std::string, SceneStep> steps_;
     bool levelPlayed_ = false;
 };
