@@ -45,8 +45,8 @@ int exitStatus(const std::string& arguments) {
 }
 
 TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
-    char pattern[] = "/tmp/carpark-cli-XXXXXX";
-    fs::path folder = mkdtemp(pattern);
+    const carpark::testing::TempFolder temp("carpark-cli");
+    const fs::path& folder = temp.path();
     std::ofstream(folder / "project.json") << R"({"buildList": ["Start"]})";
     std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A"}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 0);
@@ -59,7 +59,6 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
     EXPECT_EQ(exitStatus("--frobnicate"), 2);
     EXPECT_EQ(exitStatus("run " + (folder / "none.scn").string()), 2);
     EXPECT_EQ(exitStatus("--help"), 0);
-    fs::remove_all(folder);
 }
 
 }  // namespace

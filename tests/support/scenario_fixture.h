@@ -2,7 +2,6 @@
 // kept for the checks.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,17 +9,15 @@
 #include <string>
 
 #include "scenario/scenario_runner.h"
+#include "support/temp_folder.h"
 
 namespace carpark {
 
 class ScenarioRunner : public ::testing::Test {
 protected:
     ScenarioRunner() {
-        char pattern[] = "/tmp/carpark-scenario-XXXXXX";
-        folder = mkdtemp(pattern);
         options.scenes = std::filesystem::path(CARPARK_SOURCE_DIR) / "tests/scenes";
     }
-    ~ScenarioRunner() override { std::filesystem::remove_all(folder); }
 
     ScenarioResult run(const std::string& script) {
         std::ofstream(folder / "test.scn") << script;
@@ -28,7 +25,8 @@ protected:
         return runScenario(folder / "test.scn", options, output);
     }
 
-    std::filesystem::path folder;
+    carpark::testing::TempFolder temp{"carpark-scenario"};
+    std::filesystem::path folder = temp.path();
     RunOptions options;
     std::ostringstream output;
 };
