@@ -213,7 +213,7 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
         2);
 }
 
-TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
+TEST(LevelCommands, PlayGoesFromConsentThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
     const testing::TempFolder temp("carpark-play");
     const fs::path& folder = temp.path();
     const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
@@ -223,7 +223,11 @@ TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays
         const std::string steps = "play: garage: car 0\nplay: mode 1\nplay: level " +
                                   std::to_string(level) + "\nplay: mode 1 level " +
                                   std::to_string(level) + " with car 0: started, ";
-        EXPECT_EQ(out.rfind("play: menu: home, wallet ", 0), 0u) << out;
+        // Consent is asked on a fresh install only; an app restart goes straight to loading.
+        const std::string start =
+            level == 1 ? "play: start: consent asked, the player agrees\n" : "";
+        EXPECT_EQ(out.rfind(start + "play: start: loading\nplay: menu: home, wallet ", 0), 0u)
+            << out;
         EXPECT_NE(out.find(steps), std::string::npos) << out;
         EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
         const Store store(folder / Store::kFileName);
