@@ -1,7 +1,7 @@
 // The outcome half of the level manager: failures, pause, completion, rewards, next level.
 #include <algorithm>
-#include <cctype>
 
+#include "common/store_link.h"
 #include "core/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/game_manager.h"
@@ -24,22 +24,15 @@ UIAnimatorGame* panels() {
 Game_AudioManager* sounds() {
     return Game_AudioManager::Instance.get();
 }
-
-// Levels per mode the next-level step knows; mode 4 ends the campaign.
-int levelsInMode(int mode) {
-    switch (mode) {
-        case 1:
-            return 30;
-        case 2:
-        case 3:
-            return 20;
-        case 4:
-            return 8;
-        default:
-            return 0;
-    }
-}
+// The next-level step carries modes 1 to 3 on into the next mode; mode 4 ends the campaign and
+// goes back to the menu; any later mode stays where it is.
+constexpr int kLastCampaignMode = 4;
 }  // namespace
+
+int GameManager::levelsInMode(int mode) const {
+    if (mode < 1 || static_cast<std::size_t>(mode) > modeData.size()) return 0;
+    return static_cast<int>(modeData[static_cast<std::size_t>(mode - 1)].levelData.size());
+}
 
 int GameManager::activeBuildIndex() const {
     return object().engine().activeScene().buildIndex;
@@ -225,11 +218,11 @@ void GameManager::LoadNextLevel() {
 void GameManager::LoadNextLevelInstant() {
     int level = saved::Level.get();
     int mode = saved::Mode.get();
-    if (mode == 4 && level >= levelsInMode(4)) {
+    if (mode < 1 || mode > kLastCampaignMode) return;
+    if (mode == kLastCampaignMode && level >= levelsInMode(mode)) {
         loadScene(activeBuildIndex() - 1, false);
         return;
     }
-    if (mode < 1 || mode > 4) return;
     if (level < levelsInMode(mode)) {
         saved::Level.set(level + 1);
     } else {
@@ -249,10 +242,8 @@ void GameManager::OpenURL(std::string url) {
 
 void GameManager::TaskOnClick(std::string targetAddress) {
     Application& app = object().engine().application();
-    std::string product = app.info().productName;
-    std::erase_if(product, [](unsigned char c) { return std::isspace(c) != 0; });
-    app.openLink(app.settings().storeAddress + "/store/apps/details?id=" + targetAddress +
-                 "&referrer=utm_source=" + product);
+    app.openLink(
+        storeListingLink(app.settings().storeAddress, targetAddress, app.info().productName));
 }
 
 void GameManager::ShowKelvoRewarded(std::string) {}
