@@ -160,7 +160,8 @@ TEST_F(RemoteSetupTest, DocumentsAreFetchedInListOrderOneAtATimeAndOverwriteThei
         debug,
         R"("levelToUnlockSandMode":7,"levelToUnlockSnowMode":0,"isTimerOn":false,"tries":1})"));
     EXPECT_TRUE(logged(debug, R"({"primoAppID":"","kelvoAppID":"","testDeviceIDs":[])"));
-    EXPECT_TRUE(logged(debug, R"({"accumulatedFrequency":0.0,"corssPrmotionFrequencyOnFail":10.0,)"));
+    EXPECT_TRUE(
+        logged(debug, R"({"accumulatedFrequency":0.0,"corssPrmotionFrequencyOnFail":10.0,)"));
 }
 
 struct FailedDownload {
