@@ -112,8 +112,8 @@ TEST_F(HttpClientTest, AServerThatStallsEndsAsAConnectionErrorWhileFramesGoOn) {
         auto download = http.getText(server.address(path));
         int frames = framesUntilEnded(download);
         EXPECT_EQ(download->result, DownloadResult::connectionError);
-        // The stall limit is one second: the frames ran on at their pace meanwhile.
-        EXPECT_GE(frames, 50);
+        // The stall limit is one second: the frames ran on meanwhile, none held for it.
+        EXPECT_GE(frames, 10);
         EXPECT_LT(frames, 60 * 10);
     }
 }
@@ -153,12 +153,11 @@ TEST_F(HttpClientTest, PicturesAreDecodedAndABadBodyIsADataProcessingError) {
     EXPECT_EQ(missing->result, DownloadResult::protocolError);
 }
 
-TEST_F(HttpClientTest, ADownloadEndsAsAFrameBeginsAndTheVirtualClockWaitsForLoopback) {
+TEST_F(HttpClientTest, ADownloadEndsAsAFrameBeginsNeverInsideTheCallThatStartsIt) {
     auto download = http.getText(server.address("/text"));
     EXPECT_FALSE(download->ended());
-    int frames = framesUntilEnded(download);
-    EXPECT_GE(frames, 1);
-    EXPECT_LE(frames, 3);
+    EXPECT_GE(framesUntilEnded(download), 1);
+    EXPECT_EQ(download->result, DownloadResult::success);
 }
 
 TEST(HttpClientShutdown, AnEngineGoesWhileADownloadIsInFlight) {

@@ -42,7 +42,7 @@ private:
 
 int failedChecks(const std::filesystem::path& scenes, const char* script, std::string& output) {
     RemoteSetup::isValuesFetched = false;  // a class-wide flag, shared by the runs of one process
-    ScenarioOptions options;
+    RunOptions options;
     options.scenes = scenes;
     std::ostringstream out;
     ScenarioResult result = runScenario(kSource / "tests/scenarios-remote" / script, options, out);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "types/codec.h"
+
 namespace carpark {
 
 namespace {
@@ -15,8 +17,8 @@ const FieldInfo* fieldNamed(const std::vector<FieldInfo>& fields, const std::str
 
 // Why a document never sets this field, or empty when it does.
 std::string neverRead(const FieldInfo& field) {
-    if (field.classWide) return "a class-wide field";
-    if (field.picture) return "a picture, filled by the game";
+    if (field.kind == FieldKind::classWide) return "a class-wide field";
+    if (field.kind == FieldKind::picture) return "a picture, filled by the game";
     if (field.reference) return "a scene reference";
     return "";
 }
@@ -39,32 +41,53 @@ public:
     explicit Checker(std::vector<DocumentFinding>& findings) : findings_(findings) {}
 
     // Key `name` (at `path`) of an object whose fields are `fields`; `owner` holds the value
-    // already read.
+    // already read, which shows what is inside it.
     void key(const std::vector<FieldInfo>& fields, const std::string& name, const std::string& path,
-             const json& value, void* owner) {
-        const FieldInfo* field = fieldNamed(fields, name);
-        if (!field) return warn(path + ": no field of that name; ignored");
-        if (std::string why = neverRead(*field); !why.empty())
-            return warn(path + ": " + why + ", never read from a document; ignored");
-        walk(path, value, field->view(owner));
-    }
-
-    // Looks inside records and lists for keys the mapping would ignore.
-    void walk(const std::string& path, const json& value, const FieldView& view) {
-        if (view.fields && view.record && value.is_object()) {
-            for (const auto& [name, inner] : value.items())
-                key(*view.fields, name, path + "." + name, inner, view.record);
-        } else if (view.isList && value.is_array()) {
-            for (std::size_t i = 0; i < value.size() && i < view.elements.size(); ++i)
-                walk(path + "[" + std::to_string(i) + "]", value[i], view.elements[i]);
-        }
-    }
-
+             const json& value, void* owner);
     void warn(const std::string& message) { findings_.push_back({false, message}); }
 
 private:
     std::vector<DocumentFinding>& findings_;
 };
+
+// Walks a document's value alongside the field's value, into records and lists, looking for
+// keys the mapping would ignore.
+class DocumentWalker final : public FieldVisitor {
+public:
+    DocumentWalker(const json& value, std::string path, Checker& checker)
+        : value_(value), path_(std::move(path)), checker_(checker) {}
+
+    void plain(const json&) override {}
+    void reference(const json&, SceneObject*, Component*) override {}
+    void record(const json&, const std::vector<FieldInfo>& fields, void* record) override {
+        if (!value_.is_object()) return;
+        for (const auto& [name, inner] : value_.items())
+            checker_.key(fields, name, path_ + "." + name, inner, record);
+    }
+    void list(const json&, std::size_t size,
+              const std::function<void(std::size_t, FieldVisitor&)>& element) override {
+        if (!value_.is_array()) return;
+        for (std::size_t i = 0; i < size && i < value_.size(); ++i) {
+            DocumentWalker inner(value_[i], path_ + "[" + std::to_string(i) + "]", checker_);
+            element(i, inner);
+        }
+    }
+
+private:
+    const json& value_;
+    std::string path_;
+    Checker& checker_;
+};
+
+void Checker::key(const std::vector<FieldInfo>& fields, const std::string& name,
+                  const std::string& path, const json& value, void* owner) {
+    const FieldInfo* field = fieldNamed(fields, name);
+    if (!field) return warn(path + ": no field of that name; ignored");
+    if (std::string why = neverRead(*field); !why.empty())
+        return warn(path + ": " + why + ", never read from a document; ignored");
+    DocumentWalker walker(value, path, *this);
+    field->visit(owner, walker);
+}
 
 }  // namespace
 
