@@ -146,7 +146,8 @@ int runCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
 
-    auto* play = app.add_subcommand("play", "play the saved level headless with the autopilot");
+    auto* play = app.add_subcommand(
+        "play", "play the next level through the menu, headless, with the autopilot");
     auto* level = app.add_subcommand("level", "play one level headless with a fresh store");
     LevelRunOptions levelOptions;
     std::string picture;
