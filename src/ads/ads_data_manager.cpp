@@ -5,11 +5,11 @@
 
 namespace carpark {
 
-Ref<AdsDataManager> AdsDataManager::Instance;
-bool AdsDataManager::isAdsInit = false;
+PerEngine<Ref<AdsDataManager>> AdsDataManager::Instance;
+PerEngine<bool> AdsDataManager::isAdsInit{false};
 
 void AdsDataManager::onCreate() {
-    if (!Instance) {
+    if (!Instance.get()) {
         Instance = this;
         object().engine().keepAcrossScenes(object());
     } else if (Instance.get() != this) {

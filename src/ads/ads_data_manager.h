@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/per_engine.h"
 #include "core/ref.h"
 #include "math/math.h"
 #include "types/codec.h"
@@ -23,9 +24,9 @@ struct EnumValueCount<AdsPriority> : std::integral_constant<int64_t, 3> {};
 
 class AdsDataManager : public Component {
 public:
-    static Ref<AdsDataManager> Instance;
+    static PerEngine<Ref<AdsDataManager>> Instance;
     // Set once, when the primary network reports its start-up complete; never reset.
-    static bool isAdsInit;
+    static PerEngine<bool> isAdsInit;
 
     std::string primoAppID;
     std::string kelvoAppID;

@@ -5,14 +5,14 @@
 
 namespace carpark {
 
-Ref<PerformanceManager> PerformanceManager::Instance;
+PerEngine<Ref<PerformanceManager>> PerformanceManager::Instance;
 
 bool PerformanceManager::Check_If_System_Can_Handle_An_Ad() const {
     return systemMemory > minimum_Memeory_Allowing_Ads;
 }
 
 void PerformanceManager::onCreate() {
-    if (!Instance) Instance = this;
+    if (!Instance.get()) Instance = this;
 }
 
 void PerformanceManager::onFirstRun() {

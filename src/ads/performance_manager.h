@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "core/component.h"
+#include "core/per_engine.h"
 #include "core/ref.h"
 
 namespace carpark {
 
 class PerformanceManager : public Component {
 public:
-    static Ref<PerformanceManager> Instance;
+    static PerEngine<Ref<PerformanceManager>> Instance;
 
     int32_t minimum_Memeory_Allowing_Ads = 0;  // megabytes
     int32_t systemMemory = 0;                  // megabytes, read when it first runs

@@ -5,7 +5,7 @@
 
 namespace carpark {
 
-Ref<OfflineAdDealer> OfflineAdDealer::Instance;
+PerEngine<Ref<OfflineAdDealer>> OfflineAdDealer::Instance;
 
 void OfflineAdsData::describe(RecordFields<OfflineAdsData>& r) {
     r.field("adType", &OfflineAdsData::adType);
@@ -24,7 +24,7 @@ void Game_Cross_Promotion_Data::describe(RecordFields<Game_Cross_Promotion_Data>
 }
 
 void OfflineAdDealer::onCreate() {
-    if (!Instance) {
+    if (!Instance.get()) {
         Instance = this;
         object().engine().keepAcrossScenes(object());
     } else if (Instance.get() != this) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/per_engine.h"
 #include "core/ref.h"
 #include "types/codec.h"
 #include "types/picture_codec.h"
@@ -46,7 +47,7 @@ struct Game_Cross_Promotion_Data {
 
 class OfflineAdDealer : public Component {
 public:
-    static Ref<OfflineAdDealer> Instance;
+    static PerEngine<Ref<OfflineAdDealer>> Instance;
 
     float accumulatedFrequency = 0.0f;          // the sum of all weights
     float corssPrmotionFrequencyOnFail = 0.0f;  // percent

@@ -12,8 +12,8 @@
 
 namespace carpark {
 
-Ref<RemoteSetup> RemoteSetup::Instance;
-bool RemoteSetup::isValuesFetched = false;
+PerEngine<Ref<RemoteSetup>> RemoteSetup::Instance;
+PerEngine<bool> RemoteSetup::isValuesFetched{false};
 
 namespace {
 constexpr double kProbeRetrySeconds = 1.0;
@@ -25,7 +25,7 @@ bool blank(const std::string& text) {
 }  // namespace
 
 void RemoteSetup::onCreate() {
-    if (!Instance) Instance = this;
+    if (!Instance.get()) Instance = this;
     takeAddressesFromSettings();
 }
 

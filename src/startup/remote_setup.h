@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/per_engine.h"
 #include "core/ref.h"
 #include "device/application.h"
 #include "startup/remote_data.h"
@@ -31,8 +32,9 @@ struct Download;
 
 class RemoteSetup : public Component {
 public:
-    static Ref<RemoteSetup> Instance;
-    static bool isValuesFetched;  // set once every document has been applied; never reset
+    static PerEngine<Ref<RemoteSetup>> Instance;
+    static PerEngine<bool>
+        isValuesFetched;  // set once every document has been applied; never reset
 
     bool isControllingLoading = false;
     bool adsTestingMode = false;

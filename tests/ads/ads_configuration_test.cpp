@@ -49,7 +49,6 @@ TEST(AdsDataManager, TheFirstObjectSurvivesScenesAndADuplicateDestroysItsObject)
     EXPECT_EQ(AdsDataManager::Instance.get(), &first);
     EXPECT_TRUE(first.kelvoVideoLoaded);
     EXPECT_TRUE(AdsDataManager::isAdsInit);
-    AdsDataManager::isAdsInit = false;
 }
 
 TEST(AdsDataManager, NetworkOrdersAcceptOnlyTheThreeNetworks) {

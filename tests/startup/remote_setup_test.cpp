@@ -95,7 +95,6 @@ class RemoteSetupTest : public ::testing::Test {
 protected:
     RemoteSetupTest() {
         logger().clear();
-        RemoteSetup::isValuesFetched = false;
         DownloadLimits limits;
         limits.connectMilliseconds = 1000;
         limits.stallSeconds = 1;

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "scenario/scenario_runner.h"
-#include "startup/remote_setup.h"
 #include "support/loopback_server.h"
 
 using namespace carpark;
@@ -41,7 +40,6 @@ private:
 };
 
 int failedChecks(const std::filesystem::path& scenes, const char* script, std::string& output) {
-    RemoteSetup::isValuesFetched = false;  // a class-wide flag, shared by the runs of one process
     RunOptions options;
     options.scenes = scenes;
     std::ostringstream out;
