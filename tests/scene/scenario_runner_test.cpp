@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "scenario/scenario_registry.h"
+#include "support/temp_folder.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -18,12 +19,7 @@ namespace {
 
 class ScenarioRunner : public ::testing::Test {
 protected:
-    ScenarioRunner() {
-        char pattern[] = "/tmp/carpark-scenario-XXXXXX";
-        folder = mkdtemp(pattern);
-        options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes";
-    }
-    ~ScenarioRunner() override { fs::remove_all(folder); }
+    ScenarioRunner() { options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes"; }
 
     ScenarioResult run(const std::string& script) {
         std::ofstream(folder / "test.scn") << script;
@@ -31,7 +27,8 @@ protected:
         return runScenario(folder / "test.scn", options, output);
     }
 
-    fs::path folder;
+    carpark::testing::TempFolder temp{"carpark-scenario"};
+    fs::path folder = temp.path();
     RunOptions options;
     std::ostringstream output;
 };
@@ -196,8 +193,8 @@ int exitStatus(const std::string& arguments) {
 }
 
 TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
-    char pattern[] = "/tmp/carpark-cli-XXXXXX";
-    fs::path folder = mkdtemp(pattern);
+    const carpark::testing::TempFolder temp("carpark-cli");
+    const fs::path& folder = temp.path();
     std::ofstream(folder / "project.json") << R"({"buildList": ["Start"]})";
     std::ofstream(folder / "Start.json") << R"({"objects": [{"name": "A"}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 0);
@@ -210,7 +207,6 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
     EXPECT_EQ(exitStatus("--frobnicate"), 2);
     EXPECT_EQ(exitStatus("run " + (folder / "none.scn").string()), 2);
     EXPECT_EQ(exitStatus("--help"), 0);
-    fs::remove_all(folder);
 }
 
 }  // namespace
