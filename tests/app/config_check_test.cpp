@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "startup/remote_data.h"
+#include "support/temp_folder.h"
 #include "types/document_check.h"
 
 using namespace carpark;
@@ -76,7 +77,8 @@ TEST(ConfigCheck, FindingsNameThePlaceAndTellErrorsFromWarnings) {
 }
 
 TEST(ConfigCheck, TheCommandExitsOneOnAnErrorAndNamesTheFile) {
-    auto file = std::filesystem::temp_directory_path() / "carpark_config_check_test.json";
+    carpark::testing::TempFolder folder;
+    auto file = folder.path() / "document.json";
     std::ofstream(file) << R"({"tries": 3, "triess": 4})";
     std::ostringstream out;
     EXPECT_EQ(checkConfigDocument(file.string(), "GameTunner", out), 0);  // a warning only
@@ -85,7 +87,6 @@ TEST(ConfigCheck, TheCommandExitsOneOnAnErrorAndNamesTheFile) {
     EXPECT_EQ(checkConfigDocument(file.string(), "GameTunner", out), 1);
     EXPECT_THROW(checkConfigDocument((file.string() + ".none"), "GameTunner", out),
                  std::runtime_error);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The game's own scenes with the project settings pointed at a loopback server: the scenarios
 // of tests/scenarios-remote play the start-up, the menu and a level on what it serves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "scenario/scenario_runner.h"
 #include "support/loopback_server.h"
+#include "support/temp_folder.h"
 
 using namespace carpark;
 using carpark::testing::LoopbackServer;
@@ -21,22 +21,18 @@ const std::filesystem::path kSource(CARPARK_SOURCE_DIR);
 // A copy of the game's scenes whose project settings name `servers`.
 class ScenesWithServers {
 public:
-    explicit ScenesWithServers(const nlohmann::json& servers)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("carpark-remote-scenes-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::copy(kSource / "scenes", folder_,
+    explicit ScenesWithServers(const nlohmann::json& servers) {
+        std::filesystem::copy(kSource / "scenes", folder(),
                               std::filesystem::copy_options::recursive);
-        std::ifstream in(folder_ / "project.json");
+        std::ifstream in(folder() / "project.json");
         nlohmann::json project = nlohmann::json::parse(in);
         project["serverAddresses"] = servers;
-        std::ofstream(folder_ / "project.json") << project.dump(2);
+        std::ofstream(folder() / "project.json") << project.dump(2);
     }
-    ~ScenesWithServers() { std::filesystem::remove_all(folder_); }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return temp_.path(); }
 
 private:
-    std::filesystem::path folder_;
+    carpark::testing::TempFolder temp_{"carpark-remote-scenes"};
 };
 
 int failedChecks(const std::filesystem::path& scenes, const char* script, std::string& output) {
