@@ -1,15 +1,22 @@
-// The picture decoder as downloads use it: any bytes give a picture or nothing, and a picture
-// given holds exactly its width × height pixels.
+// The picture decoder as downloads use it, with their pixel limit: any bytes give a picture or
+// nothing, and a picture given holds exactly its width × height pixels, within the limit.
 #include <cstdlib>
 
 #include "fuzz_input.h"
+#include "http/http_client.h"
 #include "picture/picture.h"
+
+namespace {
+const carpark::DownloadLimits kLimits;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
-    std::optional<carpark::Picture> picture = carpark::decodePicture(bytes);
+    std::optional<carpark::Picture> picture =
+        carpark::decodePicture(bytes, kLimits.maxPicturePixels);
     if (!picture) return 0;
     if (picture->width <= 0 || picture->height <= 0 ||
+        int64_t{picture->width} * picture->height > kLimits.maxPicturePixels ||
         picture->pixels.size() != size_t(picture->width) * size_t(picture->height) * 4)
         std::abort();
     picture->pixel(picture->width - 1, picture->height - 1);

@@ -1,0 +1,47 @@
+// The JSON object mapping on every remote document's target: the input's first line names the
+// document kind ("GameTunner", "AdsDataManager", "OfflineAdsData"), the rest is the document.
+// An overwrite either applies or throws MappingError leaving every field exactly as it was.
+#include <cstdlib>
+#include <map>
+
+#include "core/engine.h"
+#include "fuzz_input.h"
+#include "startup/remote_data.h"
+#include "types/json_mapping.h"
+
+using namespace carpark;
+
+namespace {
+
+// One live target per kind, and the fields it started with.
+struct Target {
+    Component* component;
+    std::string defaults;
+};
+
+Target& targetOf(RemoteData kind) {
+    static Engine engine;
+    static std::map<RemoteData, Target> targets;
+    auto found = targets.find(kind);
+    if (found != targets.end()) return found->second;
+    Component& made = engine.createObject(remoteDataName(kind)).addComponent(targetTypeOf(kind));
+    return targets.emplace(kind, Target{&made, toJson(made).dump()}).first->second;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t newline = input.find('\n');
+    RemoteData kind;
+    if (newline == std::string::npos || !remoteDataNamed(input.substr(0, newline), kind)) return 0;
+    Target& target = targetOf(kind);
+    overwriteFromJson(*target.component, target.defaults);  // each input starts from the same
+    const json before = toJson(*target.component);
+    try {
+        overwriteFromJson(*target.component, std::string_view(input).substr(newline + 1));
+    } catch (const MappingError&) {
+        if (toJson(*target.component) != before) std::abort();
+    }
+    return 0;
+}
