@@ -20,7 +20,12 @@ void writeSceneSet(const fs::path& folder, const std::string& input) {
     std::istringstream lines(input);
     std::string name = "Start.json", text, line;
     auto flush = [&] {
-        if (std::regex_match(name, safeName)) fuzz::writeFile(folder / name, text);
+        // A name that is a folder of an earlier one's, or the reverse, is skipped too.
+        std::error_code clash;
+        if (std::regex_match(name, safeName) &&
+            (fs::create_directories((folder / name).parent_path(), clash), !clash) &&
+            !fs::is_directory(folder / name))
+            fuzz::writeFile(folder / name, text);
         text.clear();
     };
     while (std::getline(lines, line)) {

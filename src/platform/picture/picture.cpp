@@ -55,9 +55,31 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
     return out;
 }
 
+namespace {
+
+// The decoder sets aside a PNG chunk's declared length before reading it, so a few bytes that
+// claim a gigabyte-long chunk would cost a gigabyte. A chunk longer than what is left of the
+// bytes is a broken file anyway.
+bool chunksFit(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < sizeof kSignature ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+        return true;
+    for (size_t at = sizeof kSignature; at + 8 <= bytes.size();) {
+        const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
+                                uint64_t{bytes[at + 2]} << 8 | uint64_t{bytes[at + 3]};
+        if (length + 12 > bytes.size() - at) return false;
+        at += static_cast<size_t>(length) + 12;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes, int64_t maxPixels) {
     int w = 0, h = 0, channels = 0;
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) || !chunksFit(bytes))
+        return std::nullopt;
     auto size = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) ||
         int64_t{w} * int64_t{h} > maxPixels)
