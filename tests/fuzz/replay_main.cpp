@@ -1,5 +1,6 @@
 // Replays fuzz inputs through a target's entry point without libFuzzer: every file named, and
-// every file inside each folder named, in name order. A crash fails the run as it would fail
+// every file inside each folder named (but hidden ones, which keep empty folders in the
+// repository), in name order. A crash fails the run as it would fail
 // the fuzzer; the name of the input being replayed is printed first so it can be found.
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const auto& entry : fs::directory_iterator(named))
-            if (entry.is_regular_file()) inputs.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                inputs.push_back(entry.path());
     }
     std::sort(inputs.begin(), inputs.end());
     for (const fs::path& input : inputs) {
