@@ -1,7 +1,7 @@
 // Replays fuzz inputs through a target's entry point without libFuzzer: every file named, and
 // every file inside each folder named (but hidden ones, which keep empty folders in the
-// repository), in name order. A crash fails the run as it would fail
-// the fuzzer; the name of the input being replayed is printed first so it can be found.
+// repository), in name order. A crash fails the run as it would fail the fuzzer; the name of
+// the input being replayed is printed first so it can be found.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
