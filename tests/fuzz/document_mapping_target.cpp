@@ -20,7 +20,9 @@ struct Target {
 };
 
 Target& targetOf(RemoteData kind) {
-    static Engine engine;
+    // Kept to the end of the process: at exit, the registries an engine's objects leave would
+    // go before a static engine.
+    static Engine& engine = *new Engine;
     static std::map<RemoteData, Target> targets;
     auto found = targets.find(kind);
     if (found != targets.end()) return found->second;
