@@ -56,6 +56,7 @@ void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
     r.field("primaryAds", &ProjectSettings::primaryAds);
     r.field("buildList", &ProjectSettings::buildList);
     r.field("storeAddress", &ProjectSettings::storeAddress);
+    r.field("serverAddresses", &ProjectSettings::serverAddresses);
 }
 
 ProjectSettings loadProjectSettings(const std::filesystem::path& file) {
