@@ -6,7 +6,6 @@
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
-#include "sdk/video_ad_network.h"
 #include "startup/remote_setup.h"
 #include "types/type_registry.h"
 
@@ -71,7 +70,7 @@ void AdsStarter::Start_Ads() {
     if (primoTestMode())
         network().setRequestConfiguration(RequestConfiguration{std::nullopt, {kTestDevice}});
     network().initialize([this] { OnInitializationComplete(); });
-    VideoAdNetwork::of(object().engine()).initialize();
+    // The second network is started by its own run-wide manager when it first runs.
     appStateSubscription_ =
         network().subscribeAppState([this](AppState state) { OnAppStateChanged(state); });
 }

@@ -2,8 +2,8 @@
 // close|fail|click|pay` (what the next shown full-screen ad does; queued in order),
 // `ads primary error TEXT` (a load's error text) and `ads primary delay SECONDS` script it; the
 // head `ads` offers `.primary` (the network's journal, one text per line), `.primaryReady`
-// and `.testAdShown`.
-#include "scenario/scenario_registry.h"
+// and `.primaryTestAdShown`.
+#include "sdk/ad_network_scenario.h"
 #include "sdk/primary_ad_network.h"
 
 namespace carpark {
@@ -33,9 +33,8 @@ void next(PrimaryAdNetwork& network, const ScenarioWords& w) {
     network.queueOutcome(*outcome);
 }
 
-void ads(ScenarioLine& line, const ScenarioWords& w) {
+void primary(ScenarioLine& line, const ScenarioWords& w) {
     requireWords(w, 3, 64, kForm);
-    if (w[1] != "primary") throw ReferenceError("no ad network \"" + w[1] + "\"");
     PrimaryAdNetwork& network = PrimaryAdNetwork::of(line.engine());
     if (w[2] == "fill") return fill(network, w);
     if (w[2] == "next") return next(network, w);
@@ -51,12 +50,11 @@ void ads(ScenarioLine& line, const ScenarioWords& w) {
     throw ReferenceError(std::string("expected ") + kForm);
 }
 
-const bool commandRegistered = registerScenarioCommand("ads", ads);
-const bool headRegistered = registerReferenceHead("ads", [](Engine& engine) {
+const bool registered = registerAdNetworkScenario("primary", primary, [](Engine& engine) {
     PrimaryAdNetwork& network = PrimaryAdNetwork::of(engine);
-    return resolvedValue({{"primary", network.journal()},
-                          {"primaryReady", network.initialized()},
-                          {"testAdShown", network.testAdScreenShown()}});
+    return json{{"primary", network.journal()},
+                {"primaryReady", network.initialized()},
+                {"primaryTestAdShown", network.testAdScreenShown()}};
 });
 
 }  // namespace
