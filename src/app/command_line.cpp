@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "contact_sheet.h"
 #include "level_picture.h"
 #include "level_run.h"
 #include "level_stats.h"
@@ -102,6 +103,30 @@ int checkLevels(LevelRunOptions options, bool check) {
     return failed > 0 ? kCheckFailed : 0;
 }
 
+// Every level drawn as `level --picture` draws it, into DIR/modeM-levelL.png, and one contact
+// sheet a mode, DIR/modeM.png.
+int drawLevels(LevelRunOptions options, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::vector<int> counts = levelCounts(options);
+    options.autopilot = true;
+    for (std::size_t m = 0; m < counts.size(); ++m) {
+        options.mode = static_cast<int>(m) + 1;
+        std::vector<Picture> pictures;
+        for (int l = 1; l <= counts[m]; ++l) {
+            options.level = l;
+            LevelRun run(options);
+            const LevelReport report = run.play();
+            pictures.push_back(drawLevelPicture(run.engine(), report, run.trace()));
+            writePicture(pictures.back(), (folder / ("mode" + std::to_string(options.mode) +
+                                                     "-level" + std::to_string(l) + ".png"))
+                                              .string());
+        }
+        writePicture(contactSheet(pictures),
+                     (folder / ("mode" + std::to_string(options.mode) + ".png")).string());
+    }
+    return 0;
+}
+
 // Measures every level's drive with the autopilot, one row per level.
 int printStats(LevelRunOptions options) {
     const std::vector<int> counts = levelCounts(options);
@@ -163,6 +188,12 @@ int runCommandLine(int argc, char** argv) {
     bool stats = false;
     levels->add_flag("--stats", stats, "measure every level's drive with the autopilot")
         ->excludes("--check");
+    std::string pictureFolder;
+    levels
+        ->add_option("--picture", pictureFolder,
+                     "draw every level into DIR, and a contact sheet of each mode's levels")
+        ->excludes("--check")
+        ->excludes("--stats");
     auto* run = app.add_subcommand("run", "run scenario scripts");
     std::vector<std::string> scripts;
     run->add_option("SCRIPT", scripts, "scenario files")->required();
@@ -189,6 +220,8 @@ int runCommandLine(int argc, char** argv) {
         if (play->parsed()) return runPlay(options);
         if (level->parsed()) return playLevel(levelOptions, picture);
         if (levels->parsed() && stats) return printStats(levelOptions);
+        if (levels->parsed() && !pictureFolder.empty())
+            return drawLevels(levelOptions, pictureFolder);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll);
         if (scenesCommand->parsed()) return showScenes(scenes, check);
         ScenarioOptions scenarioOptions{scenes, options.dataDir, fixedSeed, options.fps};
