@@ -251,9 +251,9 @@ TEST(GameScene, AHazardContactShowsAWarningSignAboveTheObjectHit) {
     run.seconds(0.1);
     GameManager& manager = run.manager();
     SceneObject* level = manager.modeData[0].levelParent.get()->childAt(2);
-    SceneObject* barrier = nullptr;
+    SceneObject* barrier = nullptr;  // any hazard: the driving school's are cones
     for (SceneObject* o : level->children())
-        if (o->tag() == "Barrier") barrier = o;
+        if (Player_Colliders::isHazard(o->tag())) barrier = o;
     ASSERT_TRUE(barrier);
     Contact contact;
     contact.otherObject = barrier;
