@@ -69,14 +69,12 @@ void chooseLevel(const LevelRunOptions& options) {
     if (saved::Level.get() == 0) saved::Level.set(1);
 }
 
-std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
-    auto loader = std::make_unique<SceneLoader>(engine, scenes);
-    const int game = loader->indexOf("Game");
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
+    const int game = run.loader().indexOf("Game");
     if (game < 0)
         throw std::runtime_error("no scene \"Game\" in the build list of " +
                                  (scenes / "project.json").string());
-    loader->loadNowWithRunWideObjects(game);
-    return loader;
+    run.loader().loadNowWithRunWideObjects(game);
 }
 
 }  // namespace
@@ -108,49 +106,49 @@ std::string summary(const LevelReport& report) {
 
 LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
-    engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
-    engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    if (!options.dataDir.empty()) {
-        engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
-        Analytics::of(*engine_).writeTo(options.dataDir / Analytics::kFileName);
-    }
+    run_ = std::make_unique<HeadlessRun>(options, options.dataDir);
+    engine_ = &run_->engine();
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
-    loader_ = bootGame(*engine_, options.scenes);
+    bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
     engine_->removeStage(RenderSystem::of(*engine_));
 }
 
-LevelRun::~LevelRun() {
-    loader_.reset();
-    engine_.reset();
+LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
+    : options_(options), engine_(&engine) {
+    currencyBefore_ = saved::Currency.get();
 }
+
+LevelRun::~LevelRun() = default;
 
 void LevelRun::frame() {
     engine_->runFrame(1.0 / options_.fps);
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
+    const Clock& clock = engine_->clock();
+    const double start = clock.gameTime;
+    const double realStart = clock.realTime;
     frame();  // the level manager sets the level up in its first run
     startLevel();
     if (narrate)
         narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
                 " with car " + std::to_string(report_.car) + ": started, " +
                 GameManager::countdownText(countdown_) + " on the clock");
-    const Clock& clock = engine_->clock();
     const double limit =
         report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
     std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.gameTime < limit &&
-           clock.realTime < limit + kStandstillGrace) {
+    while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
+           clock.realTime - realStart < limit + kStandstillGrace) {
         frame();
         record();
         if (watcher_) watcher_();
         if (narrate) narrateCountdown(narrate);
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);
-    report_.seconds = clock.gameTime;
+    report_.seconds = clock.gameTime - start;
     report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
     return report_;
@@ -213,12 +211,11 @@ void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& n
 }
 
 std::vector<int> levelCounts(const LevelRunOptions& options) {
-    Engine engine(options.seed);
-    engine.application() = Application(loadProjectSettings(options.scenes / "project.json"));
+    HeadlessRun run(options, {});
     saved::Mode.set(1);
     saved::Level.set(1);
-    auto loader = bootGame(engine, options.scenes);
-    engine.runFrame(1.0 / options.fps);  // a level set may fill the manager's records as it starts
+    bootGame(run, options.scenes);
+    run.frame();  // a level set may fill the manager's records as it starts
     const GameManager* manager = GameManager::Instance.get();
     if (!manager) throw std::runtime_error("scene \"Game\" has no level manager (GameManager)");
     std::vector<int> counts;

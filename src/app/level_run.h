@@ -16,19 +16,15 @@
 
 #include "core/ref.h"
 #include "math/math.h"
+#include "scene/headless_run.h"
 #include "vehicle/route.h"
 
 namespace carpark {
 
 class CarController;
-class Engine;
-class SceneLoader;
 
-struct LevelRunOptions {
-    std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // empty: a fresh store in memory
-    uint64_t seed = 1;
-    int fps = 60;
+// An empty data folder: a fresh store in memory.
+struct LevelRunOptions : RunOptions {
     int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
     int level = 0;  // likewise "Level"
     bool autopilot = false;
@@ -71,6 +67,9 @@ class LevelRun {
 public:
     // Boots the level; throws std::runtime_error when the scenes cannot give one.
     explicit LevelRun(const LevelRunOptions& options);
+    // The level the running engine has just loaded (the menu asked for it): played there, on
+    // its store, from its next frame.
+    LevelRun(Engine& engine, const LevelRunOptions& options);
     ~LevelRun();
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
@@ -92,8 +91,8 @@ private:
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
 
     LevelRunOptions options_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HeadlessRun> run_;
+    Engine* engine_ = nullptr;  // the run's
     LevelReport report_;
     LevelTrace trace_;
     std::function<void()> watcher_;
