@@ -71,6 +71,44 @@ TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
     }
 }
 
+TEST(LevelRun, ALevelPassesOnlyAsAPlayerWouldSeeIt) {
+    LevelReport complete;
+    complete.outcome = LevelOutcome::complete;
+    complete.checkpoints = 3;
+    complete.checkpointsTaken = 3;
+    struct Case {
+        const char* name;
+        void (*change)(LevelReport&);
+        bool passed;
+    };
+    const Case cases[] = {
+        {"as it should", [](LevelReport&) {}, true},
+        {"failed", [](LevelReport& r) { r.outcome = LevelOutcome::failed; }, false},
+        {"a hazard touched", [](LevelReport& r) { r.hazardContacts = 1; }, false},
+        {"a checkpoint missed", [](LevelReport& r) { r.checkpointsTaken = 2; }, false},
+        {"an error line", [](LevelReport& r) { r.errors = {"boom"}; }, false},
+    };
+    for (const Case& c : cases) {
+        LevelReport r = complete;
+        c.change(r);
+        EXPECT_EQ(r.passed(), c.passed) << c.name;
+    }
+}
+
+TEST(LevelRun, TheGamesCheckpointLevelsAreTakenInFullAndInOrder) {
+    for (auto [mode, level] : {std::pair{3, 1}, std::pair{5, 8}}) {
+        LevelRunOptions options;
+        options.scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+        options.mode = mode;
+        options.level = level;
+        options.autopilot = true;
+        const LevelReport r = LevelRun(options).play();
+        EXPECT_GT(r.checkpoints, 0) << mode << "/" << level;
+        EXPECT_EQ(r.checkpointsTaken, r.checkpoints) << mode << "/" << level;
+        EXPECT_TRUE(r.passed()) << summary(r);
+    }
+}
+
 TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
     char pattern[] = "/tmp/carpark-level-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
@@ -157,9 +195,13 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     std::string out;
     EXPECT_EQ(command({"levels", "--check"}, out), 1);
     EXPECT_NE(out.find("   1     2  complete"), std::string::npos) << out;
-    EXPECT_NE(out.find("   2     1  failed            2.6         1  FAILED"), std::string::npos)
+    EXPECT_NE(out.find("   2     1  failed            2.6         1       -  FAILED"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("2 passed, 1 failed\n"), std::string::npos) << out;
+    std::string oneAtATime;
+    EXPECT_EQ(command({"levels", "--check", "-j", "1"}, oneAtATime), 1);
+    EXPECT_EQ(oneAtATime, out);
 
     EXPECT_EQ(command({"levels"}, out), 0);
     EXPECT_EQ(out, "mode 1: 2 levels\nmode 2: 1 levels\n");
