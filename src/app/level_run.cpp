@@ -68,13 +68,17 @@ void chooseLevel(const LevelRunOptions& options) {
     if (saved::Level.get() == 0) saved::Level.set(1);
 }
 
-std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
-    auto loader = std::make_unique<SceneLoader>(engine, scenes);
-    const int game = loader->indexOf("Game");
+int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
+    const int game = loader.indexOf("Game");
     if (game < 0)
         throw std::runtime_error("no scene \"Game\" in the build list of " +
                                  (scenes / "project.json").string());
-    loader->loadNow(game);
+    return game;
+}
+
+std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
+    auto loader = std::make_unique<SceneLoader>(engine, scenes);
+    loader->loadNow(gameIndex(*loader, scenes));
     return loader;
 }
 
@@ -124,8 +128,11 @@ LevelRun::~LevelRun() {
     engine_.reset();
 }
 
+// A level whose outcome cannot be saved is no level played: the run stops with the fault.
 void LevelRun::frame() {
     engine_->runFrame(1.0 / options_.fps);
+    if (const std::string& failure = engine_->store().failure(); !failure.empty())
+        throw std::runtime_error("the game cannot be saved: " + failure);
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
@@ -157,13 +164,14 @@ void LevelRun::startLevel() {
     if (!manager || !UIAnimatorGame::Instance.get())
         throw std::runtime_error(
             "scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
-    report_.mode = saved::Mode.get();
-    report_.level = saved::Level.get();
-    report_.car = saved::PlayerCar.get();
+    if (options_.mode > 0 && !levelData(*manager, options_.mode, std::max(options_.level, 1)))
+        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(options_.level) +
+                                 " in mode " + std::to_string(options_.mode));
+    const GameManager::LevelInPlay played = manager->levelInPlay();
+    report_.mode = played.mode;
+    report_.level = played.level;
+    report_.car = played.car;
     const LevelData* data = levelData(*manager, report_.mode, report_.level);
-    if (!data && options_.mode > 0)
-        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) +
-                                 " in mode " + std::to_string(report_.mode));
     report_.levelTime = data ? data->levelTime : 0;
     countdown_ = manager->startTime;
 
@@ -221,6 +229,13 @@ std::vector<int> levelCounts(const LevelRunOptions& options) {
     for (const ModeData& mode : manager->modeData)
         counts.push_back(static_cast<int>(mode.levelData.size()));
     return counts;
+}
+
+std::vector<std::string> gameSceneErrors(const LevelRunOptions& options) {
+    Engine engine(options.seed);
+    engine.application() = Application(loadProjectSettings(options.scenes / "project.json"));
+    SceneLoader loader(engine, options.scenes);
+    return loader.check(gameIndex(loader, options.scenes));
 }
 
 }  // namespace carpark

@@ -103,6 +103,9 @@ TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
     EXPECT_EQ(r.failed, 2);  // the until, then waitgame at a time scale of 0.0001
     EXPECT_NE(output.str().find("when the time ran out"), std::string::npos);
     EXPECT_NE(output.str().find("10000 frames"), std::string::npos) << output.str();
+    // Game time that runs is waited for, however many frames it takes.
+    EXPECT_EQ(run("boot Game\nwaitgame 200\nexpect time.game >= 200\n").failed, 0)
+        << output.str();
 }
 
 TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven) {

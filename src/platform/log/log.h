@@ -1,6 +1,6 @@
 // The debug log and the error log: two channels, every line stamped with the frame number.
 // Lines go to stderr up to the chosen verbosity and are always kept in memory, where tests and
-// the scenario runner read them.
+// the scenario runner read them. Odd bytes in a line are shown escaped (printable.h).
 #pragma once
 #include <cstdint>
 #include <string>

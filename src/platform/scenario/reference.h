@@ -18,14 +18,16 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "log/printable.h"
 #include "types/codec.h"
 
 namespace carpark {
 
 class CarController;
 
+// The message shows odd bytes of outside text escaped (printable.h).
 struct ReferenceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ReferenceError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 struct Resolved {

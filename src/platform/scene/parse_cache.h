@@ -1,7 +1,8 @@
 // Parsed files kept for the whole process, by name and text: every load of a scene reads the
 // same files again, and parsing them took about half of the load. A file whose text changed
-// is parsed afresh; a text that fails to parse is never kept, so it fails again.
+// is parsed afresh; a text that failed to parse fails again with the same error, unparsed.
 #pragma once
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,15 @@ public:
     std::shared_ptr<const T> get(const std::string& name, const std::string& text, Parse parse) {
         std::lock_guard lock(mutex_);
         Entry& entry = entries_[name];
-        if (!entry.value || entry.text != text) entry = {text, std::make_shared<const T>(parse())};
+        if ((!entry.value && !entry.failure) || entry.text != text) {
+            entry = {text, nullptr, nullptr};
+            try {
+                entry.value = std::make_shared<const T>(parse());
+            } catch (...) {
+                entry.failure = std::current_exception();
+            }
+        }
+        if (entry.failure) std::rethrow_exception(entry.failure);
         return entry.value;
     }
 
@@ -24,6 +33,7 @@ private:
     struct Entry {
         std::string text;
         std::shared_ptr<const T> value;
+        std::exception_ptr failure;
     };
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;

@@ -24,6 +24,8 @@
 
 namespace carpark {
 
+class SceneFiles;
+
 enum StepBits : uint32_t {
     kStepPhysics = 1u << 0,
     kStepFrame = 1u << 1,
@@ -47,6 +49,9 @@ struct ComponentType {
     uint32_t steps = 0;
     std::vector<FieldInfo> fields;  // the base type's first
     std::map<std::string, OperationInfo, std::less<>> operations;
+    // For types that read data files of their own when created: checks them without creating
+    // anything, so a scene check finds a broken file. Throws std::exception with the fault.
+    std::function<void(const Component&, SceneFiles&)> checkFiles;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view opName) const;
@@ -140,6 +145,12 @@ public:
         addOperation<Args...>(std::move(name), [method](Owner& self, auto&&... args) {
             (self.*method)(std::forward<decltype(args)>(args)...);
         });
+    }
+
+    void filesCheck(void (T::*check)(SceneFiles&) const) {
+        type_.checkFiles = [check](const Component& c, SceneFiles& files) {
+            (static_cast<const T&>(c).*check)(files);
+        };
     }
 
     ComponentType& type() { return type_; }
