@@ -144,6 +144,9 @@ struct Canvas {
         const Color under = picture.pixel(x, y);
         picture.setPixel(x, y, Color(Vec3(under) * (1.0f - c.a) + Vec3(c) * c.a, 1.0f));
     }
+    static Vec2 pixelCentre(int x, int y) {
+        return Vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f;
+    }
     // The pixel columns (or rows) from `low` to `high`, cut to the picture's `size`: loops stay
     // within the picture wherever a point lies.
     static std::pair<int, int> span(float low, float high, int size) {
@@ -158,7 +161,7 @@ struct Canvas {
         const auto [x0, x1] = span(centre.x - radius, centre.x + radius, picture.width);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                if (inside(glm::length(Vec2(x + 0.5f, y + 0.5f) - centre))) blend(x, y, c);
+                if (inside(glm::length(pixelCentre(x, y) - centre))) blend(x, y, c);
     }
     void disc(Vec2 centre, float radius, Color c) {
         fill(centre, radius, c, [radius](float d) { return d <= radius; });
@@ -260,11 +263,13 @@ Canvas canvasFor(const Bounds& b, bool ground) {
     if (!ground) return canvas;
     float step = kGridStep;  // 100 m, 1 km… where 10 m would fill a large picture with lines
     while (step * canvas.scale < kGridSpacing) step *= 10.0f;
-    for (auto k = static_cast<int64_t>(std::ceil(b.minX / step)); k * step <= b.maxX; ++k) {
+    for (auto k = static_cast<int64_t>(std::ceil(b.minX / step));
+         static_cast<float>(k) * step <= b.maxX; ++k) {
         const float x = static_cast<float>(k) * step;
         canvas.line(Vec3(x, 0, b.minZ), Vec3(x, 0, b.maxZ), 1.0f, kGrid);
     }
-    for (auto k = static_cast<int64_t>(std::ceil(b.minZ / step)); k * step <= b.maxZ; ++k) {
+    for (auto k = static_cast<int64_t>(std::ceil(b.minZ / step));
+         static_cast<float>(k) * step <= b.maxZ; ++k) {
         const float z = static_cast<float>(k) * step;
         canvas.line(Vec3(b.minX, 0, z), Vec3(b.maxX, 0, z), 1.0f, kGrid);
     }

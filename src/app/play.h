@@ -2,13 +2,14 @@
 // autopilot, told line by line as it happens.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace carpark {
 
 struct RunOptions {
-    std::string dataDir;  // empty: the user's data directory
-    uint64_t seed = 1;
+    std::string dataDir;           // empty: the user's data directory
+    std::optional<uint64_t> seed;  // none: fresh entropy (run_seed.h)
     int fps = 60;
     std::string scenesDir = "scenes";  // scene files and project.json
 };

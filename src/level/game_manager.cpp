@@ -60,10 +60,9 @@ GameManager::LevelInPlay GameManager::levelInPlay() const {
     if (modeData.empty()) return played;
     const int m = positionInList(saved::Mode.get(), 1, modeData.size());
     played.mode = m + 1;
-    played.level =
-        positionInList(saved::Level.get(), 1,
-                       modeData[static_cast<std::size_t>(m)].levelData.size()) +
-        1;
+    played.level = positionInList(saved::Level.get(), 1,
+                                  modeData[static_cast<std::size_t>(m)].levelData.size()) +
+                   1;
     return played;
 }
 

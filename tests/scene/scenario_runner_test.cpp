@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+
+#include "core/engine.h"
+#include "scenario/scenario_registry.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -47,7 +51,7 @@ TEST_F(ScenarioRunner, ChecksReportTheirLineWhatWasExpectedAndWhatWasFound) {
 }
 
 TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) {
-    const char* broken[] = {
+    const std::string broken[] = {
         "tap /Canvas/Nowhere",          // no such object
         "expect TestProbe.count == 1",  // more than one live TestProbe
         "expect /Canvas/Continue.TestProbe.cuont == 1",
@@ -59,9 +63,13 @@ TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) 
         "frames",
         "jump 3",
         "boot",  // twice
+        "frames 1e12",
+        "frames -5",
+        "store int Currency 1e10",
+        "expect scene.index == " + std::string(100000, '[') + std::string(100000, ']'),
     };
-    for (const char* line : broken) {
-        SCOPED_TRACE(line);
+    for (const std::string& line : broken) {
+        SCOPED_TRACE(line.substr(0, 60));
         auto r = run(std::string("boot\n") + line + "\nexpect scene.index == 0\n");
         EXPECT_EQ(r.failed, 1);
         EXPECT_EQ(r.passed, 0);
@@ -104,8 +112,7 @@ TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
     EXPECT_NE(output.str().find("when the time ran out"), std::string::npos);
     EXPECT_NE(output.str().find("10000 frames"), std::string::npos) << output.str();
     // Game time that runs is waited for, however many frames it takes.
-    EXPECT_EQ(run("boot Game\nwaitgame 200\nexpect time.game >= 200\n").failed, 0)
-        << output.str();
+    EXPECT_EQ(run("boot Game\nwaitgame 200\nexpect time.game >= 200\n").failed, 0) << output.str();
 }
 
 TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven) {
@@ -116,9 +123,48 @@ TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven
     EXPECT_EQ(run("boot\nexpect store.int.Kept == 5\n").failed, 0);
 }
 
+// A subsystem's command sees its words and turns @REF words into values; its head is stepped
+// into like any other; a name is taken once.
+const std::vector<std::string>* lastWords = nullptr;
+json lastValue;
+const bool echoRegistered =
+    registerScenarioCommand("echo",
+                            [](ScenarioLine& line, const ScenarioWords& w) {
+                                requireWords(w, 2, 2, "echo VALUE");
+                                static ScenarioWords kept;
+                                kept = w;
+                                lastWords = &kept;
+                                lastValue = line.value(w[1]);
+                            }) &&
+    registerReferenceHead("probe", [](Engine& engine) {
+        return resolvedValue({{"scene", engine.activeScene().name}, {"answer", 42}});
+    });
+
+TEST_F(ScenarioRunner, SubsystemsAddCommandsAndHeadsOnceEach) {
+    auto r =
+        run("boot\necho @probe.answer\nexpect probe.scene == \"Start\"\n"
+            "expect probe.answer >= 42\necho\n");
+    EXPECT_EQ(r.passed, 2) << output.str();
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_NE(output.str().find("test.scn:5: FAIL: echo (could not run: expected echo VALUE)"),
+              std::string::npos)
+        << output.str();
+    ASSERT_NE(lastWords, nullptr);
+    EXPECT_EQ(*lastWords, (ScenarioWords{"echo", "@probe.answer"}));
+    EXPECT_EQ(lastValue, 42);
+
+    auto nothing = [](ScenarioLine&, const ScenarioWords&) {};
+    EXPECT_THROW(registerScenarioCommand("echo", nothing), std::logic_error);
+    EXPECT_THROW(registerScenarioCommand("drive", nothing), std::logic_error);   // the car's
+    EXPECT_THROW(registerScenarioCommand("expect", nothing), std::logic_error);  // built in
+    EXPECT_THROW(registerReferenceHead("store", [](Engine&) { return resolvedValue(0); }),
+                 std::logic_error);
+}
+
 TEST_F(ScenarioRunner, AnUnreadableScriptIsReported) {
     std::ostringstream out;
     EXPECT_TRUE(runScenario(folder / "missing.scn", options, out).unreadable);
+    EXPECT_TRUE(runScenario(folder, options, out).unreadable);  // a folder
 }
 
 int exitStatus(const std::string& arguments) {
