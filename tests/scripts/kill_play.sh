@@ -15,7 +15,7 @@ play() { exec "$carpark" --log-level quiet --scenes "$scenes" --data-dir "$1" pl
 
 # One whole run sets the span the kills fall in, a little past its end.
 begin=$(date +%s%N)
-(play "$work/whole")
+(play "$work/whole") || { echo "play did not run to its end without a kill"; exit 1; }
 span=$(( ($(date +%s%N) - begin) / 1000 * 11 / 10 ))  # microseconds
 
 passed=0 failed=0 completed=0
@@ -44,7 +44,7 @@ for run in $(seq "$runs"); do
         (SELECT value FROM entries WHERE key = 'Currency')")
       if [ -z "$level$reward$cash" ]; then
         :
-      elif [ "$level" = 1 ] && [ "$reward" -ge 500 ] && [ "$reward" -le 999 ] &&
+      elif [ "$level" = 1 ] && [ -n "$reward" ] && [ "$reward" -ge 500 ] && [ "$reward" -le 999 ] &&
            [ "$cash" = "$reward" ]; then
         completed=$((completed + 1))
       else
