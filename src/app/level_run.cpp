@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "analytics/analytics.h"
 #include "core/engine.h"
 #include "level/game_manager.h"
 #include "level/player_colliders.h"
@@ -77,7 +78,7 @@ int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
 
 std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
     auto loader = std::make_unique<SceneLoader>(engine, scenes);
-    loader->loadNow(gameIndex(*loader, scenes));
+    loader->loadNowWithRunWideObjects(gameIndex(*loader, scenes));
     return loader;
 }
 
@@ -112,8 +113,10 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
     engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    if (!options.dataDir.empty())
+    if (!options.dataDir.empty()) {
         engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
+        Analytics::of(*engine_).writeTo(options.dataDir / Analytics::kFileName);
+    }
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
     loader_ = bootGame(*engine_, options.scenes);

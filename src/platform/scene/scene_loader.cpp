@@ -92,6 +92,12 @@ void SceneLoader::loadNow(int buildIndex) {
     engine_.changeSceneNow({buildList_[buildIndex], buildIndex}, builder(buildIndex));
 }
 
+void SceneLoader::loadNowWithRunWideObjects(int buildIndex) {
+    checkIndex(buildIndex);
+    if (buildIndex != 0) loadNow(0);
+    loadNow(buildIndex);
+}
+
 std::shared_ptr<BackgroundLoad> SceneLoader::loadInBackground(int buildIndex) {
     checkIndex(buildIndex);
     return std::shared_ptr<BackgroundLoad>(
