@@ -14,6 +14,7 @@
 #include "physics/collider.h"
 #include "render/render_system.h"
 #include "scene/scene_loader.h"
+#include "types/type_registry.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
 
@@ -76,10 +77,8 @@ int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
     return game;
 }
 
-std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
-    auto loader = std::make_unique<SceneLoader>(engine, scenes);
-    loader->loadNowWithRunWideObjects(gameIndex(*loader, scenes));
-    return loader;
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
+    run.loader().loadNowWithRunWideObjects(gameIndex(run.loader(), scenes));
 }
 
 }  // namespace
@@ -111,28 +110,21 @@ std::string summary(const LevelReport& report) {
 
 LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
-    engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
-    engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    if (!options.dataDir.empty()) {
-        engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
-        Analytics::of(*engine_).writeTo(options.dataDir / Analytics::kFileName);
-    }
+    run_ = std::make_unique<HeadlessRun>(options, options.dataDir);
+    engine_ = &run_->engine();
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
-    loader_ = bootGame(*engine_, options.scenes);
+    bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
     engine_->removeStage(RenderSystem::of(*engine_));
 }
 
-LevelRun::~LevelRun() {
-    loader_.reset();
-    engine_.reset();
-}
+LevelRun::~LevelRun() = default;
 
 // A level whose outcome cannot be saved is no level played: the run stops with the fault.
 void LevelRun::frame() {
-    engine_->runFrame(1.0 / options_.fps);
+    run_->frame();
     if (const std::string& failure = engine_->store().failure(); !failure.empty())
         throw std::runtime_error("the game cannot be saved: " + failure);
 }
@@ -220,12 +212,11 @@ void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& n
 }
 
 std::vector<int> levelCounts(const LevelRunOptions& options) {
-    Engine engine(options.seed);
-    engine.application() = Application(loadProjectSettings(options.scenes / "project.json"));
+    HeadlessRun run(options, {});
     saved::Mode.set(1);
     saved::Level.set(1);
-    auto loader = bootGame(engine, options.scenes);
-    engine.runFrame(1.0 / options.fps);  // a level set may fill the manager's records as it starts
+    bootGame(run, options.scenes);
+    run.frame();  // a level set may fill the manager's records as it starts
     const GameManager* manager = GameManager::Instance.get();
     if (!manager) throw std::runtime_error("scene \"Game\" has no level manager (GameManager)");
     std::vector<int> counts;
@@ -235,10 +226,8 @@ std::vector<int> levelCounts(const LevelRunOptions& options) {
 }
 
 std::vector<std::string> gameSceneErrors(const LevelRunOptions& options) {
-    Engine engine(options.seed);
-    engine.application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    SceneLoader loader(engine, options.scenes);
-    return loader.check(gameIndex(loader, options.scenes));
+    HeadlessRun run(options, {});
+    return run.loader().check(gameIndex(run.loader(), options.scenes));
 }
 
 }  // namespace carpark

@@ -16,19 +16,15 @@
 
 #include "core/ref.h"
 #include "math/math.h"
+#include "scene/headless_run.h"
 #include "vehicle/route.h"
 
 namespace carpark {
 
 class CarController;
-class Engine;
-class SceneLoader;
 
-struct LevelRunOptions {
-    std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // empty: a fresh store in memory
-    uint64_t seed = 1;
-    int fps = 60;
+// An empty data folder: a fresh store in memory.
+struct LevelRunOptions : RunOptions {
     int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
     int level = 0;  // likewise "Level"
     bool autopilot = false;
@@ -92,8 +88,8 @@ private:
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
 
     LevelRunOptions options_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HeadlessRun> run_;
+    Engine* engine_ = nullptr;  // the run's
     LevelReport report_;
     LevelTrace trace_;
     std::function<void()> watcher_;

@@ -5,15 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "scene/headless_run.h"
+
 namespace carpark {
 
-struct RunOptions {
-    std::string dataDir;           // empty: the user's data directory
-    std::optional<uint64_t> seed;  // none: fresh entropy (run_seed.h)
-    int fps = 60;
-    std::string scenesDir = "scenes";  // scene files and project.json
-};
-
-int runPlay(const RunOptions& options);
+// An empty data folder: the user's data directory. No seed: fresh entropy (run_seed.h).
+int runPlay(const RunOptions& options, std::optional<uint64_t> seed);
 
 }  // namespace carpark

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "log/log.h"
+#include "types/codec.h"
 #include "types/json_text.h"
 
 extern char** environ;

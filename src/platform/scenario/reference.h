@@ -18,7 +18,7 @@
 
 #include "core/engine.h"
 #include "log/printable.h"
-#include "types/codec.h"
+#include "scenario/field_view.h"
 
 namespace carpark {
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "scene/parse_cache.h"
+#include "types/codec.h"
 #include "types/json_text.h"
 
 namespace carpark {

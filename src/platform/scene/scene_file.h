@@ -15,7 +15,7 @@
 #include <string>
 
 #include "log/printable.h"
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

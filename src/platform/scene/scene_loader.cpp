@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "scene/scene_builder.h"
+#include "types/codec.h"
 
 namespace carpark {
 
