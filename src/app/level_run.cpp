@@ -7,6 +7,7 @@
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "level/game_manager.h"
+#include "level/level_objectives.h"
 #include "level/player_colliders.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
@@ -42,6 +43,11 @@ public:
         const std::string& tag = contact.otherObject->tag();
         touches->push_back({at, tag, Player_Colliders::isHazard(tag)});
     }
+    void onTriggerBegan(Collider& other) override {
+        if (points && other.object().tag() == "point") points->emplace_back(other.object());
+    }
+
+    std::vector<Ref<SceneObject>>* points = nullptr;
 };
 
 const bool registered = registerComponent<ContactRecorder>("ContactRecorder");
@@ -103,8 +109,14 @@ std::string summary(const LevelReport& report) {
     std::string line = std::string(outcomeName(report.outcome)) + " in " + seconds + " s, " +
                        std::to_string(report.hazardContacts) + " hazard contact" +
                        (report.hazardContacts == 1 ? "" : "s");
+    if (report.checkpoints > 0)
+        line += ", checkpoints " + std::to_string(report.checkpointsTaken) + " of " +
+                std::to_string(report.checkpoints);
     if (report.outcome == LevelOutcome::complete)
         line += ", reward " + std::to_string(report.reward);
+    if (!report.errors.empty())
+        line += ", " + std::to_string(report.errors.size()) + " error line" +
+                (report.errors.size() == 1 ? "" : "s");
     return line;
 }
 
@@ -120,38 +132,60 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     engine_->removeStage(RenderSystem::of(*engine_));
 }
 
+LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
+    : options_(options), engine_(&engine) {
+    currencyBefore_ = saved::Currency.get();
+}
+
 LevelRun::~LevelRun() = default;
 
 // A level whose outcome cannot be saved is no level played: the run stops with the fault.
 void LevelRun::frame() {
-    run_->frame();
+    engine_->runFrame(1.0 / options_.fps);
     if (const std::string& failure = engine_->store().failure(); !failure.empty())
         throw std::runtime_error("the game cannot be saved: " + failure);
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
+    const Clock& clock = engine_->clock();
+    const double start = clock.gameTime;
+    const double realStart = clock.realTime;
     frame();  // the level manager sets the level up in its first run
     startLevel();
     if (narrate)
         narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
                 " with car " + std::to_string(report_.car) + ": started, " +
                 GameManager::countdownText(countdown_) + " on the clock");
-    const Clock& clock = engine_->clock();
     const double limit =
         report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
     std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.gameTime < limit &&
-           clock.realTime < limit + kStandstillGrace) {
+    while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
+           clock.realTime - realStart < limit + kStandstillGrace) {
         frame();
         record();
         if (watcher_) watcher_();
         if (narrate) narrateCountdown(narrate);
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);
-    report_.seconds = clock.gameTime;
+    report_.seconds = clock.gameTime - start;
     report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
+    countCheckpoints();
+    report_.errors = logger().errorLines();
     return report_;
+}
+
+void LevelRun::countCheckpoints() {
+    const CarController* car = car_.get();
+    const auto* chain = car ? car->object().component<PlayerCheckPoints>() : nullptr;
+    if (!chain) return;
+    report_.checkpoints = static_cast<int>(chain->CheckPoints.size());
+    const auto& entered = trace_.pointsEntered;
+    std::size_t k = 0;
+    while (k < entered.size() && k < chain->CheckPoints.size() &&
+           entered[k].get() == chain->CheckPoints[k].get())
+        ++k;
+    report_.checkpointsTaken = static_cast<int>(k);
 }
 
 void LevelRun::startLevel() {
@@ -171,7 +205,9 @@ void LevelRun::startLevel() {
     countdown_ = manager->startTime;
 
     CarController& car = activeCar(*engine_);
-    car.object().addComponent<ContactRecorder>().touches = &trace_.touches;
+    auto& recorder = car.object().addComponent<ContactRecorder>();
+    recorder.touches = &trace_.touches;
+    recorder.points = &trace_.pointsEntered;
     if (options_.autopilot) {
         const Route* route = liveRoute(*engine_);
         if (!route)

@@ -1,5 +1,5 @@
-// `carpark play`: the gameplay scene headless from the saved mode, level and car, driven by the
-// autopilot, told line by line as it happens.
+// `carpark play`: the player's loop from the menu through the next level and home again,
+// headless, on the saved game, told line by line as it happens (player_loop.h).
 #pragma once
 #include <cstdint>
 #include <optional>

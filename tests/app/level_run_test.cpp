@@ -1,7 +1,7 @@
 // Level runs on the fixture levels of tests/scenes-levels (a finish behind a checkpoint gate, a
 // slot to reverse into between two walls, a wall across the road): outcomes, contacts and
 // rewards, the narration of a played level, the picture from above, and the level commands;
-// and the game's own first level, played as `carpark play` plays it.
+// and the game's own first levels, played as `carpark play` plays them, through the menu.
 #include "level_run.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,44 @@ TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
         }
         EXPECT_EQ(run.trace().touches.size(), static_cast<std::size_t>(c.hazardContacts));
         EXPECT_EQ(run.trace().path.size() > 1, c.autopilot);
+    }
+}
+
+TEST(LevelRun, ALevelPassesOnlyAsAPlayerWouldSeeIt) {
+    LevelReport complete;
+    complete.outcome = LevelOutcome::complete;
+    complete.checkpoints = 3;
+    complete.checkpointsTaken = 3;
+    struct Case {
+        const char* name;
+        void (*change)(LevelReport&);
+        bool passed;
+    };
+    const Case cases[] = {
+        {"as it should", [](LevelReport&) {}, true},
+        {"failed", [](LevelReport& r) { r.outcome = LevelOutcome::failed; }, false},
+        {"a hazard touched", [](LevelReport& r) { r.hazardContacts = 1; }, false},
+        {"a checkpoint missed", [](LevelReport& r) { r.checkpointsTaken = 2; }, false},
+        {"an error line", [](LevelReport& r) { r.errors = {"boom"}; }, false},
+    };
+    for (const Case& c : cases) {
+        LevelReport r = complete;
+        c.change(r);
+        EXPECT_EQ(r.passed(), c.passed) << c.name;
+    }
+}
+
+TEST(LevelRun, TheGamesCheckpointLevelsAreTakenInFullAndInOrder) {
+    for (auto [mode, level] : {std::pair{3, 1}, std::pair{5, 8}}) {
+        LevelRunOptions options;
+        options.scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+        options.mode = mode;
+        options.level = level;
+        options.autopilot = true;
+        const LevelReport r = LevelRun(options).play();
+        EXPECT_GT(r.checkpoints, 0) << mode << "/" << level;
+        EXPECT_EQ(r.checkpointsTaken, r.checkpoints) << mode << "/" << level;
+        EXPECT_TRUE(r.passed()) << summary(r);
     }
 }
 
@@ -174,9 +212,13 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     std::string out;
     EXPECT_EQ(command({"levels", "--check"}, out), 1);
     EXPECT_NE(out.find("   1     2  complete"), std::string::npos) << out;
-    EXPECT_NE(out.find("   2     1  failed            2.6         1  FAILED"), std::string::npos)
+    EXPECT_NE(out.find("   2     1  failed            2.6         1       -  FAILED"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("2 passed, 1 failed\n"), std::string::npos) << out;
+    std::string oneAtATime;
+    EXPECT_EQ(command({"levels", "--check", "-j", "1"}, oneAtATime), 1);
+    EXPECT_EQ(oneAtATime, out);
 
     EXPECT_EQ(command({"levels"}, out), 0);
     EXPECT_EQ(out, "mode 1: 2 levels\nmode 2: 1 levels\n");
@@ -188,20 +230,25 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
         2);
 }
 
-TEST(LevelCommands, PlayDrivesTheGamesSavedLevelAndKeepsWhatItPays) {
+TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
     char pattern[] = "/tmp/carpark-play-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
     const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
     std::string out;
-    for (int run = 0; run < 2; ++run) {
+    for (int level = 1; level <= 2; ++level) {
         ASSERT_EQ(command({"--data-dir", folder.string(), "--seed", "7", "play"}, out, scenes), 0);
-        EXPECT_EQ(out.rfind("play: mode 1 level 1 with car 0: started, ", 0), 0u) << out;
+        const std::string steps = "play: garage: car 0\nplay: mode 1\nplay: level " +
+                                  std::to_string(level) + "\nplay: mode 1 level " +
+                                  std::to_string(level) + " with car 0: started, ";
+        EXPECT_EQ(out.rfind("play: menu: home, wallet ", 0), 0u) << out;
+        EXPECT_NE(out.find(steps), std::string::npos) << out;
         EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
+        const Store store(folder / Store::kFileName);
+        EXPECT_EQ(store.getInt("LevelPassed1"), level);
+        EXPECT_TRUE(
+            out.ends_with("play: home: wallet " + std::to_string(store.getInt("Currency")) + "\n"))
+            << out;
     }
-    const Store store(folder / Store::kFileName);
-    EXPECT_EQ(store.getInt("Currency"),
-              2 * store.getInt("ThisReward"));  // the same seed replays the same reward
-    EXPECT_EQ(store.getInt("LevelPassed1"), 1);
     fs::remove_all(folder);
 }
 

@@ -1,5 +1,6 @@
 #include "log/log.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "log/printable.h"
@@ -7,9 +8,11 @@
 namespace carpark {
 
 Log& Log::instance() {
-    static Log log;
+    thread_local Log log;
     return log;
 }
+
+std::atomic<LogLevel> Log::level_{LogLevel::error};
 
 std::string Log::stamp(std::string_view line) const {
     std::string out = "[";

@@ -1,6 +1,7 @@
-// Parsed files kept for the whole process, by name and text: every load of a scene reads the
-// same files again, and parsing them took about half of the load. A file whose text changed
-// is parsed afresh; a text that failed to parse fails again with the same error, unparsed.
+// Parsed files kept by name and text, for as long as their owner lives (the process, or an
+// engine through core/per_engine.h): every load of a scene reads the same files again, and
+// parsing them took about half of the load. A file whose text changed is parsed afresh; a text
+// that failed to parse fails again with the same error, unparsed.
 #pragma once
 #include <exception>
 #include <map>
