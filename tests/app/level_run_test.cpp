@@ -17,6 +17,7 @@
 #include "log/log.h"
 #include "run_seed.h"
 #include "store/store.h"
+#include "support/temp_folder.h"
 
 namespace carpark {
 namespace {
@@ -49,7 +50,7 @@ TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
          30.1},  // the car stands; the countdown runs out
     };
     for (const Expected& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.mode << "-" << c.level << (c.autopilot ? " autopilot" : ""));
         LevelRun run(fixture(c.mode, c.level, c.autopilot));
         const LevelReport r = run.play();
@@ -111,8 +112,8 @@ TEST(LevelRun, TheGamesCheckpointLevelsAreTakenInFullAndInOrder) {
 }
 
 TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
-    char pattern[] = "/tmp/carpark-level-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const testing::TempFolder temp("carpark-level");
+    const fs::path& folder = temp.path();
     Store(folder / Store::kFileName).setInt("Level", 2);  // no mode saved: the first
     LevelRunOptions options = fixture(0, 0);
     options.dataDir = folder;
@@ -126,7 +127,6 @@ TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
               (std::vector<std::string>{"mode 1 level 2 with car 0: started, 00:40 on the clock",
                                         "countdown 00:30"}));
     EXPECT_EQ(Store(folder / Store::kFileName).getInt("Currency"), r.reward);
-    fs::remove_all(folder);
 }
 
 TEST(LevelRun, ALevelTheSceneDoesNotHaveIsAnError) {
@@ -202,9 +202,9 @@ int command(std::vector<std::string> arguments, std::string& output,
     arguments.insert(arguments.begin(), {"carpark", "--scenes", scenes.string()});
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     const int status = runCommandLine(static_cast<int>(argv.size()), argv.data());
-    output = testing::internal::GetCapturedStdout();
+    output = ::testing::internal::GetCapturedStdout();
     return status;
 }
 
@@ -230,9 +230,9 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
         2);
 }
 
-TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
-    char pattern[] = "/tmp/carpark-play-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+TEST(LevelCommands, PlayGoesFromConsentThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
+    const testing::TempFolder temp("carpark-play");
+    const fs::path& folder = temp.path();
     const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
     std::string out;
     for (int level = 1; level <= 2; ++level) {
@@ -240,7 +240,11 @@ TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays
         const std::string steps = "play: garage: car 0\nplay: mode 1\nplay: level " +
                                   std::to_string(level) + "\nplay: mode 1 level " +
                                   std::to_string(level) + " with car 0: started, ";
-        EXPECT_EQ(out.rfind("play: menu: home, wallet ", 0), 0u) << out;
+        // Consent is asked on a fresh install only; an app restart goes straight to loading.
+        const std::string start =
+            level == 1 ? "play: start: consent asked, the player agrees\n" : "";
+        EXPECT_EQ(out.rfind(start + "play: start: loading\nplay: menu: home, wallet ", 0), 0u)
+            << out;
         EXPECT_NE(out.find(steps), std::string::npos) << out;
         EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
         const Store store(folder / Store::kFileName);
@@ -249,7 +253,6 @@ TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays
             out.ends_with("play: home: wallet " + std::to_string(store.getInt("Currency")) + "\n"))
             << out;
     }
-    fs::remove_all(folder);
 }
 
 TEST(LevelCommands, PlaySeedsFreshUnlessToldWhileChecksKeepTheFixedSeed) {

@@ -1,10 +1,10 @@
 // Odd bytes from outside texts in log lines and error messages: shown escaped, never cutting
 // a line short, while valid UTF-8 stays as written.
-#include "log/log.h"
+#include "log/printable.h"
 
 #include <gtest/gtest.h>
 
-#include "log/printable.h"
+#include "log/log.h"
 #include "scene/scene_file.h"
 
 using namespace carpark;
