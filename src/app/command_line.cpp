@@ -1,9 +1,11 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "config_check.h"
 #include "contact_sheet.h"
@@ -23,6 +25,38 @@ namespace {
 
 constexpr int kCheckFailed = 1;
 constexpr int kUsageOrLoadError = 2;
+constexpr int kModes = 5;
+
+// "mode must be 1 to 5": plain words, not the range of the option's C++ type.
+CLI::Validator wholeNumber(const std::string& what, long long lowest, long long highest) {
+    const std::string rule =
+        what + " must be " + std::to_string(lowest) + " to " + std::to_string(highest);
+    return CLI::Validator(
+        [rule, lowest, highest](const std::string& text) -> std::string {
+            long long value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            bool whole = error == std::errc() && end == text.data() + text.size();
+            return whole && value >= lowest && value <= highest ? "" : rule;
+        },
+        std::to_string(lowest) + "-" + std::to_string(highest));
+}
+
+CLI::Validator seedNumber() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            uint64_t value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            bool whole = error == std::errc() && end == text.data() + text.size() && !text.empty();
+            return whole ? "" : "the seed must be a whole number from 0 to 18446744073709551615";
+        },
+        "SEED");
+}
+
+const CLI::Validator kNotEmpty(
+    [](const std::string& text) -> std::string {
+        return text.empty() ? "an empty name names no file or folder" : "";
+    },
+    "NAME");
 
 int runScripts(const std::vector<std::string>& scripts, const RunOptions& options) {
     ScenarioResult total;
@@ -113,6 +147,10 @@ int checkLevels(LevelRunOptions options, bool check, int jobs) {
     for (std::size_t m = 0; m < counts.size(); ++m)
         for (int l = 1; l <= counts[m]; ++l) levels.emplace_back(static_cast<int>(m) + 1, l);
     int passed = 0, failed = 0;
+    for (const std::string& error : gameSceneErrors(options)) {
+        std::printf("error: %s\n", error.c_str());
+        ++failed;
+    }
     std::printf("mode level  outcome       seconds  contacts  points\n");
     forEachInOrder(
         levels.size(), jobs,
@@ -181,11 +219,13 @@ int runCommandLine(int argc, char** argv) {
     std::string scenes = "scenes", dataDir;
     std::string logLevel = "error";
     app.add_option("--data-dir", dataDir,
-                   "where the saved game lives (scenarios: instead of a fresh folder)");
+                   "where the saved game lives (scenarios: instead of a fresh folder)")
+        ->check(kNotEmpty);
     app.add_option("--scenes", scenes, "the folder of scene files and project.json")
+        ->check(kNotEmpty)
         ->capture_default_str();
-    app.add_option("--seed", seed,
-                   "seed of the random generator (default 1; play: fresh each run)");
+    app.add_option("--seed", seed, "seed of the random generator (default 1; play: fresh each run)")
+        ->check(seedNumber());
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
@@ -200,13 +240,14 @@ int runCommandLine(int argc, char** argv) {
     std::string picture;
     level->add_option("--mode", levelOptions.mode, "the mode, from 1")
         ->required()
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber("mode", 1, kModes));
     level->add_option("--level", levelOptions.level, "the level of the mode, from 1")
         ->required()
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber("level", 1, std::numeric_limits<int>::max()));
     level->add_flag("--autopilot", levelOptions.autopilot,
                     "drive the level's route (else the car stands)");
-    level->add_option("--picture", picture, "draw the level from above into this PNG file");
+    level->add_option("--picture", picture, "draw the level from above into this PNG file")
+        ->check(kNotEmpty);
     auto* levels = app.add_subcommand("levels", "list the modes and their levels");
     bool checkAll = false;
     levels->add_flag("--check", checkAll, "drive every level with the autopilot and report each");

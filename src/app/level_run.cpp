@@ -75,12 +75,16 @@ void chooseLevel(const LevelRunOptions& options) {
     if (saved::Level.get() == 0) saved::Level.set(1);
 }
 
-void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
-    const int game = run.loader().indexOf("Game");
+int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
+    const int game = loader.indexOf("Game");
     if (game < 0)
         throw std::runtime_error("no scene \"Game\" in the build list of " +
                                  (scenes / "project.json").string());
-    run.loader().loadNowWithRunWideObjects(game);
+    return game;
+}
+
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
+    run.loader().loadNowWithRunWideObjects(gameIndex(run.loader(), scenes));
 }
 
 }  // namespace
@@ -135,8 +139,11 @@ LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
 
 LevelRun::~LevelRun() = default;
 
+// A level whose outcome cannot be saved is no level played: the run stops with the fault.
 void LevelRun::frame() {
     engine_->runFrame(1.0 / options_.fps);
+    if (const std::string& failure = engine_->store().failure(); !failure.empty())
+        throw std::runtime_error("the game cannot be saved: " + failure);
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
@@ -186,13 +193,14 @@ void LevelRun::startLevel() {
     if (!manager || !UIAnimatorGame::Instance.get())
         throw std::runtime_error(
             "scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
-    report_.mode = saved::Mode.get();
-    report_.level = saved::Level.get();
-    report_.car = saved::PlayerCar.get();
+    if (options_.mode > 0 && !levelData(*manager, options_.mode, std::max(options_.level, 1)))
+        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(options_.level) +
+                                 " in mode " + std::to_string(options_.mode));
+    const GameManager::LevelInPlay played = manager->levelInPlay();
+    report_.mode = played.mode;
+    report_.level = played.level;
+    report_.car = played.car;
     const LevelData* data = levelData(*manager, report_.mode, report_.level);
-    if (!data && options_.mode > 0)
-        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) +
-                                 " in mode " + std::to_string(report_.mode));
     report_.levelTime = data ? data->levelTime : 0;
     countdown_ = manager->startTime;
 
@@ -251,6 +259,11 @@ std::vector<int> levelCounts(const LevelRunOptions& options) {
     for (const ModeData& mode : manager->modeData)
         counts.push_back(static_cast<int>(mode.levelData.size()));
     return counts;
+}
+
+std::vector<std::string> gameSceneErrors(const LevelRunOptions& options) {
+    HeadlessRun run(options, {});
+    return run.loader().check(gameIndex(run.loader(), options.scenes));
 }
 
 }  // namespace carpark

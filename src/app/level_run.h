@@ -114,5 +114,7 @@ private:
 
 // The number of levels of each mode, from the gameplay scene's level manager.
 std::vector<int> levelCounts(const LevelRunOptions& options);
+// Every load error of the gameplay scene and of the level files it reads.
+std::vector<std::string> gameSceneErrors(const LevelRunOptions& options);
 
 }  // namespace carpark
