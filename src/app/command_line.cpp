@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "desktop/window.h"
 #include "level_picture.h"
 #include "level_run.h"
 #include "log/log.h"
 #include "play.h"
 #include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
+#include "shown_run.h"
 
 namespace carpark {
 
@@ -116,12 +118,17 @@ int runCommandLine(int argc, char** argv) {
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    bool window = false, headless = false;
+    auto* windowFlag =
+        app.add_flag("--window", window, "show the run in a desktop window (the default of play)");
+    app.add_flag("--headless", headless, "draw nothing, even for play")->excludes(windowFlag);
     app.add_option("--log-level", logLevel, "log lines written to stderr")
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
 
-    auto* play = app.add_subcommand("play", "play the saved level headless with the autopilot");
-    auto* level = app.add_subcommand("level", "play one level headless with a fresh store");
+    auto* play = app.add_subcommand(
+        "play", "play the saved level (in a window when a display is there, else by autopilot)");
+    auto* level = app.add_subcommand("level", "play one level with a fresh store");
     LevelRunOptions levelOptions;
     std::string picture;
     level->add_option("--mode", levelOptions.mode, "the mode, from 1")
@@ -158,7 +165,13 @@ int runCommandLine(int argc, char** argv) {
         levelOptions.dataDir = options.dataDir;
         levelOptions.seed = options.seed;
         levelOptions.fps = options.fps;
-        if (play->parsed()) return runPlay(options);
+        options.display = window     ? Display::window
+                          : headless ? Display::headless
+                                     : Display::automatic;
+        const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
+        if (shown && !run->parsed())
+            levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
+        if (play->parsed()) return shown ? playInWindow(options, *shown) : runPlay(options);
         if (level->parsed()) return playLevel(levelOptions, picture);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll);
         if (scenesCommand->parsed()) return showScenes(scenes, check);

@@ -56,7 +56,8 @@ const LevelData* levelData(const GameManager& manager, int mode, int level) {
     return &levels[static_cast<std::size_t>(level - 1)];
 }
 
-// A mode and level written for the run, or the saved ones, or the first level.
+}  // namespace
+
 void chooseLevel(const LevelRunOptions& options) {
     if (options.mode > 0) {
         saved::Mode.set(options.mode);
@@ -77,8 +78,6 @@ std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::pat
     loader->loadNow(game);
     return loader;
 }
-
-}  // namespace
 
 std::string_view outcomeName(LevelOutcome outcome) {
     switch (outcome) {
@@ -116,7 +115,7 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     loader_ = bootGame(*engine_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
-    engine_->removeStage(RenderSystem::of(*engine_));
+    if (!options.beforeShownFrame) engine_->removeStage(RenderSystem::of(*engine_));
 }
 
 LevelRun::~LevelRun() {
@@ -141,6 +140,7 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
     std::optional<LevelOutcome> outcome;
     while (!(outcome = outcomeNow()) && clock.gameTime < limit &&
            clock.realTime < limit + kStandstillGrace) {
+        if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
         frame();
         record();
         if (narrate) narrateCountdown(narrate);

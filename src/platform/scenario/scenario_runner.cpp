@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "desktop/window.h"
 #include "log/log.h"
 #include "scenario/reference.h"
 #include "scene/scene_loader.h"
@@ -123,12 +124,23 @@ private:
 
     void command(const Words& w) {
         static const std::map<std::string, void (Run::*)(const Words&)> commands = {
-            {"boot", &Run::boot},           {"reboot", &Run::reboot}, {"store", &Run::writeStore},
-            {"frames", &Run::frames},       {"wait", &Run::wait},     {"waitgame", &Run::waitGame},
-            {"until", &Run::until},         {"tap", &Run::tap},       {"toggle", &Run::toggle},
-            {"slide", &Run::slide},         {"call", &Run::call},     {"set", &Run::set},
-            {"expect", &Run::expect},       {"drive", &Run::drive},   {"gear", &Run::gear},
+            {"boot", &Run::boot},
+            {"reboot", &Run::reboot},
+            {"store", &Run::writeStore},
+            {"frames", &Run::frames},
+            {"wait", &Run::wait},
+            {"waitgame", &Run::waitGame},
+            {"until", &Run::until},
+            {"tap", &Run::tap},
+            {"toggle", &Run::toggle},
+            {"slide", &Run::slide},
+            {"call", &Run::call},
+            {"set", &Run::set},
+            {"expect", &Run::expect},
+            {"drive", &Run::drive},
+            {"gear", &Run::gear},
             {"autopilot", &Run::autopilot},
+            {"screenshot", &Run::screenshot},
         };
         auto it = commands.find(w[0]);
         if (it == commands.end()) throw ReferenceError("unknown command \"" + w[0] + "\"");
@@ -206,6 +218,18 @@ private:
     }
 
     void frame() { engine().runFrame(1.0 / options_.fps); }
+
+    // The frame as the window shows it now.
+    void screenshot(const Words& w) {
+        arity(w, 2, 2, "screenshot FILE.png");
+        const Window* window = Window::current();
+        if (!window) throw ReferenceError("screenshot needs a window: run with --window");
+        const std::vector<uint8_t> png = encodePng(window->capture());
+        std::ofstream file(w[1], std::ios::binary);
+        file.write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+        if (!file) throw ReferenceError("cannot write the screenshot " + w[1]);
+    }
 
     static double seconds(const std::string& word) {
         json value = literal(word);

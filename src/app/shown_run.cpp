@@ -1,0 +1,56 @@
+#include "shown_run.h"
+
+#include <memory>
+
+#include "core/engine.h"
+#include "desktop/desktop_controls.h"
+#include "desktop/frame_pacer.h"
+#include "desktop/window.h"
+#include "level_run.h"
+#include "scene/scene_loader.h"
+#include "store/store.h"
+
+namespace carpark {
+
+std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault) {
+    if (display == Display::headless) return nullptr;
+    if (display == Display::automatic && (!shownByDefault || !Window::displayAvailable()))
+        return nullptr;
+    return Window::open();
+}
+
+std::function<bool(Engine&)> watchedFrames(Window& window, int fps) {
+    auto controls = std::make_shared<DesktopControls>();
+    auto pacer = std::make_shared<FramePacer>(window.refreshRate());
+    const float frame = 1.0f / static_cast<float>(fps);
+    return [&window, controls, pacer, frame](Engine& engine) {
+        pacer->wait();
+        if (!controls->poll(engine, window)) return false;
+        controls->drive(engine, frame);
+        return true;
+    };
+}
+
+int playInWindow(const RunOptions& options, Window& window) {
+    Engine engine(options.seed);
+    engine.application() =
+        Application(loadProjectSettings(std::filesystem::path(options.scenesDir) / "project.json"));
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? Store::defaultDirectory()
+                                              : std::filesystem::path(options.dataDir);
+    engine.useStore(std::make_unique<Store>(dataDir / Store::kFileName));
+    chooseLevel(LevelRunOptions{});
+    const std::unique_ptr<SceneLoader> loader = bootGame(engine, options.scenesDir);
+    DesktopControls controls;
+    FramePacer pacer(window.refreshRate());
+    const float frame = 1.0f / static_cast<float>(options.fps);
+    // One game frame per shown frame, on the virtual clock.
+    while (controls.poll(engine, window)) {
+        controls.drive(engine, frame);
+        engine.runFrame(frame);
+        pacer.wait();
+    }
+    return 0;
+}
+
+}  // namespace carpark
