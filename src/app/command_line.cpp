@@ -8,8 +8,10 @@
 #include "desktop/window.h"
 #include "level_picture.h"
 #include "level_run.h"
+#include "level_stats.h"
 #include "log/log.h"
 #include "play.h"
+#include "run_seed.h"
 #include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
 #include "shown_run.h"
@@ -102,6 +104,27 @@ int checkLevels(LevelRunOptions options, bool check) {
     return failed > 0 ? kCheckFailed : 0;
 }
 
+// Measures every level's drive with the autopilot, one row per level.
+int printStats(LevelRunOptions options) {
+    const std::vector<int> counts = levelCounts(options);
+    options.autopilot = true;
+    std::printf("%s\n", statsHeading().c_str());
+    int unplayable = 0;
+    for (std::size_t m = 0; m < counts.size(); ++m)
+        for (int l = 1; l <= counts[m]; ++l) {
+            options.mode = static_cast<int>(m) + 1;
+            options.level = l;
+            try {
+                std::printf("%s\n", statsRow(measureLevel(options)).c_str());
+            } catch (const std::exception& e) {
+                std::printf("%4d %5d  error: %s\n", options.mode, l, e.what());
+                ++unplayable;
+            }
+            std::fflush(stdout);
+        }
+    return unplayable > 0 ? kCheckFailed : 0;
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -114,7 +137,8 @@ int runCommandLine(int argc, char** argv) {
                    "where the saved game lives (scenarios: instead of a fresh folder)");
     app.add_option("--scenes", scenes, "the folder of scene files and project.json")
         ->capture_default_str();
-    app.add_option("--seed", options.seed, "seed of the random generator")->capture_default_str();
+    app.add_option("--seed", options.seed,
+                   "seed of the random generator (default 1; play: fresh each run)");
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
@@ -143,6 +167,9 @@ int runCommandLine(int argc, char** argv) {
     auto* levels = app.add_subcommand("levels", "list the modes and their levels");
     bool checkAll = false;
     levels->add_flag("--check", checkAll, "drive every level with the autopilot and report each");
+    bool stats = false;
+    levels->add_flag("--stats", stats, "measure every level's drive with the autopilot")
+        ->excludes("--check");
     auto* run = app.add_subcommand("run", "run scenario scripts");
     std::vector<std::string> scripts;
     run->add_option("SCRIPT", scripts, "scenario files")->required();
@@ -163,7 +190,8 @@ int runCommandLine(int argc, char** argv) {
     try {
         levelOptions.scenes = scenes;
         levelOptions.dataDir = options.dataDir;
-        levelOptions.seed = options.seed;
+        const uint64_t fixedSeed = options.seed.value_or(kDefaultSeed);
+        levelOptions.seed = fixedSeed;
         levelOptions.fps = options.fps;
         options.display = window     ? Display::window
                           : headless ? Display::headless
@@ -173,9 +201,10 @@ int runCommandLine(int argc, char** argv) {
             levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
         if (play->parsed()) return shown ? playInWindow(options, *shown) : runPlay(options);
         if (level->parsed()) return playLevel(levelOptions, picture);
+        if (levels->parsed() && stats) return printStats(levelOptions);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll);
         if (scenesCommand->parsed()) return showScenes(scenes, check);
-        ScenarioOptions scenarioOptions{scenes, options.dataDir, options.seed, options.fps};
+        ScenarioOptions scenarioOptions{scenes, options.dataDir, fixedSeed, options.fps};
         return runScripts(scripts, scenarioOptions);
     } catch (const std::exception& e) {
         std::cerr << "carpark: " << e.what() << "\n";

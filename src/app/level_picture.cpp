@@ -139,19 +139,22 @@ struct Canvas {
         const Color under = picture.pixel(x, y);
         picture.setPixel(x, y, Color(Vec3(under) * (1.0f - c.a) + Vec3(c) * c.a, 1.0f));
     }
+    static Vec2 pixelCentre(int x, int y) {
+        return Vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f;
+    }
     void disc(Vec2 centre, float radius, Color c) {
         for (int y = static_cast<int>(std::floor(centre.y - radius));
              y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
             for (int x = static_cast<int>(std::floor(centre.x - radius));
                  x <= static_cast<int>(std::ceil(centre.x + radius)); ++x)
-                if (glm::length(Vec2(x + 0.5f, y + 0.5f) - centre) <= radius) blend(x, y, c);
+                if (glm::length(pixelCentre(x, y) - centre) <= radius) blend(x, y, c);
     }
     void ring(Vec2 centre, float radius, float width, Color c) {
         for (int y = static_cast<int>(std::floor(centre.y - radius));
              y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
             for (int x = static_cast<int>(std::floor(centre.x - radius));
                  x <= static_cast<int>(std::ceil(centre.x + radius)); ++x) {
-                const float d = glm::length(Vec2(x + 0.5f, y + 0.5f) - centre);
+                const float d = glm::length(pixelCentre(x, y) - centre);
                 if (d <= radius && d >= radius - width) blend(x, y, c);
             }
     }

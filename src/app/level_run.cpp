@@ -12,7 +12,6 @@
 #include "log/log.h"
 #include "physics/collider.h"
 #include "render/render_system.h"
-#include "scenario/reference.h"
 #include "scene/scene_loader.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
@@ -143,6 +142,7 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
         if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
         frame();
         record();
+        if (watcher_) watcher_();
         if (narrate) narrateCountdown(narrate);
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);

@@ -81,6 +81,9 @@ public:
     // Plays to the outcome. `narrate` hears the start and the countdown once per ten seconds.
     LevelReport play(const std::function<void(const std::string&)>& narrate = {});
 
+    // `watcher` runs after every frame of play, once the level has started.
+    void watchFrames(std::function<void()> watcher) { watcher_ = std::move(watcher); }
+
     Engine& engine() { return *engine_; }
     const LevelTrace& trace() const { return trace_; }
 
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<SceneLoader> loader_;
     LevelReport report_;
     LevelTrace trace_;
+    std::function<void()> watcher_;
     Ref<CarController> car_;
     int32_t currencyBefore_ = 0;
     float countdown_ = 0.0f;

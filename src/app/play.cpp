@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "level_run.h"
+#include "run_seed.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -12,7 +13,7 @@ int runPlay(const RunOptions& options) {
     level.scenes = options.scenesDir;
     level.dataDir = options.dataDir.empty() ? Store::defaultDirectory()
                                             : std::filesystem::path(options.dataDir);
-    level.seed = options.seed;
+    level.seed = playSeed(options.seed);
     level.fps = options.fps;
     level.autopilot = true;
     auto say = [](const std::string& line) { std::printf("play: %s\n", line.c_str()); };

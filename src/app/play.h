@@ -2,6 +2,7 @@
 // by the autopilot and told line by line as it happens; shown, the player drives.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace carpark {
@@ -11,8 +12,8 @@ namespace carpark {
 enum class Display { automatic, window, headless };
 
 struct RunOptions {
-    std::string dataDir;  // empty: the user's data directory
-    uint64_t seed = 1;
+    std::string dataDir;           // empty: the user's data directory
+    std::optional<uint64_t> seed;  // none: fresh entropy (run_seed.h)
     int fps = 60;
     std::string scenesDir = "scenes";  // scene files and project.json
     Display display = Display::automatic;

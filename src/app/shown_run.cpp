@@ -7,6 +7,7 @@
 #include "desktop/frame_pacer.h"
 #include "desktop/window.h"
 #include "level_run.h"
+#include "run_seed.h"
 #include "scene/scene_loader.h"
 #include "store/store.h"
 
@@ -32,7 +33,7 @@ std::function<bool(Engine&)> watchedFrames(Window& window, int fps) {
 }
 
 int playInWindow(const RunOptions& options, Window& window) {
-    Engine engine(options.seed);
+    Engine engine(playSeed(options.seed));
     engine.application() =
         Application(loadProjectSettings(std::filesystem::path(options.scenesDir) / "project.json"));
     const std::filesystem::path dataDir = options.dataDir.empty()

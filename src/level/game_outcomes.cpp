@@ -1,7 +1,7 @@
 // The outcome half of the level manager: failures, pause, completion, rewards, next level.
 #include <algorithm>
-#include <cctype>
 
+#include "common/store_link.h"
 #include "core/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/game_manager.h"
@@ -249,10 +249,8 @@ void GameManager::OpenURL(std::string url) {
 
 void GameManager::TaskOnClick(std::string targetAddress) {
     Application& app = object().engine().application();
-    std::string product = app.info().productName;
-    std::erase_if(product, [](unsigned char c) { return std::isspace(c) != 0; });
-    app.openLink(app.settings().storeAddress + "/store/apps/details?id=" + targetAddress +
-                 "&referrer=utm_source=" + product);
+    app.openLink(
+        storeListingLink(app.settings().storeAddress, targetAddress, app.info().productName));
 }
 
 void GameManager::ShowKelvoRewarded(std::string) {}

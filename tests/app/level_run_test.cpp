@@ -13,6 +13,8 @@
 #include "command_line.h"
 #include "core/engine.h"
 #include "level_picture.h"
+#include "log/log.h"
+#include "run_seed.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -175,15 +177,34 @@ TEST(LevelCommands, PlayDrivesTheGamesSavedLevelAndKeepsWhatItPays) {
     const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
     std::string out;
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(command({"--data-dir", folder.string(), "play"}, out, scenes), 0);
+        ASSERT_EQ(command({"--data-dir", folder.string(), "--seed", "7", "play"}, out, scenes), 0);
         EXPECT_EQ(out.rfind("play: mode 1 level 1 with car 0: started, ", 0), 0u) << out;
         EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
     }
     const Store store(folder / Store::kFileName);
     EXPECT_EQ(store.getInt("Currency"),
-              2 * store.getInt("ThisReward"));  // the same seed, the same reward
+              2 * store.getInt("ThisReward"));  // the same seed replays the same reward
     EXPECT_EQ(store.getInt("LevelPassed1"), 1);
     fs::remove_all(folder);
+}
+
+TEST(LevelCommands, PlaySeedsFreshUnlessToldWhileChecksKeepTheFixedSeed) {
+    logger().clear();
+    const uint64_t first = playSeed(std::nullopt), second = playSeed(std::nullopt);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(playSeed(42), 42u);
+    const auto& lines = logger().debugLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("seed " + std::to_string(first) + " (replay with --seed " +
+                            std::to_string(first) + ")"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[2].find("seed 42 "), std::string::npos) << lines[2];
+
+    std::string once, again;
+    ASSERT_EQ(command({"level", "--mode", "1", "--level", "2", "--autopilot"}, once), 0);
+    ASSERT_EQ(command({"level", "--mode", "1", "--level", "2", "--autopilot"}, again), 0);
+    EXPECT_EQ(once, again);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ struct LevelScene {
         mode.startPointName = "Start";
         for (int i = 0; i < 3; ++i) {
             auto& level = engine.createObject("Level", &levels);
-            engine.createObject("Start", &level).transform().setPosition(Vec3(10.0f * i, 0, 5));
+            engine.createObject("Start", &level)
+                .transform()
+                .setPosition(Vec3(10.0f * static_cast<float>(i), 0, 5));
             level.setSwitchedOn(false);
             mode.levelData.push_back({levelTime, {1500}});
         }

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"SphereOnBox", DropCase::sphere, false, 0, true},
                       DropCase{"CapsuleOnGround", DropCase::capsule, true, 0, true},
                       DropCase{"MaskedLayerFallsThrough", DropCase::box, true, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
     solid("Wall", Vec3(0, 0, 0));                               // layer 0, solid

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"SteersRight", Gear::drive, {0.6f, 1, 0}, 2.5f, 1, 10, 2, 10, 4, 8},
                       DriveCase{
                           "SteersLeft", Gear::drive, {0.6f, -1, 0}, 2.5f, 1, 10, -10, -2, 4, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // A scripted drive with weaving, braking, reversing and a crash into a wall, recording the pose
 // after every physics step.

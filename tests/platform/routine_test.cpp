@@ -127,9 +127,9 @@ TEST_F(RoutineTest, HidingTheHostStopsItsRoutines) {
 TEST_F(RoutineTest, ConditionIsFirstTestedOnTheNextFrame) {
     int tests = 0;
     bool done = false;
-    auto routine = [](int& tests, bool& done) -> Routine {
-        co_await waitFor([&tests] { return ++tests >= 2; });
-        done = true;
+    auto routine = [](int& testCount, bool& finished) -> Routine {
+        co_await waitFor([&testCount] { return ++testCount >= 2; });
+        finished = true;
     };
     host.startRoutine(routine(tests, done));
     EXPECT_EQ(tests, 0);

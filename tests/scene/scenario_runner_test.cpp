@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+
+#include "core/engine.h"
+#include "scenario/scenario_registry.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
@@ -111,6 +115,44 @@ TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven
     options.dataDir = folder / "data";
     run("store int Kept 5\n");
     EXPECT_EQ(run("boot\nexpect store.int.Kept == 5\n").failed, 0);
+}
+
+// A subsystem's command sees its words and turns @REF words into values; its head is stepped
+// into like any other; a name is taken once.
+const std::vector<std::string>* lastWords = nullptr;
+json lastValue;
+const bool echoRegistered =
+    registerScenarioCommand("echo",
+                            [](ScenarioLine& line, const ScenarioWords& w) {
+                                requireWords(w, 2, 2, "echo VALUE");
+                                static ScenarioWords kept;
+                                kept = w;
+                                lastWords = &kept;
+                                lastValue = line.value(w[1]);
+                            }) &&
+    registerReferenceHead("probe", [](Engine& engine) {
+        return resolvedValue({{"scene", engine.activeScene().name}, {"answer", 42}});
+    });
+
+TEST_F(ScenarioRunner, SubsystemsAddCommandsAndHeadsOnceEach) {
+    auto r =
+        run("boot\necho @probe.answer\nexpect probe.scene == \"Start\"\n"
+            "expect probe.answer >= 42\necho\n");
+    EXPECT_EQ(r.passed, 2) << output.str();
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_NE(output.str().find("test.scn:5: FAIL: echo (could not run: expected echo VALUE)"),
+              std::string::npos)
+        << output.str();
+    ASSERT_NE(lastWords, nullptr);
+    EXPECT_EQ(*lastWords, (ScenarioWords{"echo", "@probe.answer"}));
+    EXPECT_EQ(lastValue, 42);
+
+    auto nothing = [](ScenarioLine&, const ScenarioWords&) {};
+    EXPECT_THROW(registerScenarioCommand("echo", nothing), std::logic_error);
+    EXPECT_THROW(registerScenarioCommand("drive", nothing), std::logic_error);   // the car's
+    EXPECT_THROW(registerScenarioCommand("expect", nothing), std::logic_error);  // built in
+    EXPECT_THROW(registerReferenceHead("store", [](Engine&) { return resolvedValue(0); }),
+                 std::logic_error);
 }
 
 TEST_F(ScenarioRunner, AnUnreadableScriptIsReported) {

@@ -3,29 +3,19 @@
 #include <cmath>
 
 #include "log/log.h"
-#include "vehicle/autopilot.h"
-#include "vehicle/car_controller.h"
-#include "vehicle/steering.h"
+#include "scenario/scenario_registry.h"
 
 namespace carpark {
 
 namespace {
 
 Resolved plain(json value) {
-    Resolved r;
-    r.view.value = std::move(value);
-    return r;
+    return resolvedValue(std::move(value));
 }
 
 Resolved ofObject(SceneObject& object) {
     Resolved r = plain(object.path());
     r.view.object = &object;
-    return r;
-}
-
-Resolved ofComponent(Component& component) {
-    Resolved r = plain(component.describe());
-    r.view.component = &component;
     return r;
 }
 
@@ -51,7 +41,6 @@ Resolved builtIn(Engine& engine, const std::string& ref,
     if (ref == "time.frame") return plain(engine.clock().frame);
     if (ref == "log.debug") return plain(joinedLines(logger().debugLines()));
     if (ref == "log.error") return plain(joinedLines(logger().errorLines()));
-    if (ref == "vehicle.steering") return plain(std::string(steeringModeName(steeringMode())));
     if (ref == "links") {
         json links = earlierLinks;
         for (const auto& link : e.application().openedLinks()) links.push_back(link);
@@ -61,8 +50,7 @@ Resolved builtIn(Engine& engine, const std::string& ref,
 }
 
 bool isBuiltIn(const std::string& head) {
-    return head == "store" || head == "scene" || head == "time" || head == "log" ||
-           head == "links" || head == "vehicle";
+    return head == "store" || head == "scene" || head == "time" || head == "log" || head == "links";
 }
 
 Component& singleLive(const std::string& typeName) {
@@ -96,34 +84,20 @@ Resolved objectStep(SceneObject& object, const std::string& name) {
     if (name == "layer") return plain(object.layer());
     if (name == "position") return plain(Codec<Vec3>::write(object.transform().position()));
     if (const ComponentType* type = TypeRegistry::instance().byName(name))
-        if (Component* c = object.component(*type)) return ofComponent(*c);
+        if (Component* c = object.component(*type)) return resolvedComponent(*c);
     throw ReferenceError(object.path() + " has no property or component \"" + name + "\"");
 }
 
-Resolved carStep(CarController& car, const std::string& name) {
-    if (name == "speed") return plain(shortestDecimal(car.forwardSpeed()));
-    if (name == "position") return plain(Codec<Vec3>::write(car.transform().position()));
-    if (name == "gear") return plain(std::string(gearName(car.gear)));
-    if (name == "steerAngle") return plain(shortestDecimal(car.steerAngle()));
-    if (name == "inputs") {
-        const CarInputs& in = car.inputs();
-        return plain({{"throttle", shortestDecimal(in.throttle)},
-                      {"steer", shortestDecimal(in.steer)},
-                      {"brake", shortestDecimal(in.brake)}});
-    }
-    if (name == "arrived") {
-        auto* autopilot = car.object().component<Autopilot>();
-        return plain(autopilot && autopilot->hasArrived());
-    }
-    return field(car.type().fields, &car, name, car.describe());
+Resolved componentStep(Component& component, const std::string& name) {
+    for (const auto& steps : componentSteps())
+        if (std::optional<Resolved> r = steps(component, name)) return std::move(*r);
+    return field(component.type().fields, &component, name, component.describe());
 }
 
 Resolved step(const Resolved& at, const std::string& name) {
     const FieldView& v = at.view;
     if (v.object) return objectStep(*v.object, name);
-    if (auto* car = dynamic_cast<CarController*>(v.component)) return carStep(*car, name);
-    if (v.component)
-        return field(v.component->type().fields, v.component, name, v.component->describe());
+    if (v.component) return componentStep(*v.component, name);
     if (v.fields) return field(*v.fields, v.record, name, "the record " + v.value.dump());
     if (v.value.is_object() && v.value.contains(name)) return plain(v.value[name]);
     throw ReferenceError(v.value.dump() + " has no field \"" + name + "\"");
@@ -141,15 +115,6 @@ Resolved element(const Resolved& at, std::size_t index) {
 
 }  // namespace
 
-CarController& activeCar(Engine& engine) {
-    std::vector<CarController*> cars = engine.findAll<CarController>();
-    std::erase_if(cars, [](CarController* c) { return !c->isActiveAndEnabled(); });
-    if (cars.size() != 1)
-        throw ReferenceError(std::to_string(cars.size()) +
-                             " active car controllers in the scene, not one");
-    return *cars.front();
-}
-
 Resolved resolve(Engine& engine, const std::string& ref,
                  const std::vector<std::string>& earlierLinks) {
     std::size_t end = ref.find_first_of(".[");
@@ -162,10 +127,10 @@ Resolved resolve(Engine& engine, const std::string& ref,
         SceneObject* object = engine.findByPath(head);
         if (!object) throw ReferenceError("no object at " + head);
         at = ofObject(*object);
-    } else if (head == "car") {
-        at = ofComponent(activeCar(engine));
+    } else if (const ReferenceHead* registered = referenceHead(head)) {
+        at = (*registered)(engine);
     } else {
-        at = ofComponent(singleLive(head));
+        at = resolvedComponent(singleLive(head));
     }
     std::size_t pos = end;
     while (pos < ref.size()) {

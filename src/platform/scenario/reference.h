@@ -4,11 +4,9 @@
 //   store.int.KEY  store.float.KEY  store.string.KEY
 //   scene.name  scene.index  time.scale  time.real  time.game  time.frame
 //   log.debug  log.error  links
-//   car[.step...]         the single active car controller
-// A car controller offers .speed (forward, m/s), .position, .gear, .steerAngle (degrees),
-// .inputs (.throttle, .steer, .brake) and .arrived (its autopilot stands at the end of its
-// route) besides its fields.
-// Steps are ".field" and "[index]" through field tables; an object (or a reference to one)
+//   head[.step...]        a head a subsystem registered (scenario/scenario_registry.h)
+// Steps are ".field" and "[index]" through field tables (after the steps a subsystem
+// registered for the component); an object (or a reference to one)
 // offers .active (in the hierarchy), .on (its own switch), .name, .tag, .layer, .position and
 // .Type (a component on it); a vector offers .x, .y and .z. A REF that names nothing throws
 // ReferenceError.
@@ -21,8 +19,6 @@
 #include "types/codec.h"
 
 namespace carpark {
-
-class CarController;
 
 struct ReferenceError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -37,9 +33,6 @@ struct Resolved {
 // `links` are the addresses opened before the current run began (an app restart keeps them).
 Resolved resolve(Engine& engine, const std::string& ref,
                  const std::vector<std::string>& earlierLinks);
-
-// The one car controller active and enabled in the scene, which the player drives.
-CarController& activeCar(Engine& engine);
 
 // OP is one of == != < <= > >= contains ~= (numbers within 0.0001). Throws ReferenceError for
 // an unknown operator or values that cannot be ordered.

@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "desktop/window.h"
 #include "log/log.h"
 #include "scenario/reference.h"
+#include "scenario/scenario_registry.h"
 #include "scene/scene_loader.h"
-#include "vehicle/autopilot.h"
-#include "vehicle/car_controller.h"
-#include "vehicle/gear_control.h"
 
 namespace carpark {
 
@@ -83,7 +80,7 @@ fs::path temporaryFolder() {
     return pattern;
 }
 
-class Run {
+class Run : public ScenarioLine {
 public:
     Run(const fs::path& script, const ScenarioOptions& options, std::ostream& out)
         : script_(script), options_(options), out_(out) {
@@ -94,7 +91,7 @@ public:
         fs::create_directories(dataDir_);
         logger().clear();
     }
-    ~Run() {
+    ~Run() override {
         loader_.reset();
         engine_.reset();
         preBootStore_.reset();
@@ -124,35 +121,23 @@ private:
 
     void command(const Words& w) {
         static const std::map<std::string, void (Run::*)(const Words&)> commands = {
-            {"boot", &Run::boot},
-            {"reboot", &Run::reboot},
-            {"store", &Run::writeStore},
-            {"frames", &Run::frames},
-            {"wait", &Run::wait},
-            {"waitgame", &Run::waitGame},
-            {"until", &Run::until},
-            {"tap", &Run::tap},
-            {"toggle", &Run::toggle},
-            {"slide", &Run::slide},
-            {"call", &Run::call},
-            {"set", &Run::set},
+            {"boot", &Run::boot},     {"reboot", &Run::reboot}, {"store", &Run::writeStore},
+            {"frames", &Run::frames}, {"wait", &Run::wait},     {"waitgame", &Run::waitGame},
+            {"until", &Run::until},   {"tap", &Run::tap},       {"toggle", &Run::toggle},
+            {"slide", &Run::slide},   {"call", &Run::call},     {"set", &Run::set},
             {"expect", &Run::expect},
-            {"drive", &Run::drive},
-            {"gear", &Run::gear},
-            {"autopilot", &Run::autopilot},
-            {"screenshot", &Run::screenshot},
         };
-        auto it = commands.find(w[0]);
-        if (it == commands.end()) throw ReferenceError("unknown command \"" + w[0] + "\"");
-        (this->*it->second)(w);
+        if (auto it = commands.find(w[0]); it != commands.end()) return (this->*it->second)(w);
+        if (const ScenarioCommand* registered = scenarioCommand(w[0]))
+            return (*registered)(*this, w);
+        throw ReferenceError("unknown command \"" + w[0] + "\"");
     }
 
     static void arity(const Words& w, std::size_t least, std::size_t most, const char* form) {
-        if (w.size() < least || w.size() > most)
-            throw ReferenceError(std::string("expected ") + form);
+        requireWords(w, least, most, form);
     }
 
-    Engine& engine() {
+    Engine& engine() override {
         if (!engine_) throw ReferenceError("the run has not begun: boot first");
         return *engine_;
     }
@@ -219,18 +204,6 @@ private:
 
     void frame() { engine().runFrame(1.0 / options_.fps); }
 
-    // The frame as the window shows it now.
-    void screenshot(const Words& w) {
-        arity(w, 2, 2, "screenshot FILE.png");
-        const Window* window = Window::current();
-        if (!window) throw ReferenceError("screenshot needs a window: run with --window");
-        const std::vector<uint8_t> png = encodePng(window->capture());
-        std::ofstream file(w[1], std::ios::binary);
-        file.write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
-        if (!file) throw ReferenceError("cannot write the screenshot " + w[1]);
-    }
-
     static double seconds(const std::string& word) {
         json value = literal(word);
         if (!value.is_number() || value.get<double>() < 0)
@@ -262,7 +235,7 @@ private:
         }
     }
 
-    json value(const std::string& word) {
+    json value(const std::string& word) override {
         if (word.starts_with('@'))
             return resolve(engine(), word.substr(1), earlierLinks_).view.value;
         return literal(word);
@@ -339,46 +312,6 @@ private:
         Resolved r = resolve(engine(), w[1], earlierLinks_);
         if (!r.field) throw ReferenceError(w[1] + " is not a field");
         r.field->prepare(value(w[2]), nullptr)(r.owner);
-    }
-
-    float pedal(const std::string& word, float lowest, const char* name) {
-        json v = value(word);
-        if (!v.is_number() || v.get<double>() < lowest || v.get<double>() > 1.0)
-            throw ReferenceError(std::string(name) + " " + word + " is not a number from " +
-                                 (lowest < 0 ? "-1" : "0") + " to 1");
-        return v.get<float>();
-    }
-
-    void drive(const Words& w) {
-        arity(w, 3, 4, "drive THROTTLE STEER [BRAKE]");
-        CarInputs inputs{pedal(w[1], 0.0f, "throttle"), pedal(w[2], -1.0f, "steer"),
-                         w.size() == 4 ? pedal(w[3], 0.0f, "brake") : 0.0f};
-        activeCar(engine()).setInputs(inputs);
-    }
-
-    void gear(const Words& w) {
-        arity(w, 2, 2, "gear drive|neutral|reverse");
-        for (Gear g : {Gear::drive, Gear::neutral, Gear::reverse})
-            if (w[1] == gearName(g)) return shiftGear(activeCar(engine()), g);
-        throw ReferenceError("gear takes drive, neutral or reverse, not \"" + w[1] + "\"");
-    }
-
-    void autopilot(const Words& w) {
-        arity(w, 2, 2, "autopilot on|off");
-        if (w[1] != "on" && w[1] != "off")
-            throw ReferenceError("autopilot takes on or off, not \"" + w[1] + "\"");
-        CarController& car = activeCar(engine());
-        auto* pilot = car.object().component<Autopilot>();
-        if (w[1] == "off") {
-            if (pilot) pilot->setEnabled(false);
-            return;
-        }
-        if ((!pilot || pilot->route().empty()) && !liveRoute(engine()))
-            throw ReferenceError("no route source in the scene offers a route");
-        if (pilot)
-            pilot->setEnabled(true);
-        else
-            car.object().addComponent<Autopilot>();
     }
 
     void report(bool ok, const std::string& what, const std::string& found) {

@@ -204,6 +204,15 @@ Quat CarController::wheelRotation(int wheel) const {
     return toQuat(v->getWheelTransformWS(wheel).getRotation());
 }
 
+CarController& activeCar(Engine& engine) {
+    std::vector<CarController*> cars = engine.findAll<CarController>();
+    std::erase_if(cars, [](CarController* c) { return !c->isActiveAndEnabled(); });
+    if (cars.size() != 1)
+        throw std::runtime_error(std::to_string(cars.size()) +
+                                 " active car controllers in the scene, not one");
+    return *cars.front();
+}
+
 namespace {
 const bool registered =
     registerComponent<CarController>("CarController", [](TypeBuilder<CarController>& t) {

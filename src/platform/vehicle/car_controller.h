@@ -18,6 +18,7 @@ class btRaycastVehicle;
 
 namespace carpark {
 
+class Engine;
 class Rigidbody;
 
 class CarController : public Component {
@@ -80,5 +81,9 @@ private:
     btRaycastVehicle* vehicle_ = nullptr;  // owned by the physics world with the chassis body
     bool warned_ = false;
 };
+
+// The one car controller active and enabled in the scene, which the player drives. Throws
+// std::runtime_error when there are none or several.
+CarController& activeCar(Engine& engine);
 
 }  // namespace carpark

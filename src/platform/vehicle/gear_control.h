@@ -1,6 +1,9 @@
 // The dashboard gear control: a three-position lever (drive, neutral, reverse) that shifts its
 // car and tells whoever listens each time it is moved to another position. Scene buttons call
 // its Drive, Neutral and Reverse operations; game code hooks the change with addListener.
+// It stays in the vehicle package, where the game finds it: it is the package's own lever and
+// knows nothing of the game. What a shift means to the game (the reverse camera, say) is the
+// game's listener, in src/level.
 #pragma once
 #include <functional>
 #include <vector>

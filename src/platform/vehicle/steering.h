@@ -2,6 +2,8 @@
 // from the player's on-screen controls to car inputs in each mode: the steering wheel gives a
 // wheel angle, the buttons give left, right, accelerate and brake, tilting gives the device's
 // tilt. The pedals are the accelerate and brake buttons in every mode.
+// Both stay in the vehicle package: the mode is the package's own setting, which the game sets
+// from its saved choice (the mapping of the saved number to a mode is the game's, in src/level).
 #pragma once
 #include <string_view>
 

@@ -1,0 +1,26 @@
+// The wallet's run-wide holder: the first one created (or asked for) is kept across scene
+// loads; a later one destroys its own object.
+#pragma once
+#include <cstdint>
+
+#include "core/component.h"
+#include "core/ref.h"
+#include "ui/graphics.h"
+
+namespace carpark {
+
+class CurrencyManager : public Component {
+public:
+    static int32_t currencyValue;
+    float durationOfCounting = 0.0f;
+    Ref<Text> currencyIndicator;
+
+    static CurrencyManager* Instance();
+
+    void onCreate() override;
+
+private:
+    static Ref<CurrencyManager> _instance;
+};
+
+}  // namespace carpark

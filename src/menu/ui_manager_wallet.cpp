@@ -1,0 +1,97 @@
+// The menu's wallet: the balance on screen, cash paid in, cars bought, the special offer.
+#include <algorithm>
+
+#include "core/engine.h"
+#include "level/saved_keys.h"
+#include "log/log.h"
+#include "menu/main_menu_handler.h"
+#include "menu/ui_animator.h"
+#include "menu/ui_manager.h"
+
+namespace carpark {
+
+namespace {
+constexpr float kCountUpSeconds = 2.0f;
+constexpr float kFirstOfferWaitSeconds = 20.0f;
+constexpr float kOfferWaitGrowth = 1.2f;
+constexpr int32_t kOfferCash = 2000;
+}  // namespace
+
+void UIManager::CurrencyChecker() {
+    if (Text* label = currencyIndicator.get()) label->text = std::to_string(saved::Currency.get());
+}
+
+void UIManager::AddCash(int32_t amount) {
+    int32_t balance = saved::Currency.get();
+    startRoutine(CountTo(balance, balance + amount, currencyIndicator));
+    saved::Currency.set(balance + amount);
+}
+
+void UIManager::Purchase(int32_t price) {
+    int32_t balance = saved::Currency.get();
+    if (balance < price) {
+        if (UIAnimator* animator = UIAnimator::Instance.get()) animator->OutOfCashAnimator("in");
+        return;
+    }
+    startRoutine(CountTo(balance, balance - price, currencyIndicator));
+    saved::Currency.set(balance - price);
+    UnlockCar();
+}
+
+// Shows the balance climbing from the old figure to the new one; the store is already written.
+Routine UIManager::CountTo(int32_t startValue, int32_t targetValue, Ref<Text> valueIndicator) {
+    float elapsed = 0.0f;
+    while (elapsed < kCountUpSeconds) {
+        float share = std::clamp(elapsed / kCountUpSeconds, 0.0f, 1.0f);
+        float shown =
+            static_cast<float>(startValue) + static_cast<float>(targetValue - startValue) * share;
+        if (Text* label = valueIndicator.get())
+            label->text = std::to_string(static_cast<int32_t>(shown));
+        co_await nextFrame();
+        elapsed += object().engine().clock().deltaTime;
+    }
+    if (Text* label = valueIndicator.get()) label->text = std::to_string(targetValue);
+}
+
+Routine UIManager::RewardedChecker() {
+    float wait = saved::Wait.get();
+    co_await waitSeconds(wait == 0.0f ? kFirstOfferWaitSeconds : wait);
+    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get())
+        if (SceneObject* offer = handler->AmazingPurchasePanel_AmazingPurchase.get())
+            offer->setSwitchedOn(true);
+    saved::Wait.set(saved::Wait.get() * kOfferWaitGrowth);
+}
+
+void UIManager::Amazing_Rewared() {
+    AddCash(kOfferCash);
+    saved::Amazing.set(0);
+    saved::AmazingCash.set(saved::AmazingCash.get() + 1);
+}
+
+// No amount is defined for a cash reward of this kind: it is logged and pays nothing.
+void UIManager::RewardedCashKelvo() {
+    logger().debug("CashAdded");
+}
+
+// Nothing records a pending reward yet, so "Reward" reads empty and this does nothing; the
+// known rewards are kept for when an offer records one.
+void UIManager::Rewarded() {
+    std::string reward = saved::Reward.get();
+    if (reward == "cash") {
+        logger().debug("CashAdded");
+        return;
+    }
+    for (int car = 2; car <= 5; ++car) {
+        if (reward != "car" + std::to_string(car)) continue;
+        saved::Car(car).set(1);
+        if (UIAnimator* animator = UIAnimator::Instance.get())
+            if (SceneObject* next = animator->nextPanel.get()) next->setSwitchedOn(true);
+        // The car's own price panel: the garage indexes the panels by car position.
+        auto panel = static_cast<std::size_t>(car);
+        if (panel < carValues.size())
+            if (SceneObject* price = carValues[panel].get()) price->setSwitchedOn(false);
+        return;
+    }
+}
+
+}  // namespace carpark
