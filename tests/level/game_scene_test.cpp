@@ -177,6 +177,10 @@ TEST(GameScene, ALevelOfEveryModeBootsIntoItsCountdownAndFlyOver) {
                 static_cast<std::size_t>(level - 1));
         run.seconds(0.1);
         EXPECT_TRUE(chosen.activeInTree());
+        // The sand mode's ground is loose and holds less, the snow mode's holds far less.
+        const auto* ground = run.engine.findByPath("/Ground")->component<GroundCollider>();
+        EXPECT_FLOAT_EQ(ground->grip, mode == 5 ? 0.5f : mode == 4 ? 0.8f : 1.0f);
+        EXPECT_EQ(ground->looseness > 0.02f, mode == 4);
         EXPECT_TRUE(manager.cutSceneCam.get()->switchedOn());
         float time = manager.startTime;
         run.seconds(5.0);

@@ -121,6 +121,42 @@ INSTANTIATE_TEST_SUITE_P(
                           "SteersLeft", Gear::drive, {0.6f, -1, 0}, 2.5f, 1, 10, -10, -2, 4, 8}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+struct SurfaceDrive {
+    float metres;   // driven in 3 s of full throttle from rest
+    float heading;  // degrees turned in 1.5 s at full lock, from 12 m/s
+};
+
+SurfaceDrive driveOn(float grip, float looseness) {
+    Engine engine;
+    auto* ground = buildGround(engine).component<GroundCollider>();
+    ground->grip = grip;
+    ground->looseness = looseness;
+    CarController& car = buildCar(engine);
+    for (int i = 0; i < steps(1.0f); ++i) engine.runFrame(kStep);
+    const Vec3 start = car.transform().position();
+    car.setInputs({1, 0, 0});
+    for (int i = 0; i < steps(3.0f); ++i) engine.runFrame(kStep);
+    SurfaceDrive d{distance(start, car.transform().position()), 0.0f};
+    while (car.forwardSpeed() < 12.0f) engine.runFrame(kStep);
+    const Vec3 f = car.transform().forward();
+    car.setInputs({0.3f, 1, 0});
+    for (int i = 0; i < steps(1.5f); ++i) engine.runFrame(kStep);
+    const Vec3 g = car.transform().forward();
+    d.heading = glm::degrees(std::acos(std::clamp(glm::dot(f, g), -1.0f, 1.0f)));
+    return d;
+}
+
+TEST(GroundSurface, LooseGroundHoldsTheCarBackAndLowGripWidensItsTurns) {
+    const SurfaceDrive asphalt = driveOn(1.0f, 0.0f);
+    const SurfaceDrive sand = driveOn(0.8f, 0.05f);
+    const SurfaceDrive snow = driveOn(0.5f, 0.0f);
+    EXPECT_GT(asphalt.metres, 12.0f);
+    EXPECT_LT(sand.metres, 0.9f * asphalt.metres);
+    EXPECT_NEAR(snow.metres, asphalt.metres, 0.15f * asphalt.metres);
+    EXPECT_GT(asphalt.heading, 45.0f);
+    EXPECT_LT(snow.heading, 0.8f * asphalt.heading);
+}
+
 // A scripted drive with weaving, braking, reversing and a crash into a wall, recording the pose
 // after every physics step.
 std::vector<float> scriptedDrive() {

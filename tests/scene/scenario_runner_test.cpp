@@ -100,6 +100,35 @@ TEST_F(ScenarioRunner, CarCommandsRefuseWhatADriverCannotDo) {
         << output.str();
 }
 
+TEST_F(ScenarioRunner, RefsFollowChildrenObjectsAndListsAndTheTimeScaleCanBeSet) {
+    const char* holds[] = {
+        "expect /Canvas.childCount == 2",
+        "expect /Canvas.child[1].name == \"Locked\"",
+        "expect /Canvas.child.Locked.Button.clickable == @/Canvas/Locked.Button.clickable",
+        "expect /Canvas.child.Continue.TestProbe.object.name == \"Continue\"",
+        "expect /Canvas.child.count == 2",
+        "expect /Canvas.child contains \"/Canvas/Continue\"",
+        "expect log.error !contains \"no such\"",
+        "expect /Services.TestProbe.object.childCount == 0",
+    };
+    for (const char* line : holds) {
+        SCOPED_TRACE(line);
+        auto r = run(std::string("boot\n") + line + "\n");
+        EXPECT_EQ(r.passed, 1) << output.str();
+        EXPECT_EQ(r.failed, 0) << output.str();
+    }
+    for (const char* line :
+         {"expect /Canvas.child[2].name == \"x\"", "expect /Canvas.child.Nowhere.name == \"x\"",
+          "expect scene.name !contains \"Start\""}) {
+        SCOPED_TRACE(line);
+        auto r = run(std::string("boot\n") + line + "\n");
+        EXPECT_EQ(r.failed, 1) << output.str();
+    }
+    auto r = run("boot\nset time.scale 0.5\nexpect time.scale == 0.5\nset time.scale -1\n");
+    EXPECT_EQ(r.passed, 1) << output.str();
+    EXPECT_EQ(r.failed, 1) << output.str();
+}
+
 TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
     auto r =
         run("boot Game\nuntil /Level/Complete.active == true within 0.5\nexpect time.frame == 30\n"

@@ -150,7 +150,11 @@ const bool registered = [] {
                                                      t.field("height", &CapsuleCollider::height);
                                                      t.field("axis", &CapsuleCollider::axis);
                                                  });
-    registerComponent<GroundCollider, Collider>("GroundCollider");
+    registerComponent<GroundCollider, Collider>(
+        "GroundCollider", [](TypeBuilder<GroundCollider>& t) {
+            t.field("grip", &GroundCollider::grip);
+            t.field("looseness", &GroundCollider::looseness);
+        });
     return true;
 }();
 }  // namespace

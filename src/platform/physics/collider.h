@@ -103,9 +103,13 @@ public:
 };
 
 // The ground surface: an unbounded plane through the object's position (plus `centre`) facing
-// the object's up; everything below it counts as inside.
+// the object's up; everything below it counts as inside. Its surface tells the wheels on it how
+// they hold: `grip` scales a tyre's grip (below 1 a car slides sooner: snow), and `looseness`
+// is a rolling drag as a share of the car's weight that holds it back even under throttle (sand).
 class GroundCollider : public Collider {
 public:
+    float grip = 1.0f;       // times the tyre's own grip
+    float looseness = 0.0f;  // of the weight on a wheel, as a drag on it
     WorldShape worldShape() const override;
     Vec4 sizeFields() const override { return Vec4(0.0f); }
 };

@@ -76,7 +76,22 @@ Resolved field(const std::vector<FieldInfo>& fields, void* owner, const std::str
     throw ReferenceError(where + " has no field \"" + name + "\"");
 }
 
+// The children of an object as a list of objects, which .NAME also searches by name.
+Resolved childrenStep(SceneObject& object) {
+    Resolved r;
+    r.view.isList = true;
+    r.view.value = json::array();
+    for (SceneObject* child : object.children()) {
+        r.view.elements.push_back(ofObject(*child).view);
+        r.view.value.push_back(child->path());
+    }
+    r.childrenOf = &object;
+    return r;
+}
+
 Resolved objectStep(SceneObject& object, const std::string& name) {
+    if (name == "child") return childrenStep(object);
+    if (name == "childCount") return plain(object.childCount());
     if (name == "active") return plain(object.activeInTree());
     if (name == "on") return plain(object.switchedOn());
     if (name == "name") return plain(object.name());
@@ -89,6 +104,7 @@ Resolved objectStep(SceneObject& object, const std::string& name) {
 }
 
 Resolved componentStep(Component& component, const std::string& name) {
+    if (name == "object") return ofObject(component.object());
     for (const auto& steps : componentSteps())
         if (std::optional<Resolved> r = steps(component, name)) return std::move(*r);
     return field(component.type().fields, &component, name, component.describe());
@@ -96,6 +112,12 @@ Resolved componentStep(Component& component, const std::string& name) {
 
 Resolved step(const Resolved& at, const std::string& name) {
     const FieldView& v = at.view;
+    if (at.childrenOf) {
+        if (SceneObject* child = at.childrenOf->child(name)) return ofObject(*child);
+        if (name == "count") return plain(at.childrenOf->childCount());
+        throw ReferenceError(at.childrenOf->path() + " has no child \"" + name + "\"");
+    }
+    if (v.isList && name == "count") return plain(v.elements.size());
     if (v.object) return objectStep(*v.object, name);
     if (v.component) return componentStep(*v.component, name);
     if (v.fields) return field(*v.fields, v.record, name, "the record " + v.value.dump());
@@ -209,6 +231,7 @@ bool compare(const json& found, const std::string& op, const json& expected) {
     if (op == "!=") return !equal(found, expected);
     if (op == "~=") return near(found, expected);
     if (op == "contains") return contains(found, expected);
+    if (op == "!contains") return !contains(found, expected);
     if (op == "<") return order(found, expected) < 0;
     if (op == "<=") return order(found, expected) <= 0;
     if (op == ">") return order(found, expected) > 0;

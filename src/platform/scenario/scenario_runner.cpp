@@ -309,9 +309,17 @@ private:
 
     void set(const Words& w) {
         arity(w, 3, 3, "set REF VALUE");
+        if (w[1] == "time.scale") return setTimeScale(w[2]);
         Resolved r = resolve(engine(), w[1], earlierLinks_);
         if (!r.field) throw ReferenceError(w[1] + " is not a field");
         r.field->prepare(value(w[2]), nullptr)(r.owner);
+    }
+
+    void setTimeScale(const std::string& word) {
+        json scale = value(word);
+        if (!scale.is_number() || scale.get<double>() < 0)
+            throw ReferenceError("time.scale takes a number from 0 up, not " + word);
+        engine().setTimeScale(scale.get<float>());
     }
 
     void report(bool ok, const std::string& what, const std::string& found) {

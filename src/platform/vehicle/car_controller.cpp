@@ -1,6 +1,7 @@
 #include "vehicle/car_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/engine.h"
@@ -20,15 +21,22 @@ constexpr int kWheels = 4;
 constexpr float kSpeedTaper = 1.5f;  // m/s below the top speed where the engine starts to fade
 
 // Wheel rays go through the physics world, so they respect triggers, layers and the chassis.
+// The vehicle casts one ray per wheel, in wheel order, each step; what each ray found is kept
+// so that the wheel's grip can follow the surface under it.
 struct WheelRays : btVehicleRaycaster {
     WheelRays(PhysicsWorld& w, const Rigidbody& c) : world(&w), chassis(&c) {}
     PhysicsWorld* world;
     const Rigidbody* chassis;
+    std::array<Ref<Collider>, kWheels> under;
+    std::size_t nextWheel = 0;
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         const LayerMask mask = world->collisionMatrix().row(chassis->object().layer());
         auto hit = world->castRay(toVec(from), toVec(to), mask, false, chassis);
+        Ref<Collider>& ground = under[nextWheel];
+        nextWheel = (nextWheel + 1) % kWheels;
+        ground = hit ? Ref<Collider>(*hit->collider) : Ref<Collider>();
         if (!hit) return nullptr;
         result.m_hitPointInWorld = toBt(hit->point);
         result.m_hitNormalInWorld = toBt(hit->normal);
@@ -49,6 +57,11 @@ public:
     CarVehicle(const btVehicleTuning& tuning, btRigidBody* body, PhysicsWorld& world,
                const Rigidbody& chassis)
         : RaysHolder(WheelRays(world, chassis)), btRaycastVehicle(tuning, body, &rays) {}
+    // The surface under a wheel, or null when it is off the ground or not on a ground plane.
+    const GroundCollider* surfaceUnder(int wheel) const {
+        return dynamic_cast<const GroundCollider*>(
+            rays.under[static_cast<std::size_t>(wheel)].get());
+    }
     void updateAction(btCollisionWorld* world, btScalar step) override {
         if (getRigidBody()->getInvMass() == 0) return;
         btRaycastVehicle::updateAction(world, step);
@@ -104,7 +117,8 @@ void CarController::tune(btRaycastVehicle& vehicle) const {
         w.m_suspensionStiffness = suspensionStiffness;
         w.m_wheelsDampingCompression = suspensionCompression;
         w.m_wheelsDampingRelaxation = suspensionRelaxation;
-        w.m_frictionSlip = tyreGrip;
+        const GroundCollider* surface = static_cast<const CarVehicle&>(vehicle).surfaceUnder(i);
+        w.m_frictionSlip = tyreGrip * (surface ? surface->grip : 1.0f);
         w.m_rollInfluence = rollInfluence;
         w.m_maxSuspensionForce = 30000.0f;
     }
@@ -140,8 +154,13 @@ void CarController::onPhysicsStep() {
     const float brakeForce = brake * maxBrakeTorque / wheelRadius;
     const float resistance = force == 0.0f ? rollingResistance * weightPerWheel : 0.0f;
     for (int i = 0; i < kWheels; ++i) {
-        vehicle->applyEngineForce(force, i);
-        vehicle->setBrake((brakeForce + resistance) * step, i);
+        const GroundCollider* surface = static_cast<const CarVehicle&>(*vehicle).surfaceUnder(i);
+        // Bullet drops a wheel's rolling friction while it drives, so a loose ground's drag
+        // takes its share of the engine's force then, and adds to the rolling friction else.
+        const float drag = surface ? surface->looseness * weightPerWheel : 0.0f;
+        const float driven = std::copysign(std::max(std::abs(force) - drag, 0.0f), force);
+        vehicle->applyEngineForce(force == 0.0f ? 0.0f : driven, i);
+        vehicle->setBrake((brakeForce + resistance + (force == 0.0f ? drag : 0.0f)) * step, i);
     }
 }
 

@@ -4,6 +4,9 @@
 // chassis. The defaults suit a car about 4.2 m long and 1.8 m wide weighing about 1200 kg
 // (see car_builder.h), at the engine's 0.02 s physics step.
 //
+// A wheel on a ground plane holds as that ground's surface says (GroundCollider's grip and
+// looseness); elsewhere it holds with the tyre's own grip.
+//
 // Wheels are numbered front left, front right, rear left, rear right. All four are driven.
 // Positions are in the car object's local frame: +X right, +Y up, +Z forward.
 #pragma once

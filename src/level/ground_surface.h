@@ -1,0 +1,30 @@
+// The ground a mode's surroundings bring with them: placed on a mode's `environmenIfAny`, it
+// lays its surface on the scene's ground while the surroundings are shown (sand is loose and
+// holds less, snow holds far less) and gives the ground its colour; hidden, it puts the ground
+// back as it found it.
+#pragma once
+#include "core/component.h"
+#include "core/ref.h"
+#include "physics/collider.h"
+#include "render/material.h"
+
+namespace carpark {
+
+class GroundSurface : public Component {
+public:
+    Ref<GroundCollider> ground;
+    float grip = 1.0f;       // the ground's grip while shown (GroundCollider)
+    float looseness = 0.0f;  // the ground's looseness while shown
+    Color colour{1, 1, 1, 1};
+
+    void onShown() override;
+    void onHidden() override;
+
+private:
+    void lay(float withGrip, float withLooseness, Color withColour);
+
+    float oldGrip_ = 1.0f, oldLooseness_ = 0.0f;
+    Color oldColour_{1, 1, 1, 1};
+};
+
+}  // namespace carpark
