@@ -149,8 +149,8 @@ void GameManager::CameraToPlayer() {
 }
 
 void GameManager::LevelSpecificObjectsActivation() {
-    if (saved::Level.get() != 21) return;
-    for (std::size_t i = 0; i < std::min<std::size_t>(2, level21_Objects.size()); ++i)
+    if (saved::Level.get() != kLevel21) return;
+    for (std::size_t i = 0; i < std::min(kLevel21ObjectCount, level21_Objects.size()); ++i)
         if (SceneObject* o = level21_Objects[i].get()) o->setSwitchedOn(false);
 }
 

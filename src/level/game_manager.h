@@ -86,6 +86,9 @@ public:
     void ActualComplete();
     void CameraRotator() {}
 
+    // The levels of a mode (from 1) in `modeData`, which the level files fill.
+    int levelsInMode(int mode) const;
+
     // The countdown text of `secondsLeft`: "MM:SS".
     static std::string countdownText(float secondsLeft);
 

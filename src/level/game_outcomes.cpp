@@ -24,22 +24,15 @@ UIAnimatorGame* panels() {
 Game_AudioManager* sounds() {
     return Game_AudioManager::Instance.get();
 }
-
-// Levels per mode the next-level step knows; mode 4 ends the campaign.
-int levelsInMode(int mode) {
-    switch (mode) {
-        case 1:
-            return 30;
-        case 2:
-        case 3:
-            return 20;
-        case 4:
-            return 8;
-        default:
-            return 0;
-    }
-}
+// The next-level step carries modes 1 to 3 on into the next mode; mode 4 ends the campaign and
+// goes back to the menu; any later mode stays where it is.
+constexpr int kLastCampaignMode = 4;
 }  // namespace
+
+int GameManager::levelsInMode(int mode) const {
+    if (mode < 1 || static_cast<std::size_t>(mode) > modeData.size()) return 0;
+    return static_cast<int>(modeData[static_cast<std::size_t>(mode - 1)].levelData.size());
+}
 
 int GameManager::activeBuildIndex() const {
     return object().engine().activeScene().buildIndex;
@@ -225,11 +218,11 @@ void GameManager::LoadNextLevel() {
 void GameManager::LoadNextLevelInstant() {
     int level = saved::Level.get();
     int mode = saved::Mode.get();
-    if (mode == 4 && level >= levelsInMode(4)) {
+    if (mode < 1 || mode > kLastCampaignMode) return;
+    if (mode == kLastCampaignMode && level >= levelsInMode(mode)) {
         loadScene(activeBuildIndex() - 1, false);
         return;
     }
-    if (mode < 1 || mode > 4) return;
     if (level < levelsInMode(mode)) {
         saved::Level.set(level + 1);
     } else {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "level/level_records.h"
 #include "scene/parse_cache.h"
 
 namespace carpark {
@@ -17,8 +18,6 @@ namespace {
 constexpr float kDefaultCruise = 6.0f;  // m/s
 constexpr float kReverseSpeed = 2.5f;   // m/s, at most, whatever the cruise
 constexpr float kParkingSpeed = 1.5f;   // m/s, on the way into the slot
-constexpr int kRemovableLevel = 21;     // the level whose set-up switches two barriers off
-constexpr int kRemovableCount = 2;
 constexpr int kBayWidth = 2;            // cells
 constexpr int kBayLength = 4;           // cells
 constexpr float kCarHalfWidth = 0.9f;   // m, the standard car
@@ -364,11 +363,13 @@ private:
         std::vector<int> rows;
         auto gates = piecesOf(PieceKind::gate, &rows);
         if (gates.empty()) return;
-        if (block_.plan.number != kRemovableLevel)
-            reader_.fail(line(rows[0]), "removable barriers '+' belong to level 21 only");
-        if (gates.size() > kRemovableCount)
-            reader_.fail(line(rows[kRemovableCount]),
-                         "level 21 switches off two removable barriers '+', not more");
+        const std::string level = "level " + std::to_string(kLevel21);
+        if (block_.plan.number != kLevel21)
+            reader_.fail(line(rows[0]), "removable barriers '+' belong to " + level + " only");
+        if (gates.size() > kLevel21ObjectCount)
+            reader_.fail(line(rows[kLevel21ObjectCount]), level + " switches off " +
+                                                              std::to_string(kLevel21ObjectCount) +
+                                                              " removable barriers '+', not more");
     }
 
     void buildRoute() {

@@ -1,6 +1,7 @@
 // The level configuration records the level manager holds: per mode, its surroundings, the
 // parent of its level objects, the start point's name and the per-level data. Plain data.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "types/codec.h"
 
 namespace carpark {
+
+// In level 21 of every mode the level set-up switches off the first two of the level manager's
+// `level21_Objects`.
+inline constexpr int kLevel21 = 21;
+inline constexpr std::size_t kLevel21ObjectCount = 2;
 
 struct PlayerData {
     int32_t maxEngineTorque = 0;

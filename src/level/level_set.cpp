@@ -93,9 +93,13 @@ public:
     std::vector<SceneObject*> addPieces(SceneObject* slotBar) {
         std::vector<const Piece*> ordered;
         for (const auto& piece : plan_.pieces) ordered.push_back(&piece);
-        std::stable_sort(ordered.begin(), ordered.end(), [](const Piece* a, const Piece* b) {
-            return a->kind == PieceKind::checkpoint && b->kind == PieceKind::checkpoint &&
-                   a->number < b->number;
+        // The other pieces keep map order; the checkpoints follow them in chain order, so the
+        // chain's container lists point 1 first.
+        auto chainPlace = [](const Piece* piece) {
+            return piece->kind == PieceKind::checkpoint ? piece->number : 0;
+        };
+        std::stable_sort(ordered.begin(), ordered.end(), [&](const Piece* a, const Piece* b) {
+            return chainPlace(a) < chainPlace(b);
         });
         std::vector<SceneObject*> gates;
         for (const Piece* piece : ordered) {

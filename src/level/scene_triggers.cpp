@@ -94,7 +94,7 @@ void trans::ToTransparentMode(Material& m) {
 
 template <class Target, int Seconds>
 void DelayedTrigger<Target, Seconds>::onTriggerOngoing(Collider& other) {
-    if (isPlayer(other)) startRoutine(Wait());
+    if (isPlayer(other)) startRoutine("Wait", Wait());
 }
 
 template <class Target, int Seconds>

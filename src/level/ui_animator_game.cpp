@@ -7,7 +7,7 @@ namespace carpark {
 Ref<UIAnimatorGame> UIAnimatorGame::Instance;
 Ref<GamePlayPanelHandler> GamePlayPanelHandler::Instance;
 
-Routine UIAnimatorGame::PanelAnimatorRoutine(Ref<SceneObject> panel, std::string direction) {
+Routine UIAnimatorGame::switchPanel(Ref<SceneObject> panel, std::string direction) {
     SceneObject* target = panel.get();
     if (!target) co_return;
     if (direction == "in")
@@ -17,33 +17,62 @@ Routine UIAnimatorGame::PanelAnimatorRoutine(Ref<SceneObject> panel, std::string
     co_return;
 }
 
-void UIAnimatorGame::animate(const Ref<SceneObject>& panel, std::string direction) {
-    startRoutine(PanelAnimatorRoutine(panel, std::move(direction)));
+void UIAnimatorGame::PlayPanelAnimator(std::string direction) {
+    startRoutine("PlayPanelAnimatorRoutine", PlayPanelAnimatorRoutine(std::move(direction)));
+}
+Routine UIAnimatorGame::PlayPanelAnimatorRoutine(std::string direction) {
+    return switchPanel(playPanel, std::move(direction));
 }
 
-void UIAnimatorGame::PlayPanelAnimator(std::string direction) {
-    animate(playPanel, std::move(direction));
-}
 void UIAnimatorGame::PausePanelAnimator(std::string direction) {
-    animate(pausePanel, std::move(direction));
+    startRoutine("PasuePanelAnimatorRoutine", PasuePanelAnimatorRoutine(std::move(direction)));
 }
+Routine UIAnimatorGame::PasuePanelAnimatorRoutine(std::string direction) {
+    return switchPanel(pausePanel, std::move(direction));
+}
+
 void UIAnimatorGame::FailPanelAnimator(std::string direction) {
-    animate(failPanel, std::move(direction));
+    startRoutine("FailPanelAnimatorRoutine", FailPanelAnimatorRoutine(std::move(direction)));
 }
+Routine UIAnimatorGame::FailPanelAnimatorRoutine(std::string direction) {
+    return switchPanel(failPanel, std::move(direction));
+}
+
 void UIAnimatorGame::TimerFailPanelAnimator(std::string direction) {
-    animate(timerFailPanel, std::move(direction));
+    startRoutine("TimerFailPanelAnimatorRoutine",
+                 TimerFailPanelAnimatorRoutine(std::move(direction)));
 }
+Routine UIAnimatorGame::TimerFailPanelAnimatorRoutine(std::string direction) {
+    return switchPanel(timerFailPanel, std::move(direction));
+}
+
 void UIAnimatorGame::CompletePanelAnimator(std::string direction) {
-    animate(completePanel, std::move(direction));
+    startRoutine("CompletePanelAnimatorRoutine",
+                 CompletePanelAnimatorRoutine(std::move(direction)));
 }
+Routine UIAnimatorGame::CompletePanelAnimatorRoutine(std::string direction) {
+    return switchPanel(completePanel, std::move(direction));
+}
+
 void UIAnimatorGame::InfoPanelAnimator(std::string direction) {
-    animate(infoPanel, std::move(direction));
+    startRoutine("InfoPanelAnimatorRoutine", InfoPanelAnimatorRoutine(std::move(direction)));
 }
+Routine UIAnimatorGame::InfoPanelAnimatorRoutine(std::string direction) {
+    return switchPanel(infoPanel, std::move(direction));
+}
+
 void UIAnimatorGame::ControlPanelAnimator(std::string direction) {
-    animate(controlPanel, std::move(direction));
+    startRoutine("ControlPanelAnimatorRoutine", ControlPanelAnimatorRoutine(std::move(direction)));
 }
+Routine UIAnimatorGame::ControlPanelAnimatorRoutine(std::string direction) {
+    return switchPanel(controlPanel, std::move(direction));
+}
+
 void UIAnimatorGame::RatePanelAnimator(std::string direction) {
-    animate(ratePanel, std::move(direction));
+    startRoutine("RatePanelAnimatorRoutine", RatePanelAnimatorRoutine(std::move(direction)));
+}
+Routine UIAnimatorGame::RatePanelAnimatorRoutine(std::string direction) {
+    return switchPanel(ratePanel, std::move(direction));
 }
 
 void GamePlayPanelHandler::Play_Panel() {
@@ -69,6 +98,15 @@ const bool animatorRegistered =
         t.operation("InfoPanelAnimator", &UIAnimatorGame::InfoPanelAnimator);
         t.operation("ControlPanelAnimator", &UIAnimatorGame::ControlPanelAnimator);
         t.operation("RatePanelAnimator", &UIAnimatorGame::RatePanelAnimator);
+        t.operation("PlayPanelAnimatorRoutine", &UIAnimatorGame::PlayPanelAnimatorRoutine);
+        t.operation("PasuePanelAnimatorRoutine", &UIAnimatorGame::PasuePanelAnimatorRoutine);
+        t.operation("FailPanelAnimatorRoutine", &UIAnimatorGame::FailPanelAnimatorRoutine);
+        t.operation("TimerFailPanelAnimatorRoutine",
+                    &UIAnimatorGame::TimerFailPanelAnimatorRoutine);
+        t.operation("CompletePanelAnimatorRoutine", &UIAnimatorGame::CompletePanelAnimatorRoutine);
+        t.operation("InfoPanelAnimatorRoutine", &UIAnimatorGame::InfoPanelAnimatorRoutine);
+        t.operation("ControlPanelAnimatorRoutine", &UIAnimatorGame::ControlPanelAnimatorRoutine);
+        t.operation("RatePanelAnimatorRoutine", &UIAnimatorGame::RatePanelAnimatorRoutine);
     });
 
 const bool handlerRegistered = registerComponent<GamePlayPanelHandler>(

@@ -34,10 +34,20 @@ public:
     void ControlPanelAnimator(std::string direction);
     void RatePanelAnimator(std::string direction);
 
+    // The routine each operation starts, under its own name: a routine of that name can be
+    // stopped by it, and scene bindings may start one by name.
+    Routine PlayPanelAnimatorRoutine(std::string direction);
+    Routine PasuePanelAnimatorRoutine(std::string direction);
+    Routine FailPanelAnimatorRoutine(std::string direction);
+    Routine TimerFailPanelAnimatorRoutine(std::string direction);
+    Routine CompletePanelAnimatorRoutine(std::string direction);
+    Routine InfoPanelAnimatorRoutine(std::string direction);
+    Routine ControlPanelAnimatorRoutine(std::string direction);
+    Routine RatePanelAnimatorRoutine(std::string direction);
+
 private:
-    // One routine serves every panel: it switches at once and never waits.
-    static Routine PanelAnimatorRoutine(Ref<SceneObject> panel, std::string direction);
-    void animate(const Ref<SceneObject>& panel, std::string direction);
+    // The body every panel's routine shares: it switches at once and never waits.
+    static Routine switchPanel(Ref<SceneObject> panel, std::string direction);
 };
 
 // A second holder of the same panels, used to show the play panel from a scene binding.

@@ -2,6 +2,7 @@
 #include "menu/ui_manager.h"
 
 #include "core/engine.h"
+#include "level/mode_levels.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "menu/level_panels.h"
@@ -46,18 +47,7 @@ void loadBuildPosition(int buildIndex) {
 }  // namespace
 
 int UIManager::levelCount(int mode) {
-    switch (mode) {
-        case 1:
-            return 30;
-        case 2:
-        case 3:
-            return 20;
-        case 4:
-        case 5:
-            return 8;
-        default:
-            return 0;
-    }
+    return levelCountOf(mode);
 }
 
 void UIManager::onCreate() {

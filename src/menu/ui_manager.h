@@ -75,7 +75,7 @@ public:
     void WithdrawConsent();
     void Exit();
 
-    // The levels each mode offers (modes 1 to 5); 0 for any other mode.
+    // The levels each mode offers, from its level file; 0 for a mode without one.
     static int levelCount(int mode);
 
 private:

@@ -8,6 +8,7 @@
 #include "level/ui_animator_game.h"
 #include "level_scene_fixture.h"
 #include "log/log.h"
+#include "types/type_registry.h"
 
 using namespace carpark;
 using carpark::testing::LevelScene;
@@ -84,6 +85,30 @@ TEST(GameManager, OnlyLevel21SwitchesOffItsTwoObjects) {
     }
 }
 
+TEST(GameManager, EachPanelsRoutineStartsByItsOwnName) {
+    LevelScene scene;
+    scene.start();
+    UIAnimatorGame& panels = scene.panels();
+    const std::pair<const char*, Ref<SceneObject> UIAnimatorGame::*> routines[] = {
+        {"PlayPanelAnimatorRoutine", &UIAnimatorGame::playPanel},
+        {"PasuePanelAnimatorRoutine", &UIAnimatorGame::pausePanel},
+        {"FailPanelAnimatorRoutine", &UIAnimatorGame::failPanel},
+        {"TimerFailPanelAnimatorRoutine", &UIAnimatorGame::timerFailPanel},
+        {"CompletePanelAnimatorRoutine", &UIAnimatorGame::completePanel},
+        {"InfoPanelAnimatorRoutine", &UIAnimatorGame::infoPanel},
+        {"ControlPanelAnimatorRoutine", &UIAnimatorGame::controlPanel},
+        {"RatePanelAnimatorRoutine", &UIAnimatorGame::ratePanel}};
+    for (auto [name, panel] : routines) {
+        SCOPED_TRACE(name);
+        const OperationInfo* op = panels.type().operation(name);
+        ASSERT_TRUE(op);
+        op->invoke(panels, {"in"});
+        EXPECT_TRUE((panels.*panel).get()->switchedOn());
+        op->invoke(panels, {"out"});
+        EXPECT_FALSE((panels.*panel).get()->switchedOn());
+    }
+}
+
 TEST(GameManager, PanelsAnswerOnlyToExactDirections) {
     LevelScene scene;
     scene.start();
@@ -137,13 +162,14 @@ TEST(GameManager, CompletionPaysARewardAndTheWalletAtOnce) {
     EXPECT_EQ(saved::DoubleReward.get(), 1);
 }
 
+// The fixture's modes have 3, 2, 2, 2 and 2 levels: the counts come from the level records.
 TEST(GameManager, NextLevelCrossesModesAndEndsTheCampaign) {
     struct Case {
         int mode, level;
         int nextMode, nextLevel;
     };
-    const Case cases[] = {{1, 5, 1, 6}, {1, 30, 2, 1}, {3, 20, 4, 1},
-                          {4, 7, 4, 8}, {4, 8, 4, 8},  {5, 3, 5, 3}};
+    const Case cases[] = {{1, 2, 1, 3}, {1, 3, 2, 1}, {3, 2, 4, 1},
+                          {4, 1, 4, 2}, {4, 2, 4, 2}, {5, 1, 5, 1}};
     for (const auto& c : cases) {
         LevelScene scene;
         scene.start();
@@ -155,18 +181,20 @@ TEST(GameManager, NextLevelCrossesModesAndEndsTheCampaign) {
     }
 }
 
-TEST(GameManager, SkippingTheLastLevelOfAModeMovesToTheNextMode) {
-    const std::tuple<int, int, int, int> cases[] = {{2, 5, 2, 6}, {2, 20, 3, 1}};
+TEST(GameManager, SkipMovesOnWithinEveryModeAndPastTheLastLevelAsTheNextLevelStepDoes) {
+    const std::tuple<int, int, int, int> cases[] = {
+        {2, 1, 2, 2}, {2, 2, 3, 1}, {5, 1, 5, 2}, {5, 2, 5, 2}};
     for (auto [mode, level, nextMode, nextLevel] : cases) {
+        SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(level));
         LevelScene scene;
         scene.start();
         saved::Mode.set(mode);
         saved::Level.set(level);
-        saved::LevelPassed(mode).set(7);
+        saved::LevelPassed(mode).set(1);
         scene.gm->Rewarded_SkipLevel();
         EXPECT_EQ(saved::Mode.get(), nextMode);
         EXPECT_EQ(saved::Level.get(), nextLevel);
-        EXPECT_EQ(saved::LevelPassed(mode).get(), std::max(7, level));
+        EXPECT_EQ(saved::LevelPassed(mode).get(), level);
         EXPECT_EQ(saved::LevelSkipped.get(), 1);
     }
 }

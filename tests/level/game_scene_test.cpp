@@ -9,6 +9,8 @@
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
 #include "level/level_set.h"
+#include "level/mode_levels.h"
+#include "level/player_colliders.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
 #include "log/log.h"
@@ -119,6 +121,9 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
         ASSERT_TRUE(parent);
         ASSERT_EQ(parent->childCount(), static_cast<std::size_t>(kLevelCounts[m]))
             << "mode " << m + 1;
+        const int modeNumber = static_cast<int>(m) + 1;
+        EXPECT_EQ(manager.levelsInMode(modeNumber), kLevelCounts[m]);
+        EXPECT_EQ(levelCountOf(modeNumber), kLevelCounts[m]);  // what the menu's level grid shows
         ASSERT_EQ(mode.levelData.size(), parent->childCount());
         EXPECT_EQ(m >= 3, mode.environmenIfAny.get() != nullptr);
         for (std::size_t l = 0; l < parent->childCount(); ++l, ++levels) {
@@ -141,10 +146,15 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
             if (slot) {
                 EXPECT_TRUE(slot->parkingSlider.get());
             }
+            // The chain shows its points in the order of its container's children.
+            if (SceneObject* points = level.child("CheckPoints")) {
+                for (std::size_t k = 0; k < points->childCount(); ++k) {
+                    EXPECT_EQ(points->childAt(k)->name(), "Point" + std::to_string(k + 1));
+                    EXPECT_EQ(points->childAt(k)->tag(), "point");
+                }
+            }
             if (m == 2) {
-                SceneObject* points = level.child("CheckPoints");
-                ASSERT_TRUE(points);
-                for (SceneObject* point : points->children()) EXPECT_EQ(point->tag(), "point");
+                EXPECT_TRUE(level.child("CheckPoints"));
                 EXPECT_TRUE(slot);
             }
 
@@ -161,6 +171,8 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
         }
     }
     EXPECT_EQ(levels, 86);
+    EXPECT_EQ(levelCountOf(0), 0);
+    EXPECT_EQ(levelCountOf(6), 0);
     ASSERT_EQ(manager.level21_Objects.size(), 2u);
     for (const auto& removable : manager.level21_Objects)
         EXPECT_EQ(removable.get()->parent(), manager.modeData[0].levelParent.get()->childAt(20));
@@ -195,6 +207,7 @@ TEST(GameScene, ALevelOfEveryModeBootsIntoItsCountdownAndFlyOver) {
         if (mode == 3) {
             auto* chain = car->component<PlayerCheckPoints>();
             ASSERT_GT(chain->TotalCheckPoints, 0);
+            EXPECT_EQ(chain->CheckPoints[0].get()->name(), "Point1");
             EXPECT_TRUE(chain->CheckPoints[0].get()->switchedOn());
             EXPECT_FALSE(chain->CheckPoints.back().get()->switchedOn() &&
                          chain->TotalCheckPoints > 1);
@@ -209,4 +222,26 @@ TEST(GameScene, ALevelOfEveryModeBootsIntoItsCountdownAndFlyOver) {
         }
         EXPECT_EQ(logger().errorLines(), std::vector<std::string>{});
     }
+}
+
+TEST(GameScene, AHazardContactShowsAWarningSignAboveTheObjectHit) {
+    GameRun run(1, 3);
+    run.seconds(0.1);
+    GameManager& manager = run.manager();
+    SceneObject* level = manager.modeData[0].levelParent.get()->childAt(2);
+    SceneObject* barrier = nullptr;
+    for (SceneObject* o : level->children())
+        if (o->tag() == "Barrier") barrier = o;
+    ASSERT_TRUE(barrier);
+    Contact contact;
+    contact.otherObject = barrier;
+    Player_Colliders::Instance.get()->onContact(contact);
+    std::vector<SceneObject*> shown;
+    for (const auto& root : run.engine.roots())
+        if (root->name() == "WarningSign" && root->activeInTree()) shown.push_back(root.get());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_LT(distance(shown[0]->transform().position(),
+                       barrier->transform().position() + Vec3(0, manager.yOffSet, 0)),
+              0.01f);
+    EXPECT_FALSE(manager.WarningSign.get()->activeInTree());
 }

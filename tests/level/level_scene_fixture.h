@@ -1,5 +1,5 @@
-// A gameplay scene in miniature for the level tests: panels, one mode of three levels, one
-// car, the labels, and the tuner.
+// A gameplay scene in miniature for the level tests: panels, five modes of a few levels each
+// (kFixtureLevels), one car, the labels, and the tuner.
 #pragma once
 #include "core/engine.h"
 #include "level/game_manager.h"
@@ -9,6 +9,8 @@
 #include "log/log.h"
 
 namespace carpark::testing {
+
+inline constexpr int kFixtureLevels[] = {3, 2, 2, 2, 2};
 
 struct LevelScene {
     explicit LevelScene(int levelTime = 90, bool withTuner = true, bool timerOn = true) {
@@ -33,19 +35,21 @@ struct LevelScene {
 
         auto& manager = engine.createObject("GameManager", nullptr, true);
         gm = &manager.addComponent<GameManager>();
-        auto& levels = engine.createObject("Levels", &manager);
-        ModeData mode;
-        mode.levelParent = &levels;
-        mode.startPointName = "Start";
-        for (int i = 0; i < 3; ++i) {
-            auto& level = engine.createObject("Level", &levels);
-            engine.createObject("Start", &level)
-                .transform()
-                .setPosition(Vec3(10.0f * static_cast<float>(i), 0, 5));
-            level.setSwitchedOn(false);
-            mode.levelData.push_back({levelTime, {1500}});
+        for (int count : kFixtureLevels) {
+            auto& levels = engine.createObject("Levels", &manager);
+            ModeData mode;
+            mode.levelParent = &levels;
+            mode.startPointName = "Start";
+            for (int i = 0; i < count; ++i) {
+                auto& level = engine.createObject("Level", &levels);
+                engine.createObject("Start", &level)
+                    .transform()
+                    .setPosition(Vec3(10.0f * static_cast<float>(i), 0, 5));
+                level.setSwitchedOn(false);
+                mode.levelData.push_back({levelTime, {1500}});
+            }
+            gm->modeData.push_back(mode);
         }
-        gm->modeData.push_back(mode);
         auto& car = engine.createObject("Car", &manager);
         car.setSwitchedOn(false);
         gm->playerCars.push_back(&car);

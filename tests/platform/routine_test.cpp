@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "log/log.h"
+#include "types/type_registry.h"
 
 using namespace carpark;
 
@@ -113,6 +114,47 @@ TEST_F(RoutineTest, StoppingTheCallerStopsTheInnerRoutine) {
     frames(5);
     EXPECT_EQ(counter, 1);
     EXPECT_EQ(engine.routines().parkedCount(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingByNameStopsEveryRoutineOfThatNameOnly) {
+    int first = 0, second = 0, other = 0;
+    host.startRoutine("Count", countTo(first, 100));
+    host.startRoutine("Count", countTo(second, 100));
+    host.startRoutine("Other", countTo(other, 100));
+    frames(2);
+    host.stopRoutine("Count");
+    host.stopRoutine("Nothing");
+    frames(3);
+    EXPECT_EQ(first, second);
+    EXPECT_LT(first, other);
+    EXPECT_GT(other, 0);
+}
+
+// A registered operation that makes a routine starts it under the operation's name.
+class Blinker : public Component {
+public:
+    int blinks = 0;
+    Routine Blink(int32_t times) {
+        for (int32_t k = 0; k < times; ++k) {
+            ++blinks;
+            co_await nextFrame();
+        }
+    }
+};
+const bool blinkerRegistered = registerComponent<Blinker>(
+    "Blinker", [](TypeBuilder<Blinker>& t) { t.operation("Blink", &Blinker::Blink); });
+
+TEST_F(RoutineTest, AnOperationThatMakesARoutineRunsItAndItStopsByTheOperationsName) {
+    auto& blinker = host.object().addComponent<Blinker>();
+    const OperationInfo* blink = blinker.type().operation("Blink");
+    ASSERT_TRUE(blink);
+    blink->invoke(blinker, {10});
+    EXPECT_EQ(blinker.blinks, 1);
+    frames(2);
+    EXPECT_EQ(blinker.blinks, 3);
+    blinker.stopRoutine("Blink");
+    frames(3);
+    EXPECT_EQ(blinker.blinks, 3);
 }
 
 TEST_F(RoutineTest, HidingTheHostStopsItsRoutines) {

@@ -38,16 +38,24 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
+    return startRoutine(std::string(), std::move(routine));
+}
+
+RoutineHandle Component::startRoutine(std::string name, Routine routine) {
     if (!shown_) {
-        logger().error("a routine cannot start on " + describe() +
-                       ": it is not active and enabled");
+        logger().error("a routine" + (name.empty() ? "" : " " + name) + " cannot start on " +
+                       describe() + ": it is not active and enabled");
         return {};
     }
-    return object_->engine().routines().start(*this, std::move(routine));
+    return object_->engine().routines().start(*this, std::move(routine), std::move(name));
 }
 
 void Component::stopRoutine(RoutineHandle handle) {
     object_->engine().routines().stop(*this, handle);
+}
+
+void Component::stopRoutine(std::string_view name) {
+    object_->engine().routines().stopNamed(*this, name);
 }
 
 void Component::stopAllRoutines() {

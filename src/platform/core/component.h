@@ -42,9 +42,12 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    // Routines run on this component and stop when it is hidden or destroyed.
+    // Routines run on this component and stop when it is hidden or destroyed. A routine started
+    // under a name can be stopped by that name, with every other one of the same name.
     RoutineHandle startRoutine(Routine routine);
+    RoutineHandle startRoutine(std::string name, Routine routine);
     void stopRoutine(RoutineHandle handle);
+    void stopRoutine(std::string_view name);
     void stopAllRoutines();
     // Calls the operation registered under `name` after `seconds` of game time (0: next frame).
     void callLater(std::string_view name, float seconds);

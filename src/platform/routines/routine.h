@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace carpark {
@@ -92,10 +93,11 @@ private:
     Handle handle_;
 };
 
-// A routine held by its host component.
+// A routine held by its host component, with the name it was started under (may be empty).
 struct OwnedRoutine {
     uint64_t id;
     Routine routine;
+    std::string name;
 };
 
 struct WaitAwaiter {

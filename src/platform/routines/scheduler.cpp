@@ -20,7 +20,7 @@ RoutineScheduler::~RoutineScheduler() {
         if (p) p->scheduler = nullptr, p->waitIndex = -1;
 }
 
-RoutineHandle RoutineScheduler::start(Component& host, Routine routine) {
+RoutineHandle RoutineScheduler::start(Component& host, Routine routine, std::string name) {
     if (!routine.valid() || routine.done()) return {};
     auto& p = routine.handle().promise();
     p.host = &host;
@@ -28,7 +28,7 @@ RoutineHandle RoutineScheduler::start(Component& host, Routine routine) {
     p.top = &p;
     p.id = nextId_++;
     auto handle = routine.handle();
-    host.routines_.push_back({p.id, std::move(routine)});
+    host.routines_.push_back({p.id, std::move(routine), std::move(name)});
     RoutineHandle result{p.id};
     resume(handle);
     return result;
@@ -42,6 +42,13 @@ void RoutineScheduler::stop(Component& host, RoutineHandle handle) {
     Routine routine = std::move(it->routine);
     list.erase(it);
     dispose(std::move(routine));
+}
+
+void RoutineScheduler::stopNamed(Component& host, std::string_view name) {
+    std::vector<RoutineHandle> named;
+    for (const auto& r : host.routines_)
+        if (r.name == name) named.push_back({r.id});
+    for (RoutineHandle handle : named) stop(host, handle);
 }
 
 void RoutineScheduler::stopAll(Component& host) {

@@ -4,6 +4,8 @@
 // back in the scheduler, so no coroutine frame is ever destroyed while it runs.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -18,8 +20,9 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle start(Component& host, Routine routine);
+    RoutineHandle start(Component& host, Routine routine, std::string name = {});
     void stop(Component& host, RoutineHandle handle);
+    void stopNamed(Component& host, std::string_view name);
     void stopAll(Component& host);
 
     void resumeFrameWaits();

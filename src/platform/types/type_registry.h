@@ -128,12 +128,18 @@ public:
         return type_.fields.back();
     }
 
-    // Results are not passed on: bound and scripted calls only act.
+    // Results are not passed on: bound and scripted calls only act. An operation that makes a
+    // routine starts it on the component under the operation's name, so it can be stopped by it.
     template <class Owner, class R, class... Args>
     void operation(std::string name, R (Owner::*method)(Args...)) {
-        addOperation<Args...>(std::move(name), [method](Owner& self, auto&&... args) {
-            (self.*method)(std::forward<decltype(args)>(args)...);
-        });
+        if constexpr (std::is_same_v<R, Routine>)
+            addOperation<Args...>(name, [method, name](Owner& self, auto&&... args) {
+                self.startRoutine(name, (self.*method)(std::forward<decltype(args)>(args)...));
+            });
+        else
+            addOperation<Args...>(std::move(name), [method](Owner& self, auto&&... args) {
+                (self.*method)(std::forward<decltype(args)>(args)...);
+            });
     }
     template <class Owner, class R, class... Args>
     void operation(std::string name, R (Owner::*method)(Args...) const) {

@@ -28,6 +28,7 @@ FieldInfo pictureField() {
     f.copy = [](const void* from, void* to) {
         static_cast<PictureImage*>(to)->picture = static_cast<const PictureImage*>(from)->picture;
     };
+    f.view = [read = f.read](void* owner) { return viewOfValue(read(owner)); };
     return f;
 }
 
