@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "analytics/analytics.h"
 #include "core/engine.h"
 #include "level/game_manager.h"
 #include "level/player_colliders.h"
@@ -13,6 +14,7 @@
 #include "physics/collider.h"
 #include "render/render_system.h"
 #include "scene/scene_loader.h"
+#include "types/type_registry.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
 
@@ -74,7 +76,7 @@ std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::pat
     if (game < 0)
         throw std::runtime_error("no scene \"Game\" in the build list of " +
                                  (scenes / "project.json").string());
-    loader->loadNow(game);
+    loader->loadNowWithRunWideObjects(game);
     return loader;
 }
 
@@ -107,8 +109,10 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
     engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    if (!options.dataDir.empty())
+    if (!options.dataDir.empty()) {
         engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
+        Analytics::of(*engine_).writeTo(options.dataDir / Analytics::kFileName);
+    }
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
     loader_ = bootGame(*engine_, options.scenes);

@@ -6,7 +6,7 @@
 
 #include "core/component.h"
 #include "core/ref.h"
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

@@ -8,7 +8,7 @@
 
 #include "core/ref.h"
 #include "core/scene_object.h"
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

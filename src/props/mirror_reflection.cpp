@@ -171,9 +171,10 @@ const bool registered =
         t.field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset);
         t.field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
         // A copy of a mirror makes its own reflection picture.
-        t.field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture).copy = nullptr;
-        t.field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize).copy =
-            nullptr;
+        t.field("m_ReflectionTexture", &MirrorReflection::m_ReflectionTexture).copiedWithObject =
+            false;
+        t.field("m_OldReflectionTextureSize", &MirrorReflection::m_OldReflectionTextureSize)
+            .copiedWithObject = false;
         t.classField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
     });
 }  // namespace

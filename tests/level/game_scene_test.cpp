@@ -25,6 +25,7 @@ namespace {
 const std::filesystem::path kScenes = std::filesystem::path(CARPARK_SOURCE_DIR) / "scenes";
 constexpr int kLevelCounts[] = {30, 20, 20, 8, 8};
 
+// The gameplay scene booted alone, without the start scene's tuner.
 struct GameRun {
     GameRun(int mode, int level) {
         logger().clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log/log.h"
+#include "types/type_registry.h"
 
 using namespace carpark;
 

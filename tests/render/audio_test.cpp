@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_source.h"
+#include "types/codec.h"
 
 namespace carpark {
 namespace {

@@ -4,6 +4,7 @@
 #include "render/animator.h"
 #include "render/particle_system.h"
 #include "render/render_test_support.h"
+#include "types/codec.h"
 
 namespace carpark {
 namespace {

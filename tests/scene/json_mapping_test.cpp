@@ -35,7 +35,7 @@ public:
     std::vector<Entry> entries{Entry{}};
     std::array<bool, 2> flags{false, true};
     Entry single;
-    int32_t shared = 7;  // stands in for a class-wide value
+    static inline int32_t shared = 7;
     PictureRef picture;
     Ref<SceneObject> panel;
 };
@@ -52,7 +52,7 @@ const bool registered = registerComponent<Tuning>("MappingTuning", [](TypeBuilde
     t.field("entries", &Tuning::entries);
     t.field("flags", &Tuning::flags);
     t.field("single", &Tuning::single);
-    t.field("shared", &Tuning::shared).classWide = true;
+    t.classField("shared", &Tuning::shared);
     t.field("picture", &Tuning::picture);
     t.field("panel", &Tuning::panel);
 });

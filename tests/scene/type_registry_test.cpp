@@ -2,22 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "core/engine.h"
+#include "scenario/field_view.h"
+
 using namespace carpark;
 
 namespace {
 
-// Scene loading, the JSON mapping and the scenario runner each use their own slot of a field: a
-// slot left empty throws the first time that path meets the field. (Copies skip a field
-// without a copy slot: a transform property or a picture made at run time.)
-TEST(TypeRegistry, EveryFieldOfEveryComponentTypeFillsEverySlot) {
-    for (const ComponentType* type : TypeRegistry::instance().all())
-        for (const FieldInfo& f : type->fields) {
-            SCOPED_TRACE(type->name + "." + f.name);
-            EXPECT_TRUE(f.read);
-            EXPECT_TRUE(f.prepare);
-            EXPECT_TRUE(f.address);
-            EXPECT_TRUE(f.view);
+// Scene loading, the JSON mapping, copies and the scenario runner each use their own slot of a
+// field: every field of every registered type, the game's included, can be read and looked into
+// as a scenario REF does, on a fresh component.
+TEST(TypeRegistry, EveryFieldOfEveryComponentTypeCanBeReadAndViewed) {
+    Engine engine;
+    for (const ComponentType* type : TypeRegistry::instance().all()) {
+        if (!type->create) continue;
+        Component& component = engine.createObject(type->name).addComponent(*type);
+        for (const FieldInfo& field : type->fields) {
+            SCOPED_TRACE(type->name + "." + field.name);
+            ASSERT_TRUE(field.access);
+            EXPECT_NO_THROW(field.read(&component));
+            EXPECT_NO_THROW(viewOfField(field, &component));
         }
+    }
 }
 
 }  // namespace

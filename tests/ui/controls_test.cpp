@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "log/log.h"
+#include "types/type_registry.h"
 #include "ui/toolkit.h"
 
 namespace carpark {

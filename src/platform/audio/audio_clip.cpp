@@ -1,5 +1,7 @@
 #include "audio/audio_clip.h"
 
+#include "types/codec.h"
+
 namespace carpark {
 
 json Codec<AudioClip>::write(const AudioClip& clip) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "log/log.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -178,8 +179,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool bu
 
 namespace {
 void copyFields(const Component& from, Component& to) {
-    for (const auto& f : from.type().fields)
-        if (!f.classWide && f.copy) f.copy(&from, &to);
+    for (const auto& f : from.type().fields) f.copy(&from, &to);
 }
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "core/component.h"
 #include "core/ref.h"
 #include "core/transform.h"
-#include "types/type_registry.h"
+#include "types/component_type.h"
 
 namespace carpark {
 

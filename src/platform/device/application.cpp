@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "log/log.h"
+#include "types/codec.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "physics/physics_world.h"
 #include "physics/rigidbody.h"
+#include "types/type_registry.h"
 
 namespace carpark {
 

@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"
+#include "types/type_registry.h"
 
 namespace carpark {
 

@@ -8,6 +8,7 @@
 #include "log/log.h"
 #include "render/render_system.h"
 #include "render/renderer.h"
+#include "types/type_registry.h"
 
 namespace carpark {
 

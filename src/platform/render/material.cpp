@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "types/codec.h"
+
 namespace carpark {
 
 void Material::describe(RecordFields<Material>& r) {

@@ -10,7 +10,7 @@
 
 #include "math/math.h"
 #include "picture/picture.h"
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "types/codec.h"
+
 namespace carpark {
 
 namespace {

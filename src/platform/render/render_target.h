@@ -6,7 +6,7 @@
 #include <string>
 
 #include "picture/picture.h"
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

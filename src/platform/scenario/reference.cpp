@@ -68,7 +68,7 @@ Resolved field(const std::vector<FieldInfo>& fields, void* owner, const std::str
     for (const auto& f : fields) {
         if (f.name != name) continue;
         Resolved r;
-        r.view = f.view(owner);
+        r.view = viewOfField(f, owner);
         r.field = &f;
         r.owner = owner;
         return r;

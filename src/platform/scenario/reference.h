@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "types/codec.h"
+#include "scenario/field_view.h"
 
 namespace carpark {
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
 #include "scenario/reference.h"
@@ -148,13 +149,17 @@ private:
         return *preBootStore_;
     }
 
-    void start(int buildIndex) {
+    void start(int buildIndex, bool runWide) {
         engine_ = std::make_unique<Engine>(options_.seed);
         engine_->application() = Application(loadProjectSettings(options_.scenes / "project.json"));
         engine_->useStore(preBootStore_ ? std::move(preBootStore_)
                                         : std::make_unique<Store>(dataDir_ / Store::kFileName));
+        Analytics::of(*engine_).writeTo(dataDir_ / Analytics::kFileName);
         loader_ = std::make_unique<SceneLoader>(*engine_, options_.scenes);
-        loader_->loadNow(buildIndex);
+        if (runWide)
+            loader_->loadNowWithRunWideObjects(buildIndex);
+        else
+            loader_->loadNow(buildIndex);
     }
 
     void stop() {
@@ -175,18 +180,27 @@ private:
         throw ReferenceError("no scene named \"" + w[1] + "\" in the build list");
     }
 
+    // A scene past 0 starts alone unless "run-wide" asks for the start scene's run-wide
+    // objects first.
+    static bool runWide(const Words& w, const char* form) {
+        arity(w, 1, 3, form);
+        if (w.size() == 3 && w[2] != "run-wide")
+            throw ReferenceError("expected " + std::string(form) + ", not \"" + w[2] + "\"");
+        return w.size() == 3;
+    }
+
     void boot(const Words& w) {
-        arity(w, 1, 2, "boot [SCENE]");
+        const bool withRunWide = runWide(w, "boot [SCENE [run-wide]]");
         if (engine_) throw ReferenceError("the run has begun already: use reboot");
-        start(sceneIndex(w));
+        start(sceneIndex(w), withRunWide);
     }
 
     // An app restart with the same store; a scene word starts it there instead of at 0.
     void reboot(const Words& w) {
-        arity(w, 1, 2, "reboot [SCENE]");
+        const bool withRunWide = runWide(w, "reboot [SCENE [run-wide]]");
         int index = sceneIndex(w);
         stop();
-        start(index);
+        start(index, withRunWide);
     }
 
     void writeStore(const Words& w) {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "types/type_registry.h"
+
 namespace carpark {
 
 namespace {
@@ -125,9 +127,9 @@ void SceneBuilder::readFields(const PendingFields& pending) {
         const FieldInfo* f = type.field(key);
         if (!f)
             fail(pending.source, "unknown field \"" + key + "\"");
-        else if (f->classWide || f->picture)
+        else if (!f->inData())
             fail(pending.source, "field \"" + key + "\" is not set by scenes");
-        known = known && f && !f->classWide && !f->picture;
+        known = known && f && f->inData();
     }
     if (!known) return;
     anchor_ = pending.anchor;

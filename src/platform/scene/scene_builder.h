@@ -15,6 +15,7 @@
 
 #include "core/engine.h"
 #include "scene/scene_file.h"
+#include "types/codec.h"
 
 namespace carpark {
 

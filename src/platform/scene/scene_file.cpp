@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "scene/parse_cache.h"
+#include "types/codec.h"
 
 namespace carpark {
 

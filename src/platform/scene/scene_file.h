@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "types/codec.h"
+#include "types/field_info.h"
 
 namespace carpark {
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "scene/scene_builder.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -90,6 +91,12 @@ void SceneLoader::load(std::string_view name) {
 void SceneLoader::loadNow(int buildIndex) {
     checkIndex(buildIndex);
     engine_.changeSceneNow({buildList_[buildIndex], buildIndex}, builder(buildIndex));
+}
+
+void SceneLoader::loadNowWithRunWideObjects(int buildIndex) {
+    checkIndex(buildIndex);
+    if (buildIndex != 0) loadNow(0);
+    loadNow(buildIndex);
 }
 
 std::shared_ptr<BackgroundLoad> SceneLoader::loadInBackground(int buildIndex) {

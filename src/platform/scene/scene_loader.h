@@ -61,6 +61,10 @@ public:
     void load(std::string_view name);
     // Unloads and builds at once: the first scene of a run.
     void loadNow(int buildIndex);
+    // The same for a run that starts past build position 0 but carries what the start scene
+    // holds for the whole run: scene 0 is built first (its creation steps run, nothing else)
+    // and only its objects marked to survive scene changes stay.
+    void loadNowWithRunWideObjects(int buildIndex);
     std::shared_ptr<BackgroundLoad> loadInBackground(int buildIndex);
     std::shared_ptr<BackgroundLoad> loadInBackground(std::string_view name);
 

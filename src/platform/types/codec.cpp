@@ -56,10 +56,14 @@ Vec4 Codec<Vec4>::read(const json& j, const ReadContext*) {
     return {component(j, "r"), component(j, "g"), component(j, "b"), component(j, "a")};
 }
 
+json FieldInfo::read(const void* owner) const {
+    return access->read(owner);
+}
+
 json writeFields(const std::vector<FieldInfo>& fields, const void* owner) {
     json out = json::object();
     for (const auto& f : fields)
-        if (!f.classWide && !f.picture && !f.reference) out[f.name] = f.read(owner);
+        if (f.inData() && !f.reference) out[f.name] = f.read(owner);
     return out;
 }
 
@@ -68,7 +72,7 @@ std::function<void(void*)> prepareFields(const std::vector<FieldInfo>& fields, c
     if (!doc.is_object()) conversionFailure("an object", doc);
     std::vector<std::function<void(void*)>> staged;
     for (const auto& f : fields) {
-        if (f.classWide || f.picture || (f.reference && !context)) continue;
+        if (!f.inData() || (f.reference && !context)) continue;
         auto it = doc.find(f.name);
         if (it == doc.end()) continue;
         try {

@@ -2,6 +2,8 @@
 // with fields) describe themselves with a static `describe(RecordFields<T>&)`; enumerations are
 // their integer values; two- and three-float vectors are {"x","y"} and {"x","y","z"} objects;
 // colours {"r","g","b","a"}. A value of the wrong JSON type throws ConversionError.
+// This is the header that brings in the whole JSON library: include it where values are
+// converted, and types/field_info.h where they are only passed along.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,37 +12,14 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "math/math.h"
+#include "types/field_info.h"
 
 namespace carpark {
-
-using json = nlohmann::ordered_json;
-
-struct ConversionError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-template <class T, class = void>
-struct Codec;
-
-class SceneObject;
-class Component;
-struct ComponentType;
-
-// Resolves references while a scene is read: an object path, or a component on an object.
-// Documents are read without one, so references can only come from scenes.
-class ReadContext {
-public:
-    virtual ~ReadContext() = default;
-    virtual SceneObject* object(const json& value) const = 0;
-    // `type` null: a component of any type.
-    virtual Component* component(const json& value, const ComponentType* type) const = 0;
-};
 
 // True for fields that hold references (to objects, components, or bound operations).
 template <class T>
@@ -50,67 +29,12 @@ struct IsReference<std::vector<E>> : IsReference<E> {};
 template <class E, std::size_t N>
 struct IsReference<std::array<E, N>> : IsReference<E> {};
 
-struct FieldInfo;
-
-// A field's current value as the scenario runner sees it: the written JSON, plus what can be
-// stepped into (a record's own fields, a list's elements, a reference's target).
-struct FieldView {
-    json value;
-    const std::vector<FieldInfo>* fields = nullptr;  // records: their table...
-    void* record = nullptr;                          // ...and the record itself
-    bool isList = false;
-    std::vector<FieldView> elements;
-    SceneObject* object = nullptr;  // references
-    Component* component = nullptr;
-};
-
 // True for fields that hold engine pictures, which documents and scenes never carry.
 template <class T>
 struct IsPicture : std::false_type {};
 
-// One field of a record or component: how to read it as JSON and how to stage a write.
-// `prepare` converts first and returns the assignment, so a whole document can be checked
-// before anything changes.
-struct FieldInfo {
-    std::string name;
-    std::string typeName;
-    bool classWide = false;
-    bool picture = false;
-    bool reference = false;  // refers to a scene object or component: resolved by scenes
-    std::function<json(const void* owner)> read;
-    std::function<std::function<void(void*)>(const json& value, const ReadContext* context)>
-        prepare;
-    // The member inside its owner, for navigation by the scenario runner.
-    std::function<void*(void* owner)> address;
-    std::function<void(const void* from, void* to)> copy;
-    std::function<FieldView(void* owner)> view;
-};
-
-template <class Owner>
-class RecordFields {
-public:
-    template <class T>
-    FieldInfo& field(std::string name, T Owner::*member);
-    std::vector<FieldInfo>& fields() { return fields_; }
-
-private:
-    std::vector<FieldInfo> fields_;
-};
-
 template <class T>
-concept DescribedRecord = requires(RecordFields<T>& r) {
-    T::describe(r);
-};
-
-template <class T>
-const std::vector<FieldInfo>& recordFields() {
-    static const std::vector<FieldInfo> table = [] {
-        RecordFields<T> r;
-        T::describe(r);
-        return std::move(r.fields());
-    }();
-    return table;
-}
+const std::vector<FieldInfo>& recordFields();  // types/field_table.h
 
 std::string jsonTypeName(const json& value);
 [[noreturn]] void conversionFailure(const std::string& expected, const json& value);
@@ -274,67 +198,7 @@ struct Codec<T> {
     }
 };
 
-inline FieldView viewOfValue(json value) {
-    FieldView view;
-    view.value = std::move(value);
-    return view;
-}
-template <class T>
-FieldView viewOf(T& value) {
-    return viewOfValue(Codec<T>::write(value));
-}
-template <DescribedRecord T>
-FieldView viewOf(T& value) {
-    FieldView view = viewOfValue(Codec<T>::write(value));
-    view.fields = &recordFields<T>();
-    view.record = &value;
-    return view;
-}
-template <class E>
-FieldView viewOf(std::vector<E>& list) {
-    FieldView view = viewOfValue(Codec<std::vector<E>>::write(list));
-    view.isList = true;
-    for (auto& e : list) view.elements.push_back(viewOf(e));
-    return view;
-}
-template <class E, std::size_t N>
-FieldView viewOf(std::array<E, N>& list) {
-    FieldView view = viewOfValue(Codec<std::array<E, N>>::write(list));
-    view.isList = true;
-    for (auto& e : list) view.elements.push_back(viewOf(e));
-    return view;
-}
-
-template <class Owner>
-template <class T>
-FieldInfo& RecordFields<Owner>::field(std::string name, T Owner::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = Codec<T>::name();
-    f.read = [member](const void* owner) {
-        return json(Codec<T>::write(static_cast<const Owner*>(owner)->*member));
-    };
-    f.reference = IsReference<T>::value;
-    f.picture = IsPicture<T>::value;
-    f.prepare = [member](const json& value,
-                         const ReadContext* context) -> std::function<void(void*)> {
-        if constexpr (DescribedRecord<T>) {
-            // A record field is overwritten in place: its absent keys keep their values too.
-            auto assign = prepareFields(recordFields<T>(), value, context);
-            return
-                [member, assign](void* owner) { assign(&(static_cast<Owner*>(owner)->*member)); };
-        } else {
-            auto staged = std::make_shared<T>(Codec<T>::read(value, context));
-            return [member, staged](void* owner) { static_cast<Owner*>(owner)->*member = *staged; };
-        }
-    };
-    f.address = [member](void* owner) -> void* { return &(static_cast<Owner*>(owner)->*member); };
-    f.copy = [member](const void* from, void* to) {
-        static_cast<Owner*>(to)->*member = static_cast<const Owner*>(from)->*member;
-    };
-    f.view = [member](void* owner) { return viewOf(static_cast<Owner*>(owner)->*member); };
-    fields_.push_back(std::move(f));
-    return fields_.back();
-}
-
 }  // namespace carpark
+
+// The record codec's tables, and the field kinds.
+#include "types/field_table.h"

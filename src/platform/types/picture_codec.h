@@ -1,5 +1,5 @@
 // Picture fields: filled by code (downloads, cameras), never read from a document or a scene;
-// written as the picture's name, or null when empty.
+// written as the picture's name and size, or null when empty.
 #pragma once
 #include <string>
 
@@ -15,7 +15,9 @@ template <>
 struct Codec<PictureRef> {
     static std::string name() { return "picture"; }
     static json write(const PictureRef& picture) {
-        return picture ? json(picture->name) : json(nullptr);
+        if (!picture) return nullptr;
+        return json{
+            {"name", picture->name}, {"width", picture->width}, {"height", picture->height}};
     }
     static PictureRef read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_null()) throw ConversionError("pictures are not read from data");

@@ -44,13 +44,11 @@ struct Codec<Ref<U>> {
 };
 
 template <class U>
-FieldView viewOf(Ref<U>& ref) {
-    FieldView view = viewOfValue(Codec<Ref<U>>::write(ref));
+void visitValue(Ref<U>& ref, FieldVisitor& visitor) {
     if constexpr (std::is_same_v<U, SceneObject>)
-        view.object = ref.get();
+        visitor.reference(Codec<Ref<U>>::write(ref), ref.get(), nullptr);
     else
-        view.component = ref.get();
-    return view;
+        visitor.reference(Codec<Ref<U>>::write(ref), nullptr, ref.get());
 }
 
 }  // namespace carpark

@@ -63,6 +63,19 @@ std::string TypeRegistry::unusedName(const std::string& name) const {
     return candidate;
 }
 
+const ComponentType& knownOrUnnamedType(const std::type_info& index,
+                                        std::function<std::unique_ptr<Component>()> create,
+                                        uint32_t steps) {
+    TypeRegistry& registry = TypeRegistry::instance();
+    if (const ComponentType* known = registry.byIndex(index)) return *known;
+    ComponentType type;
+    type.name = registry.unusedName(readableTypeName(index));
+    type.index = index;
+    type.create = std::move(create);
+    type.steps = steps;
+    return registry.add(std::move(type));
+}
+
 std::string readableTypeName(const std::type_info& info) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);

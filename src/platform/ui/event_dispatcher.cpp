@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "log/log.h"
+#include "types/type_registry.h"
 #include "ui/controls.h"
 #include "ui/interface_group.h"
 

@@ -4,34 +4,13 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
+#include "types/picture_codec.h"
 #include "ui/controls.h"
 #include "ui/property_field.h"
 
 namespace carpark {
 
 namespace {
-// Pictures come from downloads and cameras; a scene or document only sees what is shown.
-FieldInfo pictureField() {
-    FieldInfo f;
-    f.name = "picture";
-    f.typeName = "picture";
-    f.picture = true;
-    f.read = [](const void* owner) -> json {
-        const PictureRef& p = static_cast<const PictureImage*>(owner)->picture;
-        if (!p) return nullptr;
-        return json{{"name", p->name}, {"width", p->width}, {"height", p->height}};
-    };
-    f.prepare = [](const json&, const ReadContext*) -> std::function<void(void*)> {
-        throw ConversionError("a picture is set by the game, not by a scene or document");
-    };
-    f.address = [](void* owner) -> void* { return &static_cast<PictureImage*>(owner)->picture; };
-    f.copy = [](const void* from, void* to) {
-        static_cast<PictureImage*>(to)->picture = static_cast<const PictureImage*>(from)->picture;
-    };
-    f.view = [read = f.read](void* owner) { return viewOfValue(read(owner)); };
-    return f;
-}
-
 const bool textRegistered =
     registerComponent<Text>("Text", [](TypeBuilder<Text>& t) { t.field("text", &Text::text); });
 
@@ -45,7 +24,7 @@ const bool imageRegistered = registerComponent<Image>("Image", [](TypeBuilder<Im
 
 const bool pictureRegistered =
     registerComponent<PictureImage>("PictureImage", [](TypeBuilder<PictureImage>& t) {
-        t.type().fields.push_back(pictureField());
+        t.field("picture", &PictureImage::picture);
         addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
     });
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/interface_group.h"
 
 #include "core/scene_object.h"
+#include "types/type_registry.h"
 
 namespace carpark {
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/engine.h"
+#include "types/type_registry.h"
 #include "ui/event_dispatcher.h"
 
 namespace carpark {

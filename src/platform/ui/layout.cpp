@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/transform.h"
 #include "render/render_system.h"
+#include "types/type_registry.h"
 #include "ui/property_field.h"
 
 namespace carpark {
@@ -14,7 +15,7 @@ namespace {
 // or a copy under another parent would keep the original's scene position.
 template <class Get, class Set>
 void addTransformProperty(TypeBuilder<InterfaceRect>& t, std::string name, Get get, Set set) {
-    addProperty(t, std::move(name), get, set).copy = nullptr;
+    addProperty(t, std::move(name), get, set).copiedWithObject = false;
 }
 
 const bool canvasRegistered = registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {

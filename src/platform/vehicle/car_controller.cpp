@@ -8,6 +8,7 @@
 #include "log/log.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"
+#include "types/type_registry.h"
 
 namespace carpark {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "types/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
