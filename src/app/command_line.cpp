@@ -23,7 +23,7 @@ namespace {
 constexpr int kCheckFailed = 1;
 constexpr int kUsageOrLoadError = 2;
 
-int runScripts(const std::vector<std::string>& scripts, const ScenarioOptions& options) {
+int runScripts(const std::vector<std::string>& scripts, const RunOptions& options) {
     ScenarioResult total;
     for (const auto& script : scripts) {
         ScenarioResult r = runScenario(script, options, std::cout);
@@ -36,10 +36,10 @@ int runScripts(const std::vector<std::string>& scripts, const ScenarioOptions& o
     return total.failed > 0 ? kCheckFailed : 0;
 }
 
-int showScenes(const std::filesystem::path& folder, bool check) {
-    Engine engine;
-    engine.application() = Application(loadProjectSettings(folder / "project.json"));
-    SceneLoader loader(engine, folder);
+int showScenes(const RunOptions& options, bool check) {
+    HeadlessRun run(options, {});
+    SceneLoader& loader = run.loader();
+    const std::filesystem::path& folder = options.scenes;
     int errors = 0;
     for (int i = 0; i < loader.sceneCount(); ++i) {
         std::cout << i << " " << loader.buildList()[i] << " ("
@@ -131,13 +131,14 @@ int runCommandLine(int argc, char** argv) {
     CLI::App app{"carpark: a car driving and parking game"};
     app.require_subcommand(1);
     RunOptions options;
-    std::string scenes = "scenes";
+    std::optional<uint64_t> seed;  // play draws a fresh one when none is given
+    std::string scenes = "scenes", dataDir;
     std::string logLevel = "error";
-    app.add_option("--data-dir", options.dataDir,
+    app.add_option("--data-dir", dataDir,
                    "where the saved game lives (scenarios: instead of a fresh folder)");
     app.add_option("--scenes", scenes, "the folder of scene files and project.json")
         ->capture_default_str();
-    app.add_option("--seed", options.seed,
+    app.add_option("--seed", seed,
                    "seed of the random generator (default 1; play: fresh each run)");
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
@@ -185,27 +186,25 @@ int runCommandLine(int argc, char** argv) {
     logger().setLevel(logLevel == "quiet"   ? LogLevel::quiet
                       : logLevel == "debug" ? LogLevel::debug
                                             : LogLevel::error);
-    options.scenesDir = scenes;
 
+    options.scenes = scenes;
+    options.dataDir = dataDir;
     try {
-        levelOptions.scenes = scenes;
-        levelOptions.dataDir = options.dataDir;
-        const uint64_t fixedSeed = options.seed.value_or(kDefaultSeed);
-        levelOptions.seed = fixedSeed;
-        levelOptions.fps = options.fps;
         options.display = window     ? Display::window
                           : headless ? Display::headless
                                      : Display::automatic;
         const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
+        if (play->parsed())
+            return shown ? playInWindow(options, seed, *shown) : runPlay(options, seed);
+        options.seed = seed.value_or(kDefaultSeed);
+        static_cast<RunOptions&>(levelOptions) = options;
         if (shown && !run->parsed())
             levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
-        if (play->parsed()) return shown ? playInWindow(options, *shown) : runPlay(options);
         if (level->parsed()) return playLevel(levelOptions, picture);
         if (levels->parsed() && stats) return printStats(levelOptions);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll);
-        if (scenesCommand->parsed()) return showScenes(scenes, check);
-        ScenarioOptions scenarioOptions{scenes, options.dataDir, fixedSeed, options.fps};
-        return runScripts(scripts, scenarioOptions);
+        if (scenesCommand->parsed()) return showScenes(options, check);
+        return runScripts(scripts, options);
     } catch (const std::exception& e) {
         std::cerr << "carpark: " << e.what() << "\n";
         return kUsageOrLoadError;

@@ -70,14 +70,12 @@ void chooseLevel(const LevelRunOptions& options) {
     if (saved::Level.get() == 0) saved::Level.set(1);
 }
 
-std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes) {
-    auto loader = std::make_unique<SceneLoader>(engine, scenes);
-    const int game = loader->indexOf("Game");
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
+    const int game = run.loader().indexOf("Game");
     if (game < 0)
         throw std::runtime_error("no scene \"Game\" in the build list of " +
                                  (scenes / "project.json").string());
-    loader->loadNowWithRunWideObjects(game);
-    return loader;
+    run.loader().loadNowWithRunWideObjects(game);
 }
 
 std::string_view outcomeName(LevelOutcome outcome) {
@@ -107,27 +105,20 @@ std::string summary(const LevelReport& report) {
 
 LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
-    engine_ = std::make_unique<Engine>(options.seed);  // its own store is fresh, in memory
-    engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
-    if (!options.dataDir.empty()) {
-        engine_->useStore(std::make_unique<Store>(options.dataDir / Store::kFileName));
-        Analytics::of(*engine_).writeTo(options.dataDir / Analytics::kFileName);
-    }
+    run_ = std::make_unique<HeadlessRun>(options, options.dataDir);
+    engine_ = &run_->engine();
     chooseLevel(options);
     currencyBefore_ = saved::Currency.get();
-    loader_ = bootGame(*engine_, options.scenes);
+    bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
     if (!options.beforeShownFrame) engine_->removeStage(RenderSystem::of(*engine_));
 }
 
-LevelRun::~LevelRun() {
-    loader_.reset();
-    engine_.reset();
-}
+LevelRun::~LevelRun() = default;
 
 void LevelRun::frame() {
-    engine_->runFrame(1.0 / options_.fps);
+    run_->frame();
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
@@ -213,12 +204,11 @@ void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& n
 }
 
 std::vector<int> levelCounts(const LevelRunOptions& options) {
-    Engine engine(options.seed);
-    engine.application() = Application(loadProjectSettings(options.scenes / "project.json"));
+    HeadlessRun run(options, {});
     saved::Mode.set(1);
     saved::Level.set(1);
-    auto loader = bootGame(engine, options.scenes);
-    engine.runFrame(1.0 / options.fps);  // a level set may fill the manager's records as it starts
+    bootGame(run, options.scenes);
+    run.frame();  // a level set may fill the manager's records as it starts
     const GameManager* manager = GameManager::Instance.get();
     if (!manager) throw std::runtime_error("scene \"Game\" has no level manager (GameManager)");
     std::vector<int> counts;

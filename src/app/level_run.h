@@ -16,19 +16,15 @@
 
 #include "core/ref.h"
 #include "math/math.h"
+#include "scene/headless_run.h"
 #include "vehicle/route.h"
 
 namespace carpark {
 
 class CarController;
-class Engine;
-class SceneLoader;
 
-struct LevelRunOptions {
-    std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // empty: a fresh store in memory
-    uint64_t seed = 1;
-    int fps = 60;
+// An empty data folder: a fresh store in memory.
+struct LevelRunOptions : RunOptions {
     int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
     int level = 0;  // likewise "Level"
     bool autopilot = false;
@@ -95,8 +91,8 @@ private:
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
 
     LevelRunOptions options_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HeadlessRun> run_;
+    Engine* engine_ = nullptr;  // the run's
     LevelReport report_;
     LevelTrace trace_;
     std::function<void()> watcher_;
@@ -108,7 +104,7 @@ private:
 // Writes the mode and level of `options` to the store, or makes sure a saved one is there.
 void chooseLevel(const LevelRunOptions& options);
 // Loads the scene "Game" of `scenes`; throws std::runtime_error when the build list has none.
-std::unique_ptr<SceneLoader> bootGame(Engine& engine, const std::filesystem::path& scenes);
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes);
 
 // The number of levels of each mode, from the gameplay scene's level manager.
 std::vector<int> levelCounts(const LevelRunOptions& options);

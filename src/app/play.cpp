@@ -8,13 +8,11 @@
 
 namespace carpark {
 
-int runPlay(const RunOptions& options) {
+int runPlay(const RunOptions& options, std::optional<uint64_t> seed) {
     LevelRunOptions level;
-    level.scenes = options.scenesDir;
-    level.dataDir = options.dataDir.empty() ? Store::defaultDirectory()
-                                            : std::filesystem::path(options.dataDir);
-    level.seed = playSeed(options.seed);
-    level.fps = options.fps;
+    static_cast<RunOptions&>(level) = options;
+    if (level.dataDir.empty()) level.dataDir = Store::defaultDirectory();
+    level.seed = playSeed(seed);
     level.autopilot = true;
     auto say = [](const std::string& line) { std::printf("play: %s\n", line.c_str()); };
     LevelRun run(level);

@@ -5,20 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "scene/headless_run.h"
+
 namespace carpark {
 
-// Whether a run is shown in a desktop window: --window, --headless, or the subcommand's own
-// default (play is shown when a display is there; the others stay headless).
-enum class Display { automatic, window, headless };
-
-struct RunOptions {
-    std::string dataDir;           // empty: the user's data directory
-    std::optional<uint64_t> seed;  // none: fresh entropy (run_seed.h)
-    int fps = 60;
-    std::string scenesDir = "scenes";  // scene files and project.json
-    Display display = Display::automatic;
-};
-
-int runPlay(const RunOptions& options);
+// An empty data folder: the user's data directory. No seed: fresh entropy (run_seed.h).
+int runPlay(const RunOptions& options, std::optional<uint64_t> seed);
 
 }  // namespace carpark

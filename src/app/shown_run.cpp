@@ -8,7 +8,7 @@
 #include "desktop/window.h"
 #include "level_run.h"
 #include "run_seed.h"
-#include "scene/scene_loader.h"
+#include "scene/headless_run.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -32,23 +32,19 @@ std::function<bool(Engine&)> watchedFrames(Window& window, int fps) {
     };
 }
 
-int playInWindow(const RunOptions& options, Window& window) {
-    Engine engine(playSeed(options.seed));
-    engine.application() =
-        Application(loadProjectSettings(std::filesystem::path(options.scenesDir) / "project.json"));
-    const std::filesystem::path dataDir = options.dataDir.empty()
-                                              ? Store::defaultDirectory()
-                                              : std::filesystem::path(options.dataDir);
-    engine.useStore(std::make_unique<Store>(dataDir / Store::kFileName));
+int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window) {
+    RunOptions shown = options;
+    shown.seed = playSeed(seed);
+    HeadlessRun run(shown, options.dataDir.empty() ? Store::defaultDirectory() : options.dataDir);
     chooseLevel(LevelRunOptions{});
-    const std::unique_ptr<SceneLoader> loader = bootGame(engine, options.scenesDir);
+    bootGame(run, options.scenes);
     DesktopControls controls;
     FramePacer pacer(window.refreshRate());
     const float frame = 1.0f / static_cast<float>(options.fps);
     // One game frame per shown frame, on the virtual clock.
-    while (controls.poll(engine, window)) {
-        controls.drive(engine, frame);
-        engine.runFrame(frame);
+    while (controls.poll(run.engine(), window)) {
+        controls.drive(run.engine(), frame);
+        run.frame();
         pacer.wait();
     }
     return 0;

@@ -1,8 +1,10 @@
 // Runs shown in a desktop window: whether a run opens one (--window, --headless, or by the
 // subcommand's default when a display is there), and the game played by a person in it.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "play.h"
 
@@ -20,7 +22,7 @@ std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault);
 std::function<bool(Engine&)> watchedFrames(Window& window, int fps);
 
 // The saved level played by the player in the window until it is closed; scene changes (the
-// next level, a restart, the menu) follow as the game asks.
-int playInWindow(const RunOptions& options, Window& window);
+// next level, a restart, the menu) follow as the game asks. No seed: fresh entropy.
+int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window);
 
 }  // namespace carpark

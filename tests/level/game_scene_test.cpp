@@ -15,7 +15,8 @@
 #include "level/ui_animator_game.h"
 #include "log/log.h"
 #include "physics/collider.h"
-#include "scene/scene_loader.h"
+#include "scene/headless_run.h"
+#include "support/game_scenes.h"
 #include "ui/graphics.h"
 
 using namespace carpark;
@@ -29,7 +30,6 @@ constexpr int kLevelCounts[] = {30, 20, 20, 8, 8};
 struct GameRun {
     GameRun(int mode, int level) {
         logger().clear();
-        engine.application() = Application(loadProjectSettings(kScenes / "project.json"));
         saved::Mode.set(mode);
         saved::Level.set(level);
         loader.loadNow(loader.indexOf("Game"));
@@ -39,8 +39,9 @@ struct GameRun {
     }
     GameManager& manager() { return *GameManager::Instance.get(); }
 
-    Engine engine;
-    SceneLoader loader{engine, kScenes};
+    HeadlessRun run{gameScenes(), {}};
+    Engine& engine = run.engine();
+    SceneLoader& loader = run.loader();
 };
 
 // A box on the ground plane: centre and half-size in x and z, turned by `yaw` degrees.

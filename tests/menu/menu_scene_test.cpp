@@ -5,7 +5,8 @@
 #include "common/store_link.h"
 #include "level/saved_keys.h"
 #include "menu/ui_manager.h"
-#include "scene/scene_loader.h"
+#include "scene/headless_run.h"
+#include "support/game_scenes.h"
 
 using namespace carpark;
 
@@ -14,9 +15,9 @@ namespace {
 const std::filesystem::path kScenes = std::filesystem::path(CARPARK_SOURCE_DIR) / "scenes";
 
 TEST(MenuScene, ALevelButtonSelectsItsLevelOnceHoweverOftenTheGridWasRefreshed) {
-    Engine engine;
-    engine.application() = Application(loadProjectSettings(kScenes / "project.json"));
-    SceneLoader loader{engine, kScenes};
+    HeadlessRun run{gameScenes(), {}};
+    Engine& engine = run.engine();
+    SceneLoader& loader = run.loader();
     loader.loadNow(loader.indexOf("Menu"));
     engine.runFrame(1.0 / 60);
     UIManager& menu = *UIManager::Instance.get();

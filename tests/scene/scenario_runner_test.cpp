@@ -32,7 +32,7 @@ protected:
     }
 
     fs::path folder;
-    ScenarioOptions options;
+    RunOptions options;
     std::ostringstream output;
 };
 

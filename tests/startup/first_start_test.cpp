@@ -18,7 +18,7 @@ namespace {
 
 TEST(FirstStart, TheDataFolderHoldsTheStartUpEventsThenOnePerPanelShown) {
     const std::filesystem::path source(CARPARK_SOURCE_DIR);
-    ScenarioOptions options;
+    RunOptions options;
     options.scenes = source / "scenes";
     options.dataDir = std::filesystem::temp_directory_path() /
                       ("carpark-first-start-" + std::to_string(::getpid()));

@@ -6,9 +6,10 @@
 
 #include "level/saved_keys.h"
 #include "log/log.h"
-#include "scene/scene_loader.h"
+#include "scene/headless_run.h"
 #include "startup/gdpr_compliance.h"
 #include "startup/loading_screen.h"
+#include "support/game_scenes.h"
 #include "ui/toolkit.h"
 
 using namespace carpark;
@@ -20,7 +21,6 @@ const std::filesystem::path kScenes = std::filesystem::path(CARPARK_SOURCE_DIR) 
 struct StartRun {
     explicit StartRun(int privacy) {
         logger().clear();
-        engine.application() = Application(loadProjectSettings(kScenes / "project.json"));
         saved::Privacy.set(privacy);
         loader.loadNow(0);
     }
@@ -30,8 +30,9 @@ struct StartRun {
     }
     std::string text(const char* path) { return engine.findByPath(path)->component<Text>()->text; }
 
-    Engine engine;
-    SceneLoader loader{engine, kScenes};
+    HeadlessRun run{gameScenes(), {}};
+    Engine& engine = run.engine();
+    SceneLoader& loader = run.loader();
 };
 
 TEST(StartScene, TheMenuComesEightSecondsOfRealTimeAfterConsentWhateverTheTimeScale) {

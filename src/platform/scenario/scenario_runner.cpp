@@ -9,12 +9,11 @@
 #include <sstream>
 #include <vector>
 
-#include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
 #include "scenario/reference.h"
 #include "scenario/scenario_registry.h"
-#include "scene/scene_loader.h"
+#include "scene/headless_run.h"
 
 namespace carpark {
 
@@ -83,7 +82,7 @@ fs::path temporaryFolder() {
 
 class Run : public ScenarioLine {
 public:
-    Run(const fs::path& script, const ScenarioOptions& options, std::ostream& out)
+    Run(const fs::path& script, const RunOptions& options, std::ostream& out)
         : script_(script), options_(options), out_(out) {
         if (options.dataDir.empty())
             temporary_ = dataDir_ = temporaryFolder();
@@ -93,8 +92,7 @@ public:
         logger().clear();
     }
     ~Run() override {
-        loader_.reset();
-        engine_.reset();
+        run_.reset();
         preBootStore_.reset();
         if (!temporary_.empty()) fs::remove_all(temporary_);
     }
@@ -139,34 +137,28 @@ private:
     }
 
     Engine& engine() override {
-        if (!engine_) throw ReferenceError("the run has not begun: boot first");
-        return *engine_;
+        if (!run_) throw ReferenceError("the run has not begun: boot first");
+        return run_->engine();
     }
 
     Store& store() {
-        if (engine_) return engine_->store();
+        if (run_) return run_->engine().store();
         if (!preBootStore_) preBootStore_ = std::make_unique<Store>(dataDir_ / Store::kFileName);
         return *preBootStore_;
     }
 
     void start(int buildIndex, bool runWide) {
-        engine_ = std::make_unique<Engine>(options_.seed);
-        engine_->application() = Application(loadProjectSettings(options_.scenes / "project.json"));
-        engine_->useStore(preBootStore_ ? std::move(preBootStore_)
-                                        : std::make_unique<Store>(dataDir_ / Store::kFileName));
-        Analytics::of(*engine_).writeTo(dataDir_ / Analytics::kFileName);
-        loader_ = std::make_unique<SceneLoader>(*engine_, options_.scenes);
+        run_ = std::make_unique<HeadlessRun>(options_, dataDir_, std::move(preBootStore_));
         if (runWide)
-            loader_->loadNowWithRunWideObjects(buildIndex);
+            run_->loader().loadNowWithRunWideObjects(buildIndex);
         else
-            loader_->loadNow(buildIndex);
+            run_->loader().loadNow(buildIndex);
     }
 
     void stop() {
-        if (!engine_) return;
-        for (const auto& link : engine_->application().openedLinks()) earlierLinks_.push_back(link);
-        loader_.reset();
-        engine_.reset();
+        if (!run_) return;
+        for (const auto& link : engine().application().openedLinks()) earlierLinks_.push_back(link);
+        run_.reset();
     }
 
     // Build position 0, or the scene a word names or numbers.
@@ -191,7 +183,7 @@ private:
 
     void boot(const Words& w) {
         const bool withRunWide = runWide(w, "boot [SCENE [run-wide]]");
-        if (engine_) throw ReferenceError("the run has begun already: use reboot");
+        if (run_) throw ReferenceError("the run has begun already: use reboot");
         start(sceneIndex(w), withRunWide);
     }
 
@@ -216,7 +208,10 @@ private:
             throw ReferenceError("store takes int, float or string, not \"" + w[1] + "\"");
     }
 
-    void frame() { engine().runFrame(1.0 / options_.fps); }
+    void frame() {
+        engine();  // before boot: the error
+        run_->frame();
+    }
 
     static double seconds(const std::string& word) {
         json value = literal(word);
@@ -343,13 +338,12 @@ private:
     }
 
     fs::path script_;
-    const ScenarioOptions& options_;
+    const RunOptions& options_;
     std::ostream& out_;
     fs::path dataDir_;
     fs::path temporary_;
     std::unique_ptr<Store> preBootStore_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<HeadlessRun> run_;
     std::vector<std::string> earlierLinks_;
     ScenarioResult result_;
     int line_ = 0;
@@ -357,8 +351,7 @@ private:
 
 }  // namespace
 
-ScenarioResult runScenario(const fs::path& script, const ScenarioOptions& options,
-                           std::ostream& out) {
+ScenarioResult runScenario(const fs::path& script, const RunOptions& options, std::ostream& out) {
     std::ifstream in(script);
     if (!in) {
         out << script.string() << ": cannot be read\n";

@@ -3,20 +3,16 @@
 // Each `expect` and `until` writes one line, "ok" or "FAIL", with the script's line, what was
 // expected and what was found. A command that cannot run (a bad REF, a broken scene) is a
 // failure naming its line, and ends the script, whose later lines would act on a wrong state.
+// Without a data folder in the options, each scenario takes a fresh temporary one.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
-namespace carpark {
+#include "scene/headless_run.h"
 
-struct ScenarioOptions {
-    std::filesystem::path scenes = "scenes";  // scene files and project.json
-    std::filesystem::path dataDir;            // empty: a fresh temporary folder per scenario
-    uint64_t seed = 1;
-    int fps = 60;
-};
+namespace carpark {
 
 struct ScenarioResult {
     int passed = 0;
@@ -24,7 +20,7 @@ struct ScenarioResult {
     bool unreadable = false;  // the script itself could not be read
 };
 
-ScenarioResult runScenario(const std::filesystem::path& script, const ScenarioOptions& options,
+ScenarioResult runScenario(const std::filesystem::path& script, const RunOptions& options,
                            std::ostream& out);
 
 }  // namespace carpark
