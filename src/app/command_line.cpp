@@ -151,8 +151,9 @@ int runCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
 
-    auto* play = app.add_subcommand(
-        "play", "play the saved level (in a window when a display is there, else by autopilot)");
+    auto* play = app.add_subcommand("play",
+                                    "play the next level through the menu (in a window when a "
+                                    "display is there, else headless with the autopilot)");
     auto* level = app.add_subcommand("level", "play one level with a fresh store");
     LevelRunOptions levelOptions;
     std::string picture;

@@ -115,25 +115,32 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     if (!options.beforeShownFrame) engine_->removeStage(RenderSystem::of(*engine_));
 }
 
+LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
+    : options_(options), engine_(&engine) {
+    currencyBefore_ = saved::Currency.get();
+}
+
 LevelRun::~LevelRun() = default;
 
 void LevelRun::frame() {
-    run_->frame();
+    engine_->runFrame(1.0 / options_.fps);
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
+    const Clock& clock = engine_->clock();
+    const double start = clock.gameTime;
+    const double realStart = clock.realTime;
     frame();  // the level manager sets the level up in its first run
     startLevel();
     if (narrate)
         narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
                 " with car " + std::to_string(report_.car) + ": started, " +
                 GameManager::countdownText(countdown_) + " on the clock");
-    const Clock& clock = engine_->clock();
     const double limit =
         report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
     std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.gameTime < limit &&
-           clock.realTime < limit + kStandstillGrace) {
+    while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
+           clock.realTime - realStart < limit + kStandstillGrace) {
         if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
         frame();
         record();
@@ -141,7 +148,7 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
         if (narrate) narrateCountdown(narrate);
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);
-    report_.seconds = clock.gameTime;
+    report_.seconds = clock.gameTime - start;
     report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
     return report_;

@@ -70,6 +70,9 @@ class LevelRun {
 public:
     // Boots the level; throws std::runtime_error when the scenes cannot give one.
     explicit LevelRun(const LevelRunOptions& options);
+    // The level the running engine has just loaded (the menu asked for it): played there, on
+    // its store, from its next frame.
+    LevelRun(Engine& engine, const LevelRunOptions& options);
     ~LevelRun();
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;

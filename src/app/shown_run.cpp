@@ -6,7 +6,6 @@
 #include "desktop/desktop_controls.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/window.h"
-#include "level_run.h"
 #include "run_seed.h"
 #include "scene/headless_run.h"
 #include "store/store.h"
@@ -36,8 +35,7 @@ int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window
     RunOptions shown = options;
     shown.seed = playSeed(seed);
     HeadlessRun run(shown, options.dataDir.empty() ? Store::defaultDirectory() : options.dataDir);
-    chooseLevel(LevelRunOptions{});
-    bootGame(run, options.scenes);
+    run.loader().loadNow(0);  // the start scene, as the game starts on a phone
     DesktopControls controls;
     FramePacer pacer(window.refreshRate());
     const float frame = 1.0f / static_cast<float>(options.fps);

@@ -21,8 +21,8 @@ std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault);
 // once it is closed); the player's keys drive the car unless the autopilot does.
 std::function<bool(Engine&)> watchedFrames(Window& window, int fps);
 
-// The saved level played by the player in the window until it is closed; scene changes (the
-// next level, a restart, the menu) follow as the game asks. No seed: fresh entropy.
+// The game played by the player in the window from its start scene until the window is closed;
+// scene changes follow as the game asks. No seed: fresh entropy.
 int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window);
 
 }  // namespace carpark

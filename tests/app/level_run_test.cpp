@@ -1,7 +1,7 @@
 // Level runs on the fixture levels of tests/scenes-levels (a finish behind a checkpoint gate, a
 // slot to reverse into between two walls, a wall across the road): outcomes, contacts and
 // rewards, the narration of a played level, the picture from above, and the level commands;
-// and the game's own first level, played as `carpark play` plays it.
+// and the game's own first levels, played as `carpark play` plays them, through the menu.
 #include "level_run.h"
 
 #include <gtest/gtest.h>
@@ -171,20 +171,25 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
         2);
 }
 
-TEST(LevelCommands, PlayDrivesTheGamesSavedLevelAndKeepsWhatItPays) {
+TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
     char pattern[] = "/tmp/carpark-play-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
     const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
     std::string out;
-    for (int run = 0; run < 2; ++run) {
+    for (int level = 1; level <= 2; ++level) {
         ASSERT_EQ(command({"--data-dir", folder.string(), "--seed", "7", "play"}, out, scenes), 0);
-        EXPECT_EQ(out.rfind("play: mode 1 level 1 with car 0: started, ", 0), 0u) << out;
+        const std::string steps = "play: garage: car 0\nplay: mode 1\nplay: level " +
+                                  std::to_string(level) + "\nplay: mode 1 level " +
+                                  std::to_string(level) + " with car 0: started, ";
+        EXPECT_EQ(out.rfind("play: menu: home, wallet ", 0), 0u) << out;
+        EXPECT_NE(out.find(steps), std::string::npos) << out;
         EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
+        const Store store(folder / Store::kFileName);
+        EXPECT_EQ(store.getInt("LevelPassed1"), level);
+        EXPECT_TRUE(
+            out.ends_with("play: home: wallet " + std::to_string(store.getInt("Currency")) + "\n"))
+            << out;
     }
-    const Store store(folder / Store::kFileName);
-    EXPECT_EQ(store.getInt("Currency"),
-              2 * store.getInt("ThisReward"));  // the same seed replays the same reward
-    EXPECT_EQ(store.getInt("LevelPassed1"), 1);
     fs::remove_all(folder);
 }
 
