@@ -4,6 +4,7 @@
 #include "core/engine.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
+#include "menu/garage.h"
 #include "menu/main_menu_handler.h"
 #include "menu/ui_animator.h"
 #include "menu/ui_manager.h"
@@ -74,7 +75,8 @@ void UIManager::RewardedCashKelvo() {
 }
 
 // Nothing records a pending reward yet, so "Reward" reads empty and this does nothing; the
-// known rewards are kept for when an offer records one.
+// known rewards are kept for when an offer records one. A car reward refreshes the garage's
+// lock display, so the unlocked car loses its price panel and gains the go-on button.
 void UIManager::Rewarded() {
     std::string reward = saved::Reward.get();
     if (reward == "cash") {
@@ -86,10 +88,8 @@ void UIManager::Rewarded() {
         saved::Car(car).set(1);
         if (UIAnimator* animator = UIAnimator::Instance.get())
             if (SceneObject* next = animator->nextPanel.get()) next->setSwitchedOn(true);
-        // The car's own price panel: the garage indexes the panels by car position.
-        auto panel = static_cast<std::size_t>(car);
-        if (panel < carValues.size())
-            if (SceneObject* price = carValues[panel].get()) price->setSwitchedOn(false);
+        if (PlayerScroller* scroller = PlayerScroller::Instance.get())
+            scroller->CheckIfModelIsLocked();
         return;
     }
 }
