@@ -10,6 +10,7 @@
 #include "level_run.h"
 #include "level_stats.h"
 #include "log/log.h"
+#include "parallel_runs.h"
 #include "play.h"
 #include "run_seed.h"
 #include "scenario/scenario_runner.h"
@@ -72,9 +73,35 @@ int playLevel(const LevelRunOptions& options, const std::string& picture) {
     return 0;
 }
 
-// Each level in an engine of its own, one after the other; a level that cannot be played
-// counts as failed and the check goes on.
-int checkLevels(LevelRunOptions options, bool check) {
+struct CheckedLevel {
+    std::string text;  // its row and, under it, the error lines it wrote
+    bool passed = false;
+};
+
+CheckedLevel checkLevel(LevelRunOptions options, int mode, int level) {
+    options.mode = mode;
+    options.level = level;
+    char row[160];
+    try {
+        const LevelReport r = LevelRun(options).play();
+        const std::string points = r.checkpoints > 0 ? std::to_string(r.checkpointsTaken) + "/" +
+                                                           std::to_string(r.checkpoints)
+                                                     : "-";
+        std::snprintf(row, sizeof row, "%4d %5d  %-12s %8.1f %9d %7s  %s\n", r.mode, r.level,
+                      std::string(outcomeName(r.outcome)).c_str(), r.seconds, r.hazardContacts,
+                      points.c_str(), r.passed() ? "passed" : "FAILED");
+        CheckedLevel checked{row, r.passed()};
+        for (const auto& line : r.errors) checked.text += "           error: " + line + "\n";
+        return checked;
+    } catch (const std::exception& e) {
+        std::snprintf(row, sizeof row, "%4d %5d  error: ", mode, level);
+        return {row + std::string(e.what()) + "\n", false};
+    }
+}
+
+// Each level in an engine of its own, `jobs` at a time; rows come out in level order whatever
+// the number of jobs. A level that cannot be played counts as failed and the check goes on.
+int checkLevels(LevelRunOptions options, bool check, int jobs) {
     const std::vector<int> counts = levelCounts(options);
     if (!check) {
         for (std::size_t m = 0; m < counts.size(); ++m)
@@ -82,24 +109,19 @@ int checkLevels(LevelRunOptions options, bool check) {
         return 0;
     }
     options.autopilot = true;
-    int passed = 0, failed = 0;
-    std::printf("mode level  outcome       seconds  contacts\n");
+    std::vector<std::pair<int, int>> levels;
     for (std::size_t m = 0; m < counts.size(); ++m)
-        for (int l = 1; l <= counts[m]; ++l) {
-            options.mode = static_cast<int>(m) + 1;
-            options.level = l;
-            try {
-                const LevelReport r = LevelRun(options).play();
-                std::printf("%4d %5d  %-12s %8.1f %9d  %s\n", r.mode, r.level,
-                            std::string(outcomeName(r.outcome)).c_str(), r.seconds,
-                            r.hazardContacts, r.passed() ? "passed" : "FAILED");
-                (r.passed() ? passed : failed)++;
-            } catch (const std::exception& e) {
-                std::printf("%4d %5d  error: %s\n", options.mode, l, e.what());
-                ++failed;
-            }
+        for (int l = 1; l <= counts[m]; ++l) levels.emplace_back(static_cast<int>(m) + 1, l);
+    int passed = 0, failed = 0;
+    std::printf("mode level  outcome       seconds  contacts  points\n");
+    forEachInOrder(
+        levels.size(), jobs,
+        [&](std::size_t k) { return checkLevel(options, levels[k].first, levels[k].second); },
+        [&](const CheckedLevel& checked) {
+            std::fputs(checked.text.c_str(), stdout);
             std::fflush(stdout);
-        }
+            (checked.passed ? passed : failed)++;
+        });
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed > 0 ? kCheckFailed : 0;
 }
@@ -169,6 +191,9 @@ int runCommandLine(int argc, char** argv) {
     auto* levels = app.add_subcommand("levels", "list the modes and their levels");
     bool checkAll = false;
     levels->add_flag("--check", checkAll, "drive every level with the autopilot and report each");
+    int jobs = defaultJobs();
+    levels->add_option("-j,--jobs", jobs, "levels checked at once (default: the core count)")
+        ->check(CLI::PositiveNumber);
     bool stats = false;
     levels->add_flag("--stats", stats, "measure every level's drive with the autopilot")
         ->excludes("--check");
@@ -203,7 +228,7 @@ int runCommandLine(int argc, char** argv) {
             levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
         if (level->parsed()) return playLevel(levelOptions, picture);
         if (levels->parsed() && stats) return printStats(levelOptions);
-        if (levels->parsed()) return checkLevels(levelOptions, checkAll);
+        if (levels->parsed()) return checkLevels(levelOptions, checkAll, jobs);
         if (scenesCommand->parsed()) return showScenes(options, check);
         return runScripts(scripts, options);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "level/game_manager.h"
+#include "level/level_objectives.h"
 #include "level/player_colliders.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
@@ -42,6 +43,11 @@ public:
         const std::string& tag = contact.otherObject->tag();
         touches->push_back({at, tag, Player_Colliders::isHazard(tag)});
     }
+    void onTriggerBegan(Collider& other) override {
+        if (points && other.object().tag() == "point") points->emplace_back(other.object());
+    }
+
+    std::vector<Ref<SceneObject>>* points = nullptr;
 };
 
 const bool registered = registerComponent<ContactRecorder>("ContactRecorder");
@@ -98,8 +104,14 @@ std::string summary(const LevelReport& report) {
     std::string line = std::string(outcomeName(report.outcome)) + " in " + seconds + " s, " +
                        std::to_string(report.hazardContacts) + " hazard contact" +
                        (report.hazardContacts == 1 ? "" : "s");
+    if (report.checkpoints > 0)
+        line += ", checkpoints " + std::to_string(report.checkpointsTaken) + " of " +
+                std::to_string(report.checkpoints);
     if (report.outcome == LevelOutcome::complete)
         line += ", reward " + std::to_string(report.reward);
+    if (!report.errors.empty())
+        line += ", " + std::to_string(report.errors.size()) + " error line" +
+                (report.errors.size() == 1 ? "" : "s");
     return line;
 }
 
@@ -151,7 +163,22 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
     report_.seconds = clock.gameTime - start;
     report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
+    countCheckpoints();
+    report_.errors = logger().errorLines();
     return report_;
+}
+
+void LevelRun::countCheckpoints() {
+    const CarController* car = car_.get();
+    const auto* chain = car ? car->object().component<PlayerCheckPoints>() : nullptr;
+    if (!chain) return;
+    report_.checkpoints = static_cast<int>(chain->CheckPoints.size());
+    const auto& entered = trace_.pointsEntered;
+    std::size_t k = 0;
+    while (k < entered.size() && k < chain->CheckPoints.size() &&
+           entered[k].get() == chain->CheckPoints[k].get())
+        ++k;
+    report_.checkpointsTaken = static_cast<int>(k);
 }
 
 void LevelRun::startLevel() {
@@ -170,7 +197,9 @@ void LevelRun::startLevel() {
     countdown_ = manager->startTime;
 
     CarController& car = activeCar(*engine_);
-    car.object().addComponent<ContactRecorder>().touches = &trace_.touches;
+    auto& recorder = car.object().addComponent<ContactRecorder>();
+    recorder.touches = &trace_.touches;
+    recorder.points = &trace_.pointsEntered;
     if (options_.autopilot) {
         const Route* route = liveRoute(*engine_);
         if (!route)

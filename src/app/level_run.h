@@ -22,6 +22,7 @@
 namespace carpark {
 
 class CarController;
+class SceneObject;
 
 // An empty data folder: a fresh store in memory.
 struct LevelRunOptions : RunOptions {
@@ -43,11 +44,18 @@ struct LevelReport {
     LevelOutcome outcome = LevelOutcome::timeUp;
     double seconds = 0.0;  // game time from the start to the outcome
     int hazardContacts = 0;
-    int reward = 0;  // "ThisReward" when the level completed, else 0
+    int reward = 0;            // "ThisReward" when the level completed, else 0
+    int checkpoints = 0;       // in the car's checkpoint chain; 0 without one
+    int checkpointsTaken = 0;  // of the chain's points, from its first, taken in the chain's order
+    std::vector<std::string> errors;  // the error log's lines from the run
 
-    // Completed without touching a hazard. Completion in time is the game's own rule, and the
-    // run gives up once the level's time (plus the complete panel's delay) is over.
-    bool passed() const { return outcome == LevelOutcome::complete && hazardContacts == 0; }
+    // Completed as a player would see it: without touching a hazard, through the whole
+    // checkpoint chain in order, and without an error. Completion in time is the game's own
+    // rule, and the run gives up once the level's time (plus the complete panel's delay) is over.
+    bool passed() const {
+        return outcome == LevelOutcome::complete && hazardContacts == 0 &&
+               checkpointsTaken == checkpoints && errors.empty();
+    }
 };
 
 // "complete in 12.3 s, 0 hazard contacts, reward 734".
@@ -64,6 +72,7 @@ struct LevelTrace {
     Route route;             // the autopilot's, or the live route source's
     std::vector<Vec3> path;  // where the car went, a point every few centimetres
     std::vector<Touch> touches;
+    std::vector<Ref<SceneObject>> pointsEntered;  // checkpoints ("point" tag), in entry order
 };
 
 class LevelRun {
@@ -92,6 +101,7 @@ private:
     std::optional<LevelOutcome> outcomeNow() const;
     void record();
     void narrateCountdown(const std::function<void(const std::string&)>& narrate);
+    void countCheckpoints();
 
     LevelRunOptions options_;
     std::unique_ptr<HeadlessRun> run_;

@@ -13,6 +13,7 @@
 #include "menu/ui_manager.h"
 #include "render/render_system.h"
 #include "scene/scene_loader.h"
+#include "startup/gdpr_compliance.h"
 #include "ui/controls.h"
 
 namespace carpark {
@@ -44,13 +45,14 @@ SceneObject* childOf(const Ref<SceneObject>& screen, const char* path) {
 PlayerLoop::PlayerLoop(const RunOptions& options, Narrate narrate)
     : options_(options), narrate_(std::move(narrate)), run_(options, options.dataDir) {
     engine().removeStage(RenderSystem::of(engine()));
-    steps_ = {{"Menu", &PlayerLoop::playMenu}, {"Game", &PlayerLoop::playGame}};
+    steps_ = {{"Start", &PlayerLoop::playStart},
+              {"Menu", &PlayerLoop::playMenu},
+              {"Game", &PlayerLoop::playGame}};
 }
 
 void PlayerLoop::run() {
-    const int menu = run_.loader().indexOf("Menu");
-    if (menu < 0) throw std::runtime_error("no scene \"Menu\" in the build list");
-    run_.loader().loadNow(menu);
+    if (run_.loader().sceneCount() == 0) throw std::runtime_error("the build list is empty");
+    run_.loader().loadNow(0);
     for (;;) {
         const std::string scene = engine().activeScene().name;
         auto step = steps_.find(scene);
@@ -86,6 +88,22 @@ std::string PlayerLoop::wallet() const {
     const UIManager* menu = UIManager::Instance.get();
     const Text* label = menu ? menu->currencyIndicator.get() : nullptr;
     return label ? label->text : std::to_string(saved::Currency.get());
+}
+
+bool PlayerLoop::playStart() {
+    run_.frame();  // the start scene's components run for the first time
+    GDPRCompliance* consent = GDPRCompliance::Instance.get();
+    if (!consent) throw std::runtime_error("scene Start has no consent component");
+    if (const SceneObject* question = consent->gdprPanel.get();
+        question && question->activeInTree()) {
+        narrate_("start: consent asked, the player agrees");
+        Button* agree = consent->consentOkay.get();
+        tap(agree ? &agree->object() : nullptr, "the consent button");
+    }
+    narrate_("start: loading");
+    runUntil([&] { return engine().activeScene().name != "Start"; },
+             GDPRCompliance::kLoadingSeconds + kScreenSeconds, "the end of the loading screen");
+    return true;
 }
 
 bool PlayerLoop::playMenu() {

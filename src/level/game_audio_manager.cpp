@@ -5,7 +5,7 @@
 
 namespace carpark {
 
-Ref<Game_AudioManager> Game_AudioManager::Instance;
+PerEngine<Ref<Game_AudioManager>> Game_AudioManager::Instance;
 
 void Game_AudioManager::onFirstRun() {
     Instance = this;

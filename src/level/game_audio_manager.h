@@ -10,7 +10,7 @@ namespace carpark {
 
 class Game_AudioManager : public Component {
 public:
-    static Ref<Game_AudioManager> Instance;
+    static PerEngine<Ref<Game_AudioManager>> Instance;
 
     Ref<AudioSource> soundsAudio;
     Ref<AudioSource> fxAudio;

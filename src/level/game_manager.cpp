@@ -17,9 +17,9 @@
 
 namespace carpark {
 
-Ref<GameManager> GameManager::Instance;
-bool GameManager::levelComplete = false;
-bool GameManager::levelFail = false;
+PerEngine<Ref<GameManager>> GameManager::Instance;
+PerEngine<bool> GameManager::levelComplete{false};
+PerEngine<bool> GameManager::levelFail{false};
 
 namespace {
 constexpr float kUntimedLevelSeconds = 300.0f;

@@ -19,9 +19,9 @@ namespace carpark {
 
 class GameManager : public Component {
 public:
-    static Ref<GameManager> Instance;
-    static bool levelComplete;
-    static bool levelFail;
+    static PerEngine<Ref<GameManager>> Instance;
+    static PerEngine<bool> levelComplete;
+    static PerEngine<bool> levelFail;
 
     Ref<SceneObject> blackPanel;
     std::vector<Ref<SceneObject>> playerCars;

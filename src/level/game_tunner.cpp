@@ -5,7 +5,7 @@
 
 namespace carpark {
 
-Ref<GameTunner> GameTunner::Instance;
+PerEngine<Ref<GameTunner>> GameTunner::Instance;
 
 void GameTunner::ModeData::describe(RecordFields<ModeData>& r) {
     r.field("isModeUnlocked", &ModeData::isModeUnlocked);

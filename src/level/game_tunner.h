@@ -18,7 +18,7 @@ public:
         static void describe(RecordFields<ModeData>& r);
     };
 
-    static Ref<GameTunner> Instance;
+    static PerEngine<Ref<GameTunner>> Instance;
 
     std::vector<ModeData> modeData;
     std::vector<int32_t> PassengerLevelTime;

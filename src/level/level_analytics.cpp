@@ -6,7 +6,7 @@
 
 namespace carpark {
 
-Ref<Game_AnalyticsStarter> Game_AnalyticsStarter::Instance;
+PerEngine<Ref<Game_AnalyticsStarter>> Game_AnalyticsStarter::Instance;
 
 void Game_AnalyticsStarter::onCreate() {
     Game_AnalyticsStarter* first = Instance.get();

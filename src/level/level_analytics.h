@@ -15,7 +15,7 @@ enum class LevelState : int32_t { Undefined = 0, Start = 1, Complete = 2, Fail =
 
 class Game_AnalyticsStarter : public Component {
 public:
-    static Ref<Game_AnalyticsStarter> Instance;
+    static PerEngine<Ref<Game_AnalyticsStarter>> Instance;
 
     void onCreate() override;
     void onFirstRun() override;

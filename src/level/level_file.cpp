@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "core/engine.h"
+#include "core/per_engine.h"
 #include "level/level_records.h"
 #include "scene/parse_cache.h"
 
@@ -437,8 +439,7 @@ const Piece& LevelPlan::goal() const {
 }
 
 std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string& file) {
-    static ParseCache<std::vector<LevelPlan>> parsed;
-    return *parsed.get(file, text, [&] {
+    auto parse = [&] {
         std::vector<LevelPlan> plans;
         for (auto& block : splitBlocks(text, file)) {
             Reader reader(file, &block);
@@ -446,7 +447,10 @@ std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string&
             plans.push_back(std::move(block.plan));
         }
         return plans;
-    });
+    };
+    static PerEngine<ParseCache<std::vector<LevelPlan>>> parsed;
+    if (!Engine::hasCurrent()) return parse();
+    return *parsed.value().get(file, text, parse);
 }
 
 }  // namespace carpark

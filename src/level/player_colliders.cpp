@@ -16,7 +16,7 @@
 
 namespace carpark {
 
-Ref<Player_Colliders> Player_Colliders::Instance;
+PerEngine<Ref<Player_Colliders>> Player_Colliders::Instance;
 
 namespace {
 GameManager* manager() {

@@ -21,7 +21,7 @@ class DashboardGearControl;
 
 class Player_Colliders : public Component {
 public:
-    static Ref<Player_Colliders> Instance;
+    static PerEngine<Ref<Player_Colliders>> Instance;
 
     bool isSensorVisible = false;
     LayerMask sensorsLayers = kAllLayers;

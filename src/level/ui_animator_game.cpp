@@ -4,8 +4,8 @@
 
 namespace carpark {
 
-Ref<UIAnimatorGame> UIAnimatorGame::Instance;
-Ref<GamePlayPanelHandler> GamePlayPanelHandler::Instance;
+PerEngine<Ref<UIAnimatorGame>> UIAnimatorGame::Instance;
+PerEngine<Ref<GamePlayPanelHandler>> GamePlayPanelHandler::Instance;
 
 Routine UIAnimatorGame::switchPanel(Ref<SceneObject> panel, std::string direction) {
     SceneObject* target = panel.get();

@@ -12,7 +12,7 @@ namespace carpark {
 
 class UIAnimatorGame : public Component {
 public:
-    static Ref<UIAnimatorGame> Instance;
+    static PerEngine<Ref<UIAnimatorGame>> Instance;
 
     Ref<SceneObject> playPanel;
     Ref<SceneObject> pausePanel;
@@ -53,7 +53,7 @@ private:
 // A second holder of the same panels, used to show the play panel from a scene binding.
 class GamePlayPanelHandler : public Component {
 public:
-    static Ref<GamePlayPanelHandler> Instance;
+    static PerEngine<Ref<GamePlayPanelHandler>> Instance;
 
     Ref<SceneObject> PalyPanel;
     Ref<SceneObject> PasuePanel;

@@ -5,8 +5,8 @@
 
 namespace carpark {
 
-int32_t CurrencyManager::currencyValue = 0;
-Ref<CurrencyManager> CurrencyManager::_instance;
+PerEngine<int32_t> CurrencyManager::currencyValue{0};
+PerEngine<Ref<CurrencyManager>> CurrencyManager::_instance;
 
 CurrencyManager* CurrencyManager::Instance() {
     if (!_instance.get() && Engine::hasCurrent()) {

@@ -11,7 +11,7 @@ namespace carpark {
 
 class CurrencyManager : public Component {
 public:
-    static int32_t currencyValue;
+    static PerEngine<int32_t> currencyValue;
     float durationOfCounting = 0.0f;
     Ref<Text> currencyIndicator;
 
@@ -20,7 +20,7 @@ public:
     void onCreate() override;
 
 private:
-    static Ref<CurrencyManager> _instance;
+    static PerEngine<Ref<CurrencyManager>> _instance;
 };
 
 }  // namespace carpark

@@ -9,11 +9,11 @@
 
 namespace carpark {
 
-int32_t EconomySystem::coinsValue = 0;
-int32_t EconomySystem::cashValue = 0;
-int32_t EconomySystem::tokenValue = 0;
-int32_t EconomySystem::energyValue = 0;
-int32_t EconomySystem::xpValue = 0;
+PerEngine<int32_t> EconomySystem::coinsValue{0};
+PerEngine<int32_t> EconomySystem::cashValue{0};
+PerEngine<int32_t> EconomySystem::tokenValue{0};
+PerEngine<int32_t> EconomySystem::energyValue{0};
+PerEngine<int32_t> EconomySystem::xpValue{0};
 
 namespace {
 constexpr int32_t kEnergyEachVisit = 8;

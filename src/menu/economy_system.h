@@ -21,18 +21,18 @@ public:
     static constexpr int32_t kFullEnergy = 12;
 
     Ref<Text> coinsText;
-    static int32_t coinsValue;
+    static PerEngine<int32_t> coinsValue;
     Ref<Text> cashText;
-    static int32_t cashValue;
+    static PerEngine<int32_t> cashValue;
     Ref<Text> tokenText;
-    static int32_t tokenValue;
-    static int32_t energyValue;
+    static PerEngine<int32_t> tokenValue;
+    static PerEngine<int32_t> energyValue;
     Ref<Text> energyTimeValue;
     std::vector<Ref<SceneObject>> energySprites;
     Routine energyGainer;
     bool isEnergyFull = false;
     Ref<Text> xpText;
-    static int32_t xpValue;
+    static PerEngine<int32_t> xpValue;
     std::chrono::system_clock::time_point startTime;
 
     void onFirstRun() override;

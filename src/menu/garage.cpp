@@ -8,7 +8,7 @@
 
 namespace carpark {
 
-Ref<PlayerScroller> PlayerScroller::Instance;
+PerEngine<Ref<PlayerScroller>> PlayerScroller::Instance;
 
 namespace {
 const std::vector<Ref<SceneObject>>* listOf(std::vector<Ref<SceneObject>> UIManager::*list) {

@@ -11,7 +11,7 @@ namespace carpark {
 
 class PlayerScroller : public Component {
 public:
-    static Ref<PlayerScroller> Instance;
+    static PerEngine<Ref<PlayerScroller>> Instance;
 
     int32_t CarCounter = 0;
 

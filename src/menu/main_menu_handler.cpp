@@ -5,7 +5,7 @@
 
 namespace carpark {
 
-Ref<Main_Menu_Handler> Main_Menu_Handler::Instance;
+PerEngine<Ref<Main_Menu_Handler>> Main_Menu_Handler::Instance;
 
 void Main_Menu_Handler::onFirstRun() {
     if (SceneObject* home = MainMenu_Home.get()) home->setSwitchedOn(true);

@@ -9,7 +9,7 @@ namespace carpark {
 
 class Main_Menu_Handler : public Component {
 public:
-    static Ref<Main_Menu_Handler> Instance;
+    static PerEngine<Ref<Main_Menu_Handler>> Instance;
 
     Ref<SceneObject> MainMenu_Home;
     Ref<SceneObject> MineGarage_Garage;

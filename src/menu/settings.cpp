@@ -9,7 +9,7 @@
 
 namespace carpark {
 
-Ref<Settings> Settings::_instance;
+PerEngine<Ref<Settings>> Settings::_instance;
 
 namespace {
 constexpr int kGameplayScene = 2;

@@ -38,7 +38,7 @@ public:
     void ToggleForActivation();
 
 private:
-    static Ref<Settings> _instance;
+    static PerEngine<Ref<Settings>> _instance;
     void showUnchosen();
     void showChosen(int choice);
     void choose(int choice);
@@ -46,7 +46,7 @@ private:
 
 class UI_AudioManager : public Component {
 public:
-    static Ref<UI_AudioManager> Instance;
+    static PerEngine<Ref<UI_AudioManager>> Instance;
 
     Ref<SceneObject> mainMusicToggle;
     Ref<SceneObject> gameMusicToggle;

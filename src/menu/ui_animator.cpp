@@ -5,8 +5,8 @@
 
 namespace carpark {
 
-Ref<UIAnimator> UIAnimator::Instance;
-Ref<AnimationController> AnimationController::Instance;
+PerEngine<Ref<UIAnimator>> UIAnimator::Instance;
+PerEngine<Ref<AnimationController>> AnimationController::Instance;
 
 namespace {
 constexpr float kCameraMoveSpeed = 0.5f;

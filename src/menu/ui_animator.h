@@ -15,7 +15,7 @@ namespace carpark {
 
 class UIAnimator : public Component {
 public:
-    static Ref<UIAnimator> Instance;
+    static PerEngine<Ref<UIAnimator>> Instance;
 
     Ref<SceneObject> loadingPanel;
     Ref<SceneObject> privacyPanel;
@@ -65,7 +65,7 @@ private:
 
 class AnimationController : public Component {
 public:
-    static Ref<AnimationController> Instance;
+    static PerEngine<Ref<AnimationController>> Instance;
 
     Ref<Animator> garageAnimator;
 

@@ -8,7 +8,7 @@
 
 namespace carpark {
 
-Ref<UI_AudioManager> UI_AudioManager::Instance;
+PerEngine<Ref<UI_AudioManager>> UI_AudioManager::Instance;
 
 namespace {
 const Color kSwitchedOn{0.0f, 1.0f, 0.0f, 1.0f};

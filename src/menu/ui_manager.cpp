@@ -14,11 +14,11 @@
 
 namespace carpark {
 
-Ref<UIManager> UIManager::Instance;
-Color UIManager::carColor{1.0f};
-bool UIManager::firstCar = true;
-bool UIManager::isNext = false;
-bool UIManager::isMode = false;
+PerEngine<Ref<UIManager>> UIManager::Instance;
+PerEngine<Color> UIManager::carColor{Color(1.0f)};
+PerEngine<bool> UIManager::firstCar{true};
+PerEngine<bool> UIManager::isNext{false};
+PerEngine<bool> UIManager::isMode{false};
 
 namespace {
 constexpr float kLevelLoadingSeconds = 3.0f;

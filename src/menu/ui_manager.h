@@ -19,12 +19,12 @@ namespace carpark {
 
 class UIManager : public Component {
 public:
-    static Ref<UIManager> Instance;
-    static Color carColor;
-    static bool firstCar;
+    static PerEngine<Ref<UIManager>> Instance;
+    static PerEngine<Color> carColor;
+    static PerEngine<bool> firstCar;
     // Set by nobody yet: a return from a level that wants the grids redrawn at once.
-    static bool isNext;
-    static bool isMode;
+    static PerEngine<bool> isNext;
+    static PerEngine<bool> isMode;
 
     std::vector<Ref<SceneObject>> playerCars;
     std::vector<Ref<SceneObject>> carValues;

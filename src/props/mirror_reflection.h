@@ -26,7 +26,7 @@ public:
     std::vector<std::pair<Ref<Camera>, Ref<Camera>>> m_ReflectionCameras;
     RenderTargetRef m_ReflectionTexture;
     int32_t m_OldReflectionTextureSize = 0;
-    static inline bool s_InsideRendering = false;
+    static inline PerEngine<bool> s_InsideRendering{false};
 
     static constexpr int kWaterLayer = 4;
 

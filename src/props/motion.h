@@ -46,7 +46,7 @@ template <class Self>
 class DriftingPlane : public Component {
 public:
     float Lift = 0.0f;
-    static inline bool b = false;
+    static inline PerEngine<bool> b{false};
 
     void onFirstRun() override {
         Lift = Self::kLift;

@@ -10,7 +10,7 @@
 
 namespace carpark {
 
-Ref<GDPRCompliance> GDPRCompliance::Instance;
+PerEngine<Ref<GDPRCompliance>> GDPRCompliance::Instance;
 
 namespace {
 

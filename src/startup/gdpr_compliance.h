@@ -14,7 +14,7 @@ namespace carpark {
 
 class GDPRCompliance : public Component {
 public:
-    static Ref<GDPRCompliance> Instance;
+    static PerEngine<Ref<GDPRCompliance>> Instance;
     static constexpr double kLoadingSeconds = 8.0;  // of real time
 
     Ref<SceneObject> gdprPanel;

@@ -16,6 +16,7 @@
 #include "log/log.h"
 #include "run_seed.h"
 #include "store/store.h"
+#include "support/temp_folder.h"
 
 namespace carpark {
 namespace {
@@ -48,7 +49,7 @@ TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
          30.1},  // the car stands; the countdown runs out
     };
     for (const Expected& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.mode << "-" << c.level << (c.autopilot ? " autopilot" : ""));
         LevelRun run(fixture(c.mode, c.level, c.autopilot));
         const LevelReport r = run.play();
@@ -71,9 +72,47 @@ TEST(LevelRun, EachLevelEndsAsItsCourseDemands) {
     }
 }
 
+TEST(LevelRun, ALevelPassesOnlyAsAPlayerWouldSeeIt) {
+    LevelReport complete;
+    complete.outcome = LevelOutcome::complete;
+    complete.checkpoints = 3;
+    complete.checkpointsTaken = 3;
+    struct Case {
+        const char* name;
+        void (*change)(LevelReport&);
+        bool passed;
+    };
+    const Case cases[] = {
+        {"as it should", [](LevelReport&) {}, true},
+        {"failed", [](LevelReport& r) { r.outcome = LevelOutcome::failed; }, false},
+        {"a hazard touched", [](LevelReport& r) { r.hazardContacts = 1; }, false},
+        {"a checkpoint missed", [](LevelReport& r) { r.checkpointsTaken = 2; }, false},
+        {"an error line", [](LevelReport& r) { r.errors = {"boom"}; }, false},
+    };
+    for (const Case& c : cases) {
+        LevelReport r = complete;
+        c.change(r);
+        EXPECT_EQ(r.passed(), c.passed) << c.name;
+    }
+}
+
+TEST(LevelRun, TheGamesCheckpointLevelsAreTakenInFullAndInOrder) {
+    for (auto [mode, level] : {std::pair{3, 1}, std::pair{5, 8}}) {
+        LevelRunOptions options;
+        options.scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+        options.mode = mode;
+        options.level = level;
+        options.autopilot = true;
+        const LevelReport r = LevelRun(options).play();
+        EXPECT_GT(r.checkpoints, 0) << mode << "/" << level;
+        EXPECT_EQ(r.checkpointsTaken, r.checkpoints) << mode << "/" << level;
+        EXPECT_TRUE(r.passed()) << summary(r);
+    }
+}
+
 TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
-    char pattern[] = "/tmp/carpark-level-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const testing::TempFolder temp("carpark-level");
+    const fs::path& folder = temp.path();
     Store(folder / Store::kFileName).setInt("Level", 2);  // no mode saved: the first
     LevelRunOptions options = fixture(0, 0);
     options.dataDir = folder;
@@ -87,7 +126,6 @@ TEST(LevelRun, PlayingTheSavedLevelTellsTheStartAndTheCountdown) {
               (std::vector<std::string>{"mode 1 level 2 with car 0: started, 00:40 on the clock",
                                         "countdown 00:30"}));
     EXPECT_EQ(Store(folder / Store::kFileName).getInt("Currency"), r.reward);
-    fs::remove_all(folder);
 }
 
 TEST(LevelRun, ALevelTheSceneDoesNotHaveIsAnError) {
@@ -147,9 +185,9 @@ int command(std::vector<std::string> arguments, std::string& output,
     arguments.insert(arguments.begin(), {"carpark", "--scenes", scenes.string()});
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     const int status = runCommandLine(static_cast<int>(argv.size()), argv.data());
-    output = testing::internal::GetCapturedStdout();
+    output = ::testing::internal::GetCapturedStdout();
     return status;
 }
 
@@ -157,9 +195,13 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     std::string out;
     EXPECT_EQ(command({"levels", "--check"}, out), 1);
     EXPECT_NE(out.find("   1     2  complete"), std::string::npos) << out;
-    EXPECT_NE(out.find("   2     1  failed            2.6         1  FAILED"), std::string::npos)
+    EXPECT_NE(out.find("   2     1  failed            2.6         1       -  FAILED"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("2 passed, 1 failed\n"), std::string::npos) << out;
+    std::string oneAtATime;
+    EXPECT_EQ(command({"levels", "--check", "-j", "1"}, oneAtATime), 1);
+    EXPECT_EQ(oneAtATime, out);
 
     EXPECT_EQ(command({"levels"}, out), 0);
     EXPECT_EQ(out, "mode 1: 2 levels\nmode 2: 1 levels\n");
@@ -171,9 +213,9 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
         2);
 }
 
-TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
-    char pattern[] = "/tmp/carpark-play-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+TEST(LevelCommands, PlayGoesFromConsentThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays) {
+    const testing::TempFolder temp("carpark-play");
+    const fs::path& folder = temp.path();
     const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
     std::string out;
     for (int level = 1; level <= 2; ++level) {
@@ -181,7 +223,11 @@ TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays
         const std::string steps = "play: garage: car 0\nplay: mode 1\nplay: level " +
                                   std::to_string(level) + "\nplay: mode 1 level " +
                                   std::to_string(level) + " with car 0: started, ";
-        EXPECT_EQ(out.rfind("play: menu: home, wallet ", 0), 0u) << out;
+        // Consent is asked on a fresh install only; an app restart goes straight to loading.
+        const std::string start =
+            level == 1 ? "play: start: consent asked, the player agrees\n" : "";
+        EXPECT_EQ(out.rfind(start + "play: start: loading\nplay: menu: home, wallet ", 0), 0u)
+            << out;
         EXPECT_NE(out.find(steps), std::string::npos) << out;
         EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
         const Store store(folder / Store::kFileName);
@@ -190,7 +236,6 @@ TEST(LevelCommands, PlayGoesThroughTheMenuToTheNextLevelAndHomeKeepingWhatItPays
             out.ends_with("play: home: wallet " + std::to_string(store.getInt("Currency")) + "\n"))
             << out;
     }
-    fs::remove_all(folder);
 }
 
 TEST(LevelCommands, PlaySeedsFreshUnlessToldWhileChecksKeepTheFixedSeed) {

@@ -199,6 +199,23 @@ TEST(GameManager, SkipMovesOnWithinEveryModeAndPastTheLastLevelAsTheNextLevelSte
     }
 }
 
+TEST(GameManager, TwoEnginesKeepTheirOwnLevelManagerAndFlags) {
+    LevelScene first;
+    first.start();
+    GameManager::levelComplete = true;
+    {
+        LevelScene second;  // its engine is current while it lives
+        second.start();
+        EXPECT_EQ(GameManager::Instance.get(), second.gm);
+        EXPECT_FALSE(GameManager::levelComplete);
+        EXPECT_EQ(UIAnimatorGame::Instance.get()->object().engine().clock().frame,
+                  second.engine.clock().frame);
+    }
+    EXPECT_EQ(GameManager::Instance.get(), first.gm);
+    EXPECT_TRUE(GameManager::levelComplete);
+    EXPECT_EQ(&UIAnimatorGame::Instance.get()->object().engine(), &first.engine);
+}
+
 TEST(GameManager, StoreLinkDropsWhiteSpaceFromTheProductName) {
     LevelScene scene;
     ProjectSettings settings;

@@ -15,7 +15,6 @@ inline constexpr int kFixtureLevels[] = {3, 2, 2, 2, 2};
 struct LevelScene {
     explicit LevelScene(int levelTime = 90, bool withTuner = true, bool timerOn = true) {
         logger().clear();
-        GameTunner::Instance = {};
         if (withTuner) {
             auto& tuner = engine.createObject("Tuner").addComponent<GameTunner>();
             tuner.isTimerOn = timerOn;

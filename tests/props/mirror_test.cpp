@@ -4,7 +4,7 @@
 #include "props/mirror_reflection.h"
 #include "props/screen_shoot_capture.h"
 #include "render/picture_display.h"
-#include "render/render_test_support.h"
+#include "support/render_test_support.h"
 
 namespace carpark {
 namespace {

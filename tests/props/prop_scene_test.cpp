@@ -5,7 +5,7 @@
 #include "props/mirror_reflection.h"
 #include "props/motion.h"
 #include "render/particle_system.h"
-#include "render/render_test_support.h"
+#include "support/render_test_support.h"
 
 namespace carpark {
 namespace {

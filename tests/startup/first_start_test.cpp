@@ -11,6 +11,7 @@
 
 #include "analytics/analytics.h"
 #include "scenario/scenario_runner.h"
+#include "support/temp_folder.h"
 
 using namespace carpark;
 
@@ -20,9 +21,8 @@ TEST(FirstStart, TheDataFolderHoldsTheStartUpEventsThenOnePerPanelShown) {
     const std::filesystem::path source(CARPARK_SOURCE_DIR);
     RunOptions options;
     options.scenes = source / "scenes";
-    options.dataDir = std::filesystem::temp_directory_path() /
-                      ("carpark-first-start-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(options.dataDir);
+    const carpark::testing::TempFolder temp("carpark-first-start");
+    options.dataDir = temp.path();
     std::ostringstream out;
     const ScenarioResult result =
         runScenario(source / "tests/scenarios-game/first_start.scn", options, out);
@@ -37,7 +37,6 @@ TEST(FirstStart, TheDataFolderHoldsTheStartUpEventsThenOnePerPanelShown) {
             if (event.contains(key)) text += "|" + event[key].get<std::string>();
         events.push_back(text);
     }
-    std::filesystem::remove_all(options.dataDir);
     EXPECT_EQ(events, (std::vector<std::string>{"init", "progression|start|New User Has Started",
                                                 "progression|complete|New User Has Completed",
                                                 "progression|start|Driving School|1",

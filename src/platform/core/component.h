@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/per_engine.h"
 #include "core/ref.h"
 #include "routines/routine.h"
 

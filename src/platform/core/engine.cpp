@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/per_engine.h"
 #include "log/log.h"
 #include "types/codec.h"
 
 namespace carpark {
 
 namespace {
-Engine* currentEngine = nullptr;
+thread_local Engine* currentEngine = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
 
 // Snapshots, so steps that add or remove components and children do not disturb the walk.
@@ -35,6 +36,7 @@ Engine::~Engine() {
     roots_.clear();
     stages_.clear();
     while (!subsystems_.empty()) subsystems_.pop_back();  // newest first
+    perEngine_.clear();
     currentEngine = previous_;
     logger().setFrameSource(previous_ ? &previous_->clock_.frame : nullptr);
 }
@@ -46,6 +48,10 @@ Engine& Engine::current() {
 
 bool Engine::hasCurrent() {
     return currentEngine != nullptr;
+}
+
+std::shared_ptr<void>& detail::perEngineSlot(const void* key) {
+    return Engine::current().perEngineSlot(key);
 }
 
 void Engine::setTimeScale(float scale) {

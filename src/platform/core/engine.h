@@ -1,6 +1,8 @@
 // The engine: owns the scene tree, the clocks, the routine scheduler and the random generator,
-// and runs the frame. One engine is current at a time; components reach it through their
-// object. The order of a frame is written down at Engine::runFrame.
+// the game's per-engine state (core/per_engine.h), and runs the frame. One engine is current
+// at a time on each thread (the newest one made there that is still alive); components reach
+// it through their object. An engine and everything in it stay on the thread that made it. The
+// order of a frame is written down at Engine::runFrame.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,6 +136,9 @@ public:
     void deactivateComponent(Component& component);
     void forgetComponent(Component& component);
 
+    // The slot of a per-engine value (core/per_engine.h).
+    std::shared_ptr<void>& perEngineSlot(const void* key) { return perEngine_[key]; }
+
 private:
     friend class SceneObject;
     struct DelayedCall {
@@ -177,6 +183,7 @@ private:
     ActiveScene pendingScene_;
     std::function<void()> pendingLoad_;
     Engine* previous_ = nullptr;
+    std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;
 };
 
 }  // namespace carpark

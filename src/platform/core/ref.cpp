@@ -3,7 +3,7 @@
 namespace carpark {
 
 detail::SlotTable& detail::SlotTable::instance() {
-    static SlotTable table;
+    thread_local SlotTable table;
     return table;
 }
 

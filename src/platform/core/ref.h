@@ -1,6 +1,7 @@
-// Weak references to scene objects and components. Every tracked entity owns a slot in one
-// table; destroying it bumps the slot's generation, so every reference to it reads as absent
-// from then on, by construction, instead of dangling.
+// Weak references to scene objects and components. Every tracked entity owns a slot in its
+// thread's table (an engine and its objects stay on one thread); destroying it bumps the
+// slot's generation, so every reference to it reads as absent from then on, by construction,
+// instead of dangling.
 #pragma once
 #include <cstdint>
 #include <type_traits>

@@ -1,13 +1,16 @@
 #include "log/log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace carpark {
 
 Log& Log::instance() {
-    static Log log;
+    thread_local Log log;
     return log;
 }
+
+std::atomic<LogLevel> Log::level_{LogLevel::error};
 
 std::string Log::stamp(std::string_view line) const {
     std::string out = "[";

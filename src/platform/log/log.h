@@ -1,7 +1,9 @@
 // The debug log and the error log: two channels, every line stamped with the frame number.
-// Lines go to stderr up to the chosen verbosity and are always kept in memory, where tests and
-// the scenario runner read them.
+// Lines go to stderr up to the chosen verbosity (one for the process) and are always kept in
+// memory, where tests and the scenario runner read them. Each thread keeps its own lines, so
+// engines running side by side on their own threads do not mix theirs.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +22,7 @@ public:
     // An error raised inside a component's work; `context` names the component.
     void exception(std::string_view what, std::string_view context);
 
-    void setLevel(LogLevel level) { level_ = level; }
+    static void setLevel(LogLevel level) { level_ = level; }
     void setFrameSource(const int64_t* frame) { frame_ = frame; }
     const std::vector<std::string>& debugLines() const { return debug_; }
     const std::vector<std::string>& errorLines() const { return errors_; }
@@ -28,7 +30,7 @@ public:
 
 private:
     std::string stamp(std::string_view line) const;
-    LogLevel level_ = LogLevel::error;
+    static std::atomic<LogLevel> level_;
     const int64_t* frame_ = nullptr;
     std::vector<std::string> debug_;
     std::vector<std::string> errors_;

@@ -1,6 +1,7 @@
-// Parsed files kept for the whole process, by name and text: every load of a scene reads the
-// same files again, and parsing them took about half of the load. A file whose text changed
-// is parsed afresh; a text that fails to parse is never kept, so it fails again.
+// Parsed files kept by name and text, for as long as their owner lives (the process, or an
+// engine through core/per_engine.h): every load of a scene reads the same files again, and
+// parsing them took about half of the load. A file whose text changed is parsed afresh; a text
+// that fails to parse is never kept, so it fails again.
 #pragma once
 #include <map>
 #include <memory>

@@ -9,7 +9,7 @@
 namespace carpark {
 
 namespace {
-SceneLoader* currentLoader = nullptr;
+thread_local SceneLoader* currentLoader = nullptr;
 }
 
 float BackgroundLoad::progress() const {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/per_engine.h"
 #include "types/codec.h"
 
 namespace carpark {
@@ -134,6 +135,25 @@ private:
     F* variable_;
 };
 
+// The same for class-wide state kept per engine: the current engine's value.
+template <class F>
+class PerEngineField final : public FieldAccess {
+public:
+    explicit PerEngineField(PerEngine<F>* variable) : variable_(variable) {}
+    json read(const void*) const override { return Codec<F>::write(variable_->value()); }
+    Assignment prepare(const json& value, const ReadContext* context) const override {
+        auto staged = std::make_shared<F>(Codec<F>::read(value, context));
+        return [variable = variable_, staged](void*) { variable->value() = *staged; };
+    }
+    void copy(const void*, void*) const override {}
+    void visit(void*, FieldVisitor& visitor) const override {
+        visitValue(variable_->value(), visitor);
+    }
+
+private:
+    PerEngine<F>* variable_;
+};
+
 template <class Owner, class Base, class T>
 FieldInfo memberField(std::string name, T Owner::*member) {
     FieldInfo f;
@@ -167,6 +187,16 @@ FieldInfo classWideField(std::string name, F* variable) {
     f.typeName = Codec<F>::name();
     f.kind = FieldKind::classWide;
     f.access = std::make_shared<ClassWideField<F>>(variable);
+    return f;
+}
+
+template <class F>
+FieldInfo classWideField(std::string name, PerEngine<F>* variable) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = Codec<F>::name();
+    f.kind = FieldKind::classWide;
+    f.access = std::make_shared<PerEngineField<F>>(variable);
     return f;
 }
 

@@ -45,7 +45,8 @@ public:
     }
 
     // A class-wide variable, shared by every instance: read and set by scenarios, never copied
-    // with an object nor read from scenes.
+    // with an object nor read from scenes. One kept per engine (core/per_engine.h) is the
+    // current engine's.
     template <class F>
     FieldInfo& classField(std::string name, F* variable) {
         return add(classWideField(std::move(name), variable));

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/per_engine.h"
+
 namespace carpark {
 
 namespace {
-SteeringMode currentMode = SteeringMode::wheel;
+PerEngine<SteeringMode> currentMode{SteeringMode::wheel};
 }
 
 SteeringMode steeringMode() {

@@ -1,4 +1,4 @@
-// The package-wide mobile steering mode (one setting for the whole game) and the small mapping
+// The package-wide mobile steering mode (one setting per engine) and the small mapping
 // from the player's on-screen controls to car inputs in each mode: the steering wheel gives a
 // wheel angle, the buttons give left, right, accelerate and brake, tilting gives the device's
 // tilt. The pedals are the accelerate and brake buttons in every mode.

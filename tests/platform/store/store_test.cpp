@@ -9,24 +9,14 @@
 #include <fstream>
 
 #include "device/application.h"
+#include "support/temp_folder.h"
 
 using namespace carpark;
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/carpark-test-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = carpark::testing::TempFolder;
 
 struct Reading {
     int32_t asInt;

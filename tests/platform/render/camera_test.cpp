@@ -3,7 +3,7 @@
 #include "log/log.h"
 #include "render/animator.h"
 #include "render/particle_system.h"
-#include "render/render_test_support.h"
+#include "support/render_test_support.h"
 #include "types/codec.h"
 
 namespace carpark {

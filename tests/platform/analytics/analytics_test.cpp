@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace carpark {
 namespace {
 
@@ -64,10 +66,8 @@ TEST(Analytics, RevenueIsRecordedForSubscribedPlacementsOnly) {
 }
 
 TEST(Analytics, AppendsEveryEventInOrderAsJsonLinesAcrossRuns) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("carpark-analytics-" + std::to_string(::getpid()));
-    const auto file = folder / Analytics::kFileName;
-    std::filesystem::remove_all(folder);
+    const carpark::testing::TempFolder temp("carpark-analytics");
+    const auto file = temp.path() / Analytics::kFileName;
     for (int run = 0; run < 2; ++run) {
         Engine engine;
         Analytics& a = Analytics::of(engine);
@@ -80,7 +80,6 @@ TEST(Analytics, AppendsEveryEventInOrderAsJsonLinesAcrossRuns) {
     std::ifstream in(file);
     std::vector<nlohmann::json> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    std::filesystem::remove_all(folder);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"event", "init"}, {"time_ms", 0}}));
     EXPECT_EQ(lines[1], (nlohmann::json{{"event", "progression"},

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/per_engine.h"
 #include "log/log.h"
 #include "types/type_registry.h"
 
@@ -141,6 +146,44 @@ TEST_F(EngineTest, SceneChangeKeepsOnlySurvivors) {
     EXPECT_NE(engine.findByPath("/Kept"), nullptr);
     EXPECT_EQ(engine.findByPath("/Dropped"), nullptr);
     EXPECT_EQ(engine.activeScene().name, "Next");
+}
+
+}  // namespace
+
+namespace {
+
+PerEngine<int> counter{7};
+PerEngine<Ref<SceneObject>> unique;
+
+TEST(PerEngine, EachEngineHasItsOwnValueStartingFromTheInitialOne) {
+    Engine outer;
+    counter = 1;
+    unique = &outer.createObject("Outer");
+    {
+        Engine inner;  // current while it lives
+        EXPECT_EQ(counter.value(), 7);
+        EXPECT_EQ(unique.get(), nullptr);
+        counter = 2;
+    }
+    EXPECT_EQ(counter.value(), 1);
+    EXPECT_EQ(unique.get()->name(), "Outer");
+}
+
+TEST(PerEngine, EnginesOnTheirOwnThreadsDoNotShareState) {
+    std::atomic<int> mismatches{0};
+    auto run = [&](int id) {
+        Engine engine;
+        SceneObject& mine = engine.createObject("Mine");
+        for (int k = 0; k < 2000; ++k) {
+            counter = id * 10000 + k;
+            unique = &mine;
+            if (counter.value() != id * 10000 + k || unique.get() != &mine) ++mismatches;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int id = 1; id <= 4; ++id) threads.emplace_back(run, id);
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine.h"
 #include "log/log.h"
 #include "physics/physics_world.h"
 #include "vehicle/car_builder.h"
@@ -273,6 +274,7 @@ TEST(GearControl, NotifiesEveryListenerOfEachChangeAndShiftsTheCar) {
 }
 
 TEST(Steering, ModesAreNamedAndMapThePlayersControls) {
+    Engine engine;  // the steering mode is the engine's
     EXPECT_EQ(steeringModeName(SteeringMode::wheel), "wheel");
     EXPECT_EQ(steeringModeName(SteeringMode::buttons), "buttons");
     EXPECT_EQ(steeringModeName(SteeringMode::tilt), "tilt");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "log/log.h"
+#include "support/temp_folder.h"
 #include "support/test_components.h"
 
 using namespace carpark;
@@ -19,11 +20,6 @@ namespace {
 class SceneLoading : public ::testing::Test {
 protected:
     SceneLoading() { logger().clear(); }
-    static fs::path temporaryFolder() {
-        char pattern[] = "/tmp/carpark-scenes-XXXXXX";
-        return mkdtemp(pattern);
-    }
-    ~SceneLoading() override { fs::remove_all(folder); }
 
     void write(const std::string& file, const std::string& text) {
         fs::create_directories((folder / file).parent_path());
@@ -39,7 +35,8 @@ protected:
         return *o->component<T>();
     }
 
-    fs::path folder = temporaryFolder();
+    carpark::testing::TempFolder temp{"carpark-scenes"};
+    fs::path folder = temp.path();
     Engine engine;
     SceneLoader loader{engine, folder};
 };
