@@ -2,8 +2,9 @@
 // the check of every level and the game's own play all run levels through it. A run boots the
 // scene "Game" with the mode, level and car in the store, optionally hands the car to the
 // autopilot, and runs frames until the level completes (the complete panel is in and the
-// reward is paid), fails (the fail or timer-fail panel is in) or its time is up. One run at a
-// time: the game's unique components stay unique across engines.
+// reward is paid), fails (the fail or timer-fail panel is in) or its time is up. Runs on
+// threads of their own go side by side: each engine keeps its own unique components, flags and
+// error lines.
 #pragma once
 #include <cstdint>
 #include <filesystem>
