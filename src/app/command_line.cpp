@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "config_check.h"
 #include "desktop/window.h"
 #include "level_picture.h"
 #include "level_run.h"
@@ -203,6 +204,12 @@ int runCommandLine(int argc, char** argv) {
     auto* scenesCommand = app.add_subcommand("scenes", "list the scenes of the build list");
     bool check = false;
     scenesCommand->add_flag("--check", check, "load every scene and report every load error");
+    auto* config = app.add_subcommand("config", "check a remote configuration document");
+    std::string document, target;
+    config->add_option("--check", document, "the document file")->required();
+    config->add_option("--target", target, "the object the document overwrites")
+        ->required()
+        ->check(CLI::IsMember({"OfflineAdsData", "AdsDataManager", "GameTunner"}));
 
     try {
         app.parse(argc, argv);
@@ -230,6 +237,7 @@ int runCommandLine(int argc, char** argv) {
         if (levels->parsed() && stats) return printStats(levelOptions);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll, jobs);
         if (scenesCommand->parsed()) return showScenes(options, check);
+        if (config->parsed()) return checkConfigDocument(document, target, std::cout);
         return runScripts(scripts, options);
     } catch (const std::exception& e) {
         std::cerr << "carpark: " << e.what() << "\n";

@@ -59,7 +59,8 @@ void Engine::setTimeScale(float scale) {
 }
 
 // The order of a frame:
-//   1. clocks advance (real time by the interval, game time by the interval × time scale)
+//   1. clocks advance (real time by the interval, game time by the interval × time scale),
+//      then the stages' frame start (downloads that ended are handed over)
 //   2. physics steps: every 0.02 s of game time due, the components' physics steps, then the
 //      simulation stage (which delivers trigger and contact events)
 //   3. first-run steps of components shown since the last frame
@@ -77,6 +78,7 @@ void Engine::runFrame(double realDelta) {
     clock_.deltaTime = static_cast<float>(realDelta * clock_.timeScale);
     clock_.realTime += realDelta;
     clock_.gameTime += realDelta * clock_.timeScale;
+    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->frameBegun(realDelta);
 
     runPhysicsSteps();
     runFirstRunSteps();
@@ -459,6 +461,10 @@ void Engine::notifyApplicationPause(bool paused) {
 
 void Engine::notifyLowMemory() {
     forEachLive([](Component& c) { c.onLowMemory(); });
+}
+
+void Engine::unloadUnusedAssets() {
+    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->unloadUnusedAssets();
 }
 
 }  // namespace carpark

@@ -23,11 +23,15 @@
 
 namespace carpark {
 
-// A subsystem that owns a stage of the frame: the physics simulation after the physics steps
-// of the components, the render pass after the late steps, clean-up when a scene is unloaded.
+// A subsystem that owns a stage of the frame: work handed over as the frame begins, the physics
+// simulation after the physics steps of the components, the render pass after the late steps,
+// clean-up when a scene is unloaded.
 class FrameStage {
 public:
     virtual ~FrameStage() = default;
+    virtual void frameBegun(double /*realDelta*/) {}
+    // Low memory: drop whatever the subsystem keeps that no object holds any more.
+    virtual void unloadUnusedAssets() {}
     virtual void simulatePhysics(float /*step*/) {}
     virtual void render() {}
     virtual void objectDestroyed(SceneObject& /*object*/) {}
@@ -127,6 +131,8 @@ public:
     // Application notifications, delivered to every live component.
     void notifyApplicationPause(bool paused);
     void notifyLowMemory();
+    // Asks every subsystem to drop what no object holds any more.
+    void unloadUnusedAssets();
 
     // Called by components and objects.
     void scheduleCall(Component& component, std::string name, float seconds);

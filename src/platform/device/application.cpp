@@ -41,6 +41,7 @@ void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
     r.field("device", &ProjectSettings::device);
     r.field("buildList", &ProjectSettings::buildList);
     r.field("storeAddress", &ProjectSettings::storeAddress);
+    r.field("serverAddresses", &ProjectSettings::serverAddresses);
 }
 
 ProjectSettings loadProjectSettings(const std::filesystem::path& file) {

@@ -8,6 +8,7 @@
 // recorded and logged as refused.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 namespace carpark {
 
 struct ApplicationInfo {
-    std::string identifier = "com.carparkstudio.carpark";
+    // What a project whose identifier was never configured runs as.
+    static constexpr const char* kDefaultIdentifier = "com.carparkstudio.carpark";
+    std::string identifier = kDefaultIdentifier;
     std::string productName = "Car Park";
     std::string companyName = "Car Park Studio";
     std::string platformName = "Linux";
@@ -44,6 +47,9 @@ struct ProjectSettings {
     DeviceInfo device;
     std::vector<std::string> buildList = {"Start", "Menu", "Game"};    // scene names by position
     std::string storeAddress = "https://store.carparkstudio.example";  // app listings live here
+    // The game's servers by name, for the components that fetch from them; none by default, so
+    // a fresh checkout runs offline.
+    std::map<std::string, std::string> serverAddresses;
     static void describe(RecordFields<ProjectSettings>& r);
 };
 

@@ -1,6 +1,7 @@
 #include "picture/picture.h"
 
 #include <algorithm>
+#include <limits>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -54,10 +55,14 @@ std::vector<uint8_t> encodePng(const Picture& picture) {
     return out;
 }
 
-std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes) {
+std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes, int64_t maxPixels) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    auto size = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) ||
+        int64_t{w} * int64_t{h} > maxPixels)
+        return std::nullopt;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     if (!data) return std::nullopt;
     Picture picture;
     picture.width = w;

@@ -26,7 +26,9 @@ struct Picture {
 using PictureRef = std::shared_ptr<Picture>;
 
 std::vector<uint8_t> encodePng(const Picture& picture);
-// Empty when the bytes are not a picture stb can read: a broken download never throws.
-std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes);
+// Empty when the bytes are not a picture stb can read, or one of more than `maxPixels` pixels
+// (read from its header before anything is unpacked): a broken download never throws.
+std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes,
+                                     int64_t maxPixels = int64_t{8192} * 8192);
 
 }  // namespace carpark

@@ -86,12 +86,21 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     }
 };
 
+// An enumeration that states how many values it has (0 to count - 1) by specialising this
+// accepts no other value from a scene or a document.
+template <class T>
+struct EnumValueCount : std::integral_constant<int64_t, -1> {};
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static std::string name() { return "enum"; }
     static json write(T v) { return static_cast<int64_t>(v); }
     static T read(const json& j, const ReadContext* = nullptr) {
-        return static_cast<T>(Codec<std::underlying_type_t<T>>::read(j));
+        auto v = static_cast<int64_t>(Codec<std::underlying_type_t<T>>::read(j));
+        constexpr int64_t count = EnumValueCount<T>::value;
+        if (count >= 0 && (v < 0 || v >= count))
+            conversionFailure("an enumeration value from 0 to " + std::to_string(count - 1), j);
+        return static_cast<T>(v);
     }
 };
 
@@ -138,7 +147,14 @@ struct Codec<std::vector<E>> {
         if (!j.is_array()) conversionFailure("an array", j);
         std::vector<E> out;
         out.reserve(j.size());
-        for (const auto& e : j) out.push_back(Codec<E>::read(e, context));
+        for (const auto& e : j) {
+            try {
+                out.push_back(Codec<E>::read(e, context));
+            } catch (const ConversionError& error) {
+                throw ConversionError("element " + std::to_string(out.size()) + ": " +
+                                      error.what());
+            }
+        }
         return out;
     }
 };

@@ -1,0 +1,59 @@
+// The cross-promotion dealer's configuration: the promoted games with their pictures and
+// weights, which the remote document replaces. One dealer per run: the first one created keeps
+// its object across scenes, a later one destroys its own object.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/component.h"
+#include "core/per_engine.h"
+#include "core/ref.h"
+#include "types/codec.h"
+#include "types/picture_codec.h"
+
+namespace carpark {
+
+// The picture format a slot shows; InterAd is the full-screen picture.
+enum class Cross_Promo_Ad_Type : int32_t {
+    Icon = 0,
+    Leti_Reactangle = 1,
+    Khari_Rectangle = 2,
+    Banner = 3,
+    InterAd = 4
+};
+
+template <>
+struct EnumValueCount<Cross_Promo_Ad_Type> : std::integral_constant<int64_t, 5> {};
+
+// One picture of a promoted game.
+struct OfflineAdsData {
+    Cross_Promo_Ad_Type adType = Cross_Promo_Ad_Type::Icon;
+    std::string downloadingAddress;
+    bool adLoaded = false;  // the picture has arrived
+    PictureRef adTexture;   // filled by the download, never by a document
+    static void describe(RecordFields<OfflineAdsData>& r);
+};
+
+// One promoted game.
+struct Game_Cross_Promotion_Data {
+    std::string gameName;
+    float promotionFrequency = 0.0f;  // the game's weight
+    std::string targetLink;           // its store identifier
+    std::vector<OfflineAdsData> GameAdsData;
+    double accumulatedChance = 0.0;  // running sum of the weights up to this game
+    static void describe(RecordFields<Game_Cross_Promotion_Data>& r);
+};
+
+class OfflineAdDealer : public Component {
+public:
+    static PerEngine<Ref<OfflineAdDealer>> Instance;
+
+    float accumulatedFrequency = 0.0f;          // the sum of all weights
+    float corssPrmotionFrequencyOnFail = 0.0f;  // percent
+    std::vector<Game_Cross_Promotion_Data> cross_Promotion_Data;
+
+    void onCreate() override;
+};
+
+}  // namespace carpark
