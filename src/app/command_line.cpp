@@ -9,6 +9,7 @@
 
 #include "config_check.h"
 #include "contact_sheet.h"
+#include "desktop/window.h"
 #include "level_picture.h"
 #include "level_run.h"
 #include "level_stats.h"
@@ -18,6 +19,7 @@
 #include "run_seed.h"
 #include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
+#include "shown_run.h"
 
 namespace carpark {
 
@@ -229,13 +231,18 @@ int runCommandLine(int argc, char** argv) {
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    bool window = false, headless = false;
+    auto* windowFlag =
+        app.add_flag("--window", window, "show the run in a desktop window (the default of play)");
+    app.add_flag("--headless", headless, "draw nothing, even for play")->excludes(windowFlag);
     app.add_option("--log-level", logLevel, "log lines written to stderr")
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
 
-    auto* play = app.add_subcommand(
-        "play", "play the next level through the menu, headless, with the autopilot");
-    auto* level = app.add_subcommand("level", "play one level headless with a fresh store");
+    auto* play = app.add_subcommand("play",
+                                    "play the next level through the menu (in a window when a "
+                                    "display is there, else headless with the autopilot)");
+    auto* level = app.add_subcommand("level", "play one level with a fresh store");
     LevelRunOptions levelOptions;
     std::string picture;
     level->add_option("--mode", levelOptions.mode, "the mode, from 1")
@@ -288,9 +295,16 @@ int runCommandLine(int argc, char** argv) {
     options.scenes = scenes;
     options.dataDir = dataDir;
     try {
-        if (play->parsed()) return runPlay(options, seed);
+        options.display = window     ? Display::window
+                          : headless ? Display::headless
+                                     : Display::automatic;
+        const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
+        if (play->parsed())
+            return shown ? playInWindow(options, seed, *shown) : runPlay(options, seed);
         options.seed = seed.value_or(kDefaultSeed);
         static_cast<RunOptions&>(levelOptions) = options;
+        if (shown && !run->parsed())
+            levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
         if (level->parsed()) return playLevel(levelOptions, picture);
         if (levels->parsed() && stats) return printStats(levelOptions);
         if (levels->parsed() && !pictureFolder.empty())

@@ -63,7 +63,8 @@ const LevelData* levelData(const GameManager& manager, int mode, int level) {
     return &levels[static_cast<std::size_t>(level - 1)];
 }
 
-// A mode and level written for the run, or the saved ones, or the first level.
+}  // namespace
+
 void chooseLevel(const LevelRunOptions& options) {
     if (options.mode > 0) {
         saved::Mode.set(options.mode);
@@ -86,8 +87,6 @@ int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
 void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
     run.loader().loadNowWithRunWideObjects(gameIndex(run.loader(), scenes));
 }
-
-}  // namespace
 
 std::string_view outcomeName(LevelOutcome outcome) {
     switch (outcome) {
@@ -129,7 +128,7 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
-    engine_->removeStage(RenderSystem::of(*engine_));
+    if (!options.beforeShownFrame) engine_->removeStage(RenderSystem::of(*engine_));
 }
 
 LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
@@ -161,6 +160,7 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
     std::optional<LevelOutcome> outcome;
     while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
            clock.realTime - realStart < limit + kStandstillGrace) {
+        if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
         frame();
         record();
         if (watcher_) watcher_();
