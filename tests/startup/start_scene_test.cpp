@@ -1,6 +1,7 @@
 // The shipped start scene's loading screen and loaders, on the engine's clocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -93,7 +94,10 @@ TEST(SceneDealer, ShowsProgressThenWaitsAtNinetyPercentForTheGoAhead) {
     DealerRun run;
     EventDispatcher::live()->tap(run.button->object());
     run.frame();  // the routine waits a frame before it starts the load
-    EXPECT_NE(logger().debugLines().back().find("Pro :0"), std::string::npos);
+    const auto& lines = logger().debugLines();  // the ad networks' start-up logs alongside
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Pro :0") != std::string::npos;
+    }));
     run.frame();
     EXPECT_EQ(run.label->text, "Loading progress: 3%");
     std::set<std::string> shown;

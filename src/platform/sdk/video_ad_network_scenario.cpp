@@ -1,22 +1,55 @@
-// The second ad network's part of the scenario language: `videoads ready|off` marks its
-// start-up as completed (or not), and the head `videoads` offers `.initialized`.
+// The second ad network in scenarios: `ads second fill PLACEMENT yes|no`, `ads second next
+// complete|skip|unknown|fail|click` (what the next shown video does; queued in order),
+// `ads second skippable PLACEMENT yes|no`, `ads second skip` (the skip control of the video on
+// screen) and `ads second ready|off` (its start-up completed, or not, without a start-up call).
+// The head `ads` offers `.second` (the network's journal) and `.secondReady`.
 #include "scenario/scenario_registry.h"
+#include "sdk/ad_network_scenario.h"
 #include "sdk/video_ad_network.h"
 
 namespace carpark {
 
 namespace {
-void videoAds(ScenarioLine& line, const ScenarioWords& w) {
-    requireWords(w, 2, 2, "videoads ready|off");
-    if (w[1] != "ready" && w[1] != "off")
-        throw ReferenceError("videoads takes ready or off, not \"" + w[1] + "\"");
-    VideoAdNetwork::of(line.engine()).setInitialized(w[1] == "ready");
+
+constexpr const char* kForm =
+    "ads second fill PLACEMENT yes|no | skippable PLACEMENT yes|no | next "
+    "complete|skip|unknown|fail|click | skip | ready | off";
+
+bool yesOrNo(const ScenarioWords& w, const char* form) {
+    requireWords(w, 5, 5, form);
+    if (w[4] != "yes" && w[4] != "no")
+        throw ReferenceError(std::string(form) + " takes yes or no, not \"" + w[4] + "\"");
+    return w[4] == "yes";
 }
 
-const bool commandRegistered = registerScenarioCommand("videoads", videoAds);
-const bool headRegistered = registerReferenceHead("videoads", [](Engine& engine) {
-    return resolvedValue({{"initialized", VideoAdNetwork::of(engine).isInitialized()}});
+void second(ScenarioLine& line, const ScenarioWords& w) {
+    requireWords(w, 3, 5, kForm);
+    VideoAdNetwork& network = VideoAdNetwork::of(line.engine());
+    const std::string& what = w[2];
+    if (what == "fill") return network.setFill(w[3], yesOrNo(w, "ads second fill PLACEMENT"));
+    if (what == "skippable")
+        return network.setSkippable(w[3], yesOrNo(w, "ads second skippable PLACEMENT"));
+    if (what == "next") {
+        requireWords(w, 4, 4, "ads second next complete|skip|unknown|fail|click");
+        auto outcome = shownVideoOutcomeNamed(w[3]);
+        if (!outcome)
+            throw ReferenceError(
+                "a shown video may complete, skip, unknown, fail or click, not \"" + w[3] + "\"");
+        return network.queueOutcome(*outcome);
+    }
+    requireWords(w, 3, 3, kForm);
+    if (what == "skip") return network.skipShownVideo();
+    if (what == "ready" || what == "off") return network.setInitialized(what == "ready");
+    throw ReferenceError(std::string("expected ") + kForm);
+}
+
+const bool registered = registerAdNetworkScenario("second", second, [](Engine& engine) {
+    VideoAdNetwork& network = VideoAdNetwork::of(engine);
+    return json{{"second", network.journal()},
+                {"secondReady", network.isInitialized()},
+                {"secondVideoShown", network.videoShown()}};
 });
+
 }  // namespace
 
 }  // namespace carpark

@@ -1,0 +1,43 @@
+#include "ads/dozen_video_manager.h"
+
+#include "level/saved_keys.h"
+#include "types/type_registry.h"
+
+namespace carpark {
+
+PerEngine<Ref<DozenVideoManager>> DozenVideoManager::Instance;
+PerEngine<int32_t> DozenVideoManager::watchedVideos{0};
+
+void DozenVideoManager::ActivateButton() {
+    watchedVideos = saved::WatchedVideos.get();
+    for (std::size_t i = 0; i < rewardedVideoButtons.size(); ++i)
+        if (Button* button = rewardedVideoButtons[i].get())
+            button->clickable = static_cast<int32_t>(i) == watchedVideos;
+}
+
+void DozenVideoManager::DozenReward() {
+    UpdateVideos();
+}
+
+void DozenVideoManager::UpdateVideos() {
+    watchedVideos = watchedVideos + 1;
+    saved::WatchedVideos.set(watchedVideos);
+    if (watchedVideos == static_cast<int32_t>(rewardedVideoButtons.size()))
+        saved::WatchedVideos.set(0);
+    ActivateButton();
+}
+
+namespace {
+const bool registered = registerComponent<DozenVideoManager>(
+    "DozenVideoManager", [](TypeBuilder<DozenVideoManager>& t) {
+        t.field("rewardedVideoButtons", &DozenVideoManager::rewardedVideoButtons);
+        t.field("rewardList", &DozenVideoManager::rewardList);
+        t.classField("watchedVideos", &DozenVideoManager::watchedVideos);
+        t.operation("ActivateButton", &DozenVideoManager::ActivateButton);
+        t.operation("DozenReward", &DozenVideoManager::DozenReward);
+        t.operation("UpdateVideos", &DozenVideoManager::UpdateVideos);
+        t.operation("ShowRewardedVideoAd", &DozenVideoManager::ShowRewardedVideoAd);
+    });
+}  // namespace
+
+}  // namespace carpark
