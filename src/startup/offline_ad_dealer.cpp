@@ -1,6 +1,10 @@
 #include "startup/offline_ad_dealer.h"
 
+#include "ads/ads_data_manager.h"
 #include "core/engine.h"
+#include "http/http_client.h"
+#include "log/log.h"
+#include "startup/remote_setup.h"
 #include "types/type_registry.h"
 
 namespace carpark {
@@ -32,12 +36,79 @@ void OfflineAdDealer::onCreate() {
     }
 }
 
+void OfflineAdDealer::onFirstRun() {
+    if (Instance.get() == this) startRoutine(DealAds());
+}
+
+Routine OfflineAdDealer::DealAds() {
+    auto fetched = waitFor([] { return static_cast<bool>(RemoteSetup::isValuesFetched); });
+    co_await fetched;
+    co_await DownloadAll();
+    ComputeWeights();
+}
+
+// The list is walked by index: a later document may replace it while a download runs.
+Routine OfflineAdDealer::DownloadAll() {
+    for (std::size_t g = 0; g < cross_Promotion_Data.size(); ++g)
+        for (std::size_t p = 0;
+             g < cross_Promotion_Data.size() && p < cross_Promotion_Data[g].GameAdsData.size(); ++p)
+            co_await DownloadPicture(g, p);
+}
+
+Routine OfflineAdDealer::DownloadPicture(std::size_t game, std::size_t picture) {
+    auto record = [this, game, picture]() -> OfflineAdsData* {
+        if (game >= cross_Promotion_Data.size()) return nullptr;
+        auto& pictures = cross_Promotion_Data[game].GameAdsData;
+        return picture < pictures.size() ? &pictures[picture] : nullptr;
+    };
+    auto addressGiven = waitFor([record] {
+        const OfflineAdsData* r = record();
+        return !r || !r->downloadingAddress.empty();
+    });
+    co_await addressGiven;
+    if (!record()) co_return;
+    auto download =
+        object().engine().subsystem<HttpClient>().getPicture(record()->downloadingAddress);
+    auto ended = waitFor([download] { return download->ended(); });
+    co_await ended;
+    OfflineAdsData* r = record();
+    if (!r) co_return;
+    if (download->result == DownloadResult::connectionError ||
+        download->result == DownloadResult::protocolError) {
+        logger().debug(download->error);
+        r->adLoaded = false;
+        co_return;
+    }
+    r->adTexture = download->picture;
+    r->adLoaded = true;
+    if (r->adType == Cross_Promo_Ad_Type::InterAd)
+        if (AdsDataManager* ads = AdsDataManager::Instance.get())
+            ads->if_Any_Cross_Promo_Inter_Loaded = true;
+}
+
+void OfflineAdDealer::ComputeWeights() {
+    accumulatedFrequency = 0.0f;
+    for (auto& game : cross_Promotion_Data) {
+        accumulatedFrequency += game.promotionFrequency;
+        game.accumulatedChance = accumulatedFrequency;
+    }
+}
+
+int32_t OfflineAdDealer::GetRandomAd() {
+    const double r =
+        std::generate_canonical<double, 53>(rand) * static_cast<double>(accumulatedFrequency);
+    for (std::size_t i = 0; i < cross_Promotion_Data.size(); ++i)
+        if (cross_Promotion_Data[i].accumulatedChance >= r) return static_cast<int32_t>(i);
+    return 0;
+}
+
 namespace {
 using D = OfflineAdDealer;
 const bool registered = registerComponent<D>("OfflineAdDealer", [](TypeBuilder<D>& t) {
     t.field("accumulatedFrequency", &D::accumulatedFrequency);
     t.field("corssPrmotionFrequencyOnFail", &D::corssPrmotionFrequencyOnFail);
     t.field("cross_Promotion_Data", &D::cross_Promotion_Data);
+    t.operation("GetRandomAd", &D::GetRandomAd);
 });
 }  // namespace
 

@@ -1,14 +1,17 @@
-// The cross-promotion dealer's configuration: the promoted games with their pictures and
-// weights, which the remote document replaces. One dealer per run: the first one created keeps
-// its object across scenes, a later one destroys its own object.
+// The cross-promotion dealer: the promoted games with their pictures and weights, which the
+// remote document replaces. Once the documents are in, it downloads every picture, one at a
+// time, and then draws games by weight on a generator of its own. One dealer per run: the first
+// one created keeps its object across scenes, a later one destroys its own object.
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/component.h"
 #include "core/per_engine.h"
 #include "core/ref.h"
+#include "routines/routine.h"
 #include "types/codec.h"
 #include "types/picture_codec.h"
 
@@ -52,8 +55,19 @@ public:
     float accumulatedFrequency = 0.0f;          // the sum of all weights
     float corssPrmotionFrequencyOnFail = 0.0f;  // percent
     std::vector<Game_Cross_Promotion_Data> cross_Promotion_Data;
+    std::mt19937 rand;  // default-seeded: the draws of every run come in the same order
 
     void onCreate() override;
+    void onFirstRun() override;
+
+    // The index of a game in `cross_Promotion_Data`, drawn by weight; 0 when none qualifies.
+    int32_t GetRandomAd();
+    void ComputeWeights();
+
+private:
+    Routine DealAds();
+    Routine DownloadAll();
+    Routine DownloadPicture(std::size_t game, std::size_t picture);
 };
 
 }  // namespace carpark

@@ -33,6 +33,7 @@ TEST(FirstStart, TheDataFolderHoldsTheStartUpEventsThenOnePerPanelShown) {
     for (std::string line; std::getline(in, line);) {
         const auto event = nlohmann::json::parse(line);
         std::string text = event["event"];
+        if (text == "ad" || text == "revenue") continue;  // the banners' own reports
         for (const char* key : {"status", "name1", "name2"})
             if (event.contains(key)) text += "|" + event[key].get<std::string>();
         events.push_back(text);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/per_engine.h"
+#include "core/thread_context.h"
 #include "log/log.h"
 #include "types/codec.h"
 
@@ -42,11 +43,13 @@ Engine::~Engine() {
 }
 
 Engine& Engine::current() {
+    if (const ThreadContext* borrowed = detail::borrowedContext()) return *borrowed->engine;
     if (!currentEngine) throw std::logic_error("no engine is running");
     return *currentEngine;
 }
 
 bool Engine::hasCurrent() {
+    if (const ThreadContext* borrowed = detail::borrowedContext()) return borrowed->engine;
     return currentEngine != nullptr;
 }
 
@@ -467,6 +470,13 @@ void Engine::forEachLive(const std::function<void(Component&)>& visit) {
 
 void Engine::notifyApplicationPause(bool paused) {
     forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
+    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->applicationPaused(paused);
+}
+
+std::chrono::system_clock::time_point Engine::localTime() const {
+    auto sinceStart = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::duration<double>(clock_.realTime));
+    return startedAt_ + sinceStart + localClockShift_;
 }
 
 void Engine::notifyLowMemory() {

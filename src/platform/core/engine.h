@@ -4,6 +4,7 @@
 // it through their object. An engine and everything in it stay on the thread that made it. The
 // order of a frame is written down at Engine::runFrame.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@ public:
     virtual void simulatePhysics(float /*step*/) {}
     virtual void render() {}
     virtual void objectDestroyed(SceneObject& /*object*/) {}
+    virtual void applicationPaused(bool /*paused*/) {}
 };
 
 struct ActiveScene {
@@ -56,6 +58,10 @@ public:
     const Clock& clock() const { return clock_; }
     void setTimeScale(float scale);
     float timeScale() const { return clock_.timeScale; }
+    // The device's local date and time: the wall clock when the engine started, moved on by
+    // real time and by whatever a test or scenario put the device clock forward.
+    std::chrono::system_clock::time_point localTime() const;
+    void putLocalClockForward(std::chrono::seconds by) { localClockShift_ += by; }
     bool listenerPaused = false;  // silences every audio source while set
     Random& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
@@ -173,6 +179,8 @@ private:
     void guarded(Component& component, Fn&& step);
 
     Clock clock_;
+    std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
+    std::chrono::seconds localClockShift_{0};
     double physicsTime_ = 0.0;
     Random random_;
     std::unique_ptr<Store> store_ = Store::inMemory();

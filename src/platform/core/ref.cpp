@@ -1,9 +1,12 @@
 #include "core/ref.h"
 
+#include "core/thread_context.h"
+
 namespace carpark {
 
 detail::SlotTable& detail::SlotTable::instance() {
     thread_local SlotTable table;
+    if (const ThreadContext* borrowed = borrowedContext()) return *borrowed->slots;
     return table;
 }
 

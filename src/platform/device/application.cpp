@@ -36,10 +36,25 @@ void DeviceInfo::describe(RecordFields<DeviceInfo>& r) {
     r.field("memoryMegabytes", &DeviceInfo::memoryMegabytes);
 }
 
+void PrimaryAdSettings::describe(RecordFields<PrimaryAdSettings>& r) {
+    r.field("fillBanner", &PrimaryAdSettings::fillBanner);
+    r.field("fillInterstitial", &PrimaryAdSettings::fillInterstitial);
+    r.field("fillRewarded", &PrimaryAdSettings::fillRewarded);
+    r.field("fillRewardedInterstitial", &PrimaryAdSettings::fillRewardedInterstitial);
+    r.field("fillAppOpen", &PrimaryAdSettings::fillAppOpen);
+    r.field("loadError", &PrimaryAdSettings::loadError);
+    r.field("delaySeconds", &PrimaryAdSettings::delaySeconds);
+    r.field("showSeconds", &PrimaryAdSettings::showSeconds);
+    r.field("shownAd", &PrimaryAdSettings::shownAd);
+    r.field("paidValue", &PrimaryAdSettings::paidValue);
+    r.field("currency", &PrimaryAdSettings::currency);
+}
+
 void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
     r.field("application", &ProjectSettings::application);
     r.field("screen", &ProjectSettings::screen);
     r.field("device", &ProjectSettings::device);
+    r.field("primaryAds", &ProjectSettings::primaryAds);
     r.field("buildList", &ProjectSettings::buildList);
     r.field("storeAddress", &ProjectSettings::storeAddress);
     r.field("serverAddresses", &ProjectSettings::serverAddresses);

@@ -41,10 +41,28 @@ struct DeviceInfo {
     static void describe(RecordFields<DeviceInfo>& r);
 };
 
+// How the primary ad network's stand-in answers until a scenario says otherwise
+// (sdk/primary_ad_network.h).
+struct PrimaryAdSettings {
+    bool fillBanner = true;
+    bool fillInterstitial = true;
+    bool fillRewarded = true;
+    bool fillRewardedInterstitial = true;
+    bool fillAppOpen = true;
+    std::string loadError = "No fill.";  // the error text of a load left unfilled
+    double delaySeconds = 0.5;           // real time from a start-up or load to its answer
+    double showSeconds = 2.0;            // real time a shown full-screen ad stays up
+    std::string shownAd = "close";       // what every shown ad does: close, fail, click or pay
+    int64_t paidValue = 1000;            // what a paying ad reports, in millionths
+    std::string currency = "USD";
+    static void describe(RecordFields<PrimaryAdSettings>& r);
+};
+
 struct ProjectSettings {
     ApplicationInfo application;
     ScreenInfo screen;
     DeviceInfo device;
+    PrimaryAdSettings primaryAds;
     std::vector<std::string> buildList = {"Start", "Menu", "Game"};    // scene names by position
     std::string storeAddress = "https://store.carparkstudio.example";  // app listings live here
     // The game's servers by name, for the components that fetch from them; none by default, so

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdio>
 
+#include "core/thread_context.h"
 #include "log/printable.h"
 
 namespace carpark {
 
 Log& Log::instance() {
     thread_local Log log;
+    if (const ThreadContext* borrowed = detail::borrowedContext()) return *borrowed->log;
     return log;
 }
 

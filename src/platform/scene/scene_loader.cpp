@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/thread_context.h"
 #include "scene/scene_builder.h"
 #include "types/codec.h"
 
@@ -43,11 +44,13 @@ SceneLoader::~SceneLoader() {
 }
 
 SceneLoader& SceneLoader::current() {
-    if (!currentLoader) throw std::logic_error("no scene loader is running");
-    return *currentLoader;
+    SceneLoader* loader = running();
+    if (!loader) throw std::logic_error("no scene loader is running");
+    return *loader;
 }
 
 SceneLoader* SceneLoader::running() {
+    if (const ThreadContext* borrowed = detail::borrowedContext()) return borrowed->loader;
     return currentLoader;
 }
 

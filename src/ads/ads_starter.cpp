@@ -1,0 +1,223 @@
+#include "ads/ads_starter.h"
+
+#include <algorithm>
+
+#include "ads/ads_data_manager.h"
+#include "analytics/analytics.h"
+#include "core/engine.h"
+#include "log/log.h"
+#include "startup/remote_setup.h"
+#include "types/type_registry.h"
+
+namespace carpark {
+
+PerEngine<Ref<AdsStarter>> AdsStarter::Instance;
+
+namespace {
+
+void deactivate(const Ref<SceneObject>& object) {
+    if (SceneObject* o = object.get()) o->setSwitchedOn(false);
+}
+
+bool primoTestMode() {
+    RemoteSetup* remote = RemoteSetup::Instance.get();
+    return remote && remote->primoTestMode;
+}
+
+}  // namespace
+
+PrimaryAdNetwork& AdsStarter::network() const {
+    return PrimaryAdNetwork::of(object().engine());
+}
+
+void AdsStarter::onCreate() {
+    Engine& engine = object().engine();
+    if (!Instance.get()) {
+        Instance = this;
+        engine.keepAcrossScenes(object());
+    } else if (Instance.get() != this) {
+        engine.destroy(object());
+        return;
+    }
+    for (const auto* bg : {&BG_For_Large_Banner, &BG_For_Small_Banner, &BG_For_Medium_Banner,
+                           &BG_For_Adaptive_Banner, &InterAd})
+        deactivate(*bg);
+    if (engine.application().info().platformName == "Android") dpi = GetDPI();
+}
+
+// Routines run only on shown components: the size routine starts as the component is first
+// shown, right after its creation step.
+void AdsStarter::onShown() {
+    if (sizesStarted_ || object().engine().application().info().platformName != "Android") return;
+    sizesStarted_ = true;
+    startRoutine(CalculateBannerSizes());
+}
+
+void AdsStarter::onFirstRun() {
+    RemoteSetup* remote = RemoteSetup::Instance.get();
+    if (!remote) throw std::runtime_error("AdsStarter needs a RemoteSetup in the start scene");
+    remote->decideTestMode(object().engine().application().info().identifier);
+    Start_Ads();
+    startRoutine(remote->LoadingRoutine());
+}
+
+void AdsStarter::onDestroy() {
+    if (appStateSubscription_ != 0) network().unsubscribeAppState(appStateSubscription_);
+    appStateSubscription_ = 0;
+}
+
+void AdsStarter::Start_Ads() {
+    if (primoTestMode())
+        network().setRequestConfiguration(RequestConfiguration{std::nullopt, {kTestDevice}});
+    network().initialize([this] { OnInitializationComplete(); });
+    // The second network is started by its own run-wide manager when it first runs.
+    appStateSubscription_ =
+        network().subscribeAppState([this](AppState state) { OnAppStateChanged(state); });
+}
+
+void AdsStarter::OnInitializationComplete() {
+    logger().debug("Initialization complete.");
+    network().runOnMainThread([this] {
+        logger().debug("Initialization complete.");
+        AdsDataManager::isAdsInit = true;
+        RequestAds();
+    });
+}
+
+void AdsStarter::RequestAds() {
+    AdsDataManager* data = AdsDataManager::Instance.get();
+    if (!data) throw std::runtime_error("no AdsDataManager to request ads for");
+    if (data->SmallBannerAdsOnOff) RequestSmallBannerAd();
+    if (data->MediumBannerAdsOnOff) RequestMediumBannerAd();
+    if (data->LargeBannerAdsOnOff) RequestLargeBannerAd();
+    if (data->AdaptiveBannerAdsOnOff) RequestAdaptiveBannerAd();
+    if (data->LoadingAdsOnOff || data->FailAdsOnOff || data->PauseAdsOnOff ||
+        data->CompleteAdsOnOff)
+        RequestAndLoadInterstitialAd();
+    if (data->RewardedAdsOnOff && data->usingPrimoRewarded) RequestAndLoadRewardedAd();
+    if (data->RewardedAdsOnOff && data->RewardedInterstitialAdsOnOff)
+        RequestAndLoadRewardedInterstitialAd();
+    if (data->AppOpenAdsOnOff) RequestAndLoadAppOpenAd();
+}
+
+AdRequest AdsStarter::CreateAdRequest() const {
+    AdRequest request;
+    if (primoTestMode()) request.keywords.emplace_back(kTestKeyword);
+    return request;
+}
+
+std::string AdsStarter::unitIdentifier(const std::string& testIdentifier,
+                                       const std::string& liveIdentifier) const {
+    std::string unit = primoTestMode() ? testIdentifier : liveIdentifier;
+    std::erase(unit, ' ');
+    return unit;
+}
+
+// App-open ads.
+
+void AdsStarter::RequestAndLoadAppOpenAd() {
+    AdsDataManager* data = AdsDataManager::Instance.get();
+    std::string unit = unitIdentifier(kAppOpenTestUnit, data ? data->AppOpenAdID : "");
+    network().loadAppOpen(
+        unit, object().engine().application().screen().orientation, CreateAdRequest(),
+        [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+            if (!ad || error) {
+                logger().error("app open ad failed to load an ad with error : " +
+                               (error ? error->message : std::string("no ad")));
+                return;
+            }
+            logger().debug("App open ad loaded with response : " + ad->responseInfo());
+            appOpenAd = ad;
+            appOpenExpireTime = object().engine().localTime() + APPOPEN_TIMEOUT;
+            RegisterAppOpenEventHandlers(*ad);
+        });
+}
+
+bool AdsStarter::IsAppOpenAdAvailable() const {
+    if (isShowingAppOpenAd || !appOpenAd) return false;
+    return object().engine().localTime() < appOpenExpireTime;
+}
+
+void AdsStarter::OnAppStateChanged(AppState state) {
+    logger().debug(std::string("App State is ") + appStateName(state));
+    network().runOnMainThread([this, state] {
+        if (state == AppState::Foreground) ShowAppOpenAd();
+    });
+}
+
+void AdsStarter::ShowAppOpenAd() {
+    if (!IsAppOpenAdAvailable()) return;
+    if (!appOpenAd || !appOpenAd->canShow()) {
+        logger().error("App open ad is not ready yet.");
+        return;
+    }
+    logger().debug("Showing app open ad.");
+    isShowingAppOpenAd = true;
+    appOpenAd->show();
+}
+
+void AdsStarter::RegisterAppOpenEventHandlers(FullScreenAd& ad) {
+    ad.events.paid = [](int64_t value, const std::string& currency) {
+        logger().debug("App open ad paid " + std::to_string(value) + " " + currency + ".");
+    };
+    ad.events.impressionRecorded = [] { logger().debug("App open ad recorded an impression."); };
+    ad.events.clicked = [this] {
+        logger().debug("App open ad was clicked.");
+        AdsDataManager* data = AdsDataManager::Instance.get();
+        Analytics::of(object().engine())
+            .adEvent(AdAction::clicked, AdType::interstitial, kNetworkName,
+                     data ? data->AppOpenAdID : "");
+    };
+    ad.events.fullScreenOpened = [] { logger().debug("App open ad full screen content opened."); };
+    ad.events.fullScreenClosed = [this] {
+        logger().debug("App open ad full screen content closed.");
+        isShowingAppOpenAd = false;
+        RequestAndLoadAppOpenAd();
+    };
+    ad.events.fullScreenFailed = [this](const AdError& error) {
+        logger().error("App open ad failed to open full screen content with error : " +
+                       error.message);
+        isShowingAppOpenAd = false;
+        RequestAndLoadAppOpenAd();
+    };
+}
+
+void AdsStarter::OpenAdInspector() {
+    logger().debug("Open ad Inspector.");
+    network().openInspector([](std::optional<AdError> error) {
+        if (error)
+            logger().debug("ad Inspector failed to open with error: " + error->message);
+        else
+            logger().debug("Ad Inspector opened successfully.");
+    });
+}
+
+namespace {
+using A = AdsStarter;
+const bool registered = registerComponent<A>("AdsStarter", [](TypeBuilder<A>& t) {
+    t.field("isShowingAppOpenAd", &A::isShowingAppOpenAd);
+    t.field("BG_For_Large_Banner", &A::BG_For_Large_Banner);
+    t.field("BG_For_Small_Banner", &A::BG_For_Small_Banner);
+    t.field("BG_For_Medium_Banner", &A::BG_For_Medium_Banner);
+    t.field("BG_For_Adaptive_Banner", &A::BG_For_Adaptive_Banner);
+    t.field("InterAd", &A::InterAd);
+    t.field("canvas", &A::canvas);
+    t.field("smallBannerSize", &A::smallBannerSize);
+    t.field("mediumBannerSize", &A::mediumBannerSize);
+    t.field("largeBannerSize", &A::largeBannerSize);
+    t.field("adaptiveBannerSize", &A::adaptiveBannerSize);
+    t.field("dpi", &A::dpi);
+    t.operation("OpenAdInspector", &A::OpenAdInspector);
+    t.operation("ShowInterstitialAd", &A::ShowInterstitialAd);
+    t.operation("DestroyInterstitialAd", &A::DestroyInterstitialAd);
+    t.operation("ShowRewardedAd", &A::ShowRewardedAd);
+    t.operation("ShowRewardedInterstitialAd", &A::ShowRewardedInterstitialAd);
+    t.operation("ShowAppOpenAd", &A::ShowAppOpenAd);
+    t.operation("DestroySmallBannerAd", &A::DestroySmallBannerAd);
+    t.operation("DestroyMediumBannerAd", &A::DestroyMediumBannerAd);
+    t.operation("DestroyLargeBannerAd", &A::DestroyLargeBannerAd);
+    t.operation("DestroyAdaptiveBannerAd", &A::DestroyAdaptiveBannerAd);
+});
+}  // namespace
+
+}  // namespace carpark
