@@ -1,4 +1,5 @@
-// The engine's fixed costs: a frame over many components, resuming routines, a store write.
+// The engine's fixed costs: a frame over many components, resuming routines, a store write
+// (inside a frame) and a frame's writes committed together.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -60,6 +61,26 @@ void StoreWrite(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(StoreWrite)->Unit(benchmark::kMicrosecond);
+
+// A frame that writes a level's outcome (five keys) and commits them together at its end, as
+// the engine does: the cost a frame with writes pays for the file.
+void StoreFrameCommit(benchmark::State& state) {
+    char pattern[] = "/tmp/carpark-bench-XXXXXX";
+    std::filesystem::path dir = mkdtemp(pattern);
+    {
+        Store store(dir / Store::kFileName);
+        int32_t value = 0;
+        for (auto _ : state) {
+            ++value;
+            for (const char* key :
+                 {"LevelPassed1", "ModeUnlocked", "ThisReward", "Currency", "Pause"})
+                store.setInt(key, value);
+            store.commit();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(StoreFrameCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,11 +1,15 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "config_check.h"
+#include "contact_sheet.h"
+#include "desktop/window.h"
 #include "level_picture.h"
 #include "level_run.h"
 #include "level_stats.h"
@@ -15,6 +19,7 @@
 #include "run_seed.h"
 #include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
+#include "shown_run.h"
 
 namespace carpark {
 
@@ -22,6 +27,38 @@ namespace {
 
 constexpr int kCheckFailed = 1;
 constexpr int kUsageOrLoadError = 2;
+constexpr int kModes = 5;
+
+// "mode must be 1 to 5": plain words, not the range of the option's C++ type.
+CLI::Validator wholeNumber(const std::string& what, long long lowest, long long highest) {
+    const std::string rule =
+        what + " must be " + std::to_string(lowest) + " to " + std::to_string(highest);
+    return CLI::Validator(
+        [rule, lowest, highest](const std::string& text) -> std::string {
+            long long value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            bool whole = error == std::errc() && end == text.data() + text.size();
+            return whole && value >= lowest && value <= highest ? "" : rule;
+        },
+        std::to_string(lowest) + "-" + std::to_string(highest));
+}
+
+CLI::Validator seedNumber() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            uint64_t value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            bool whole = error == std::errc() && end == text.data() + text.size() && !text.empty();
+            return whole ? "" : "the seed must be a whole number from 0 to 18446744073709551615";
+        },
+        "SEED");
+}
+
+const CLI::Validator kNotEmpty(
+    [](const std::string& text) -> std::string {
+        return text.empty() ? "an empty name names no file or folder" : "";
+    },
+    "NAME");
 
 int runScripts(const std::vector<std::string>& scripts, const RunOptions& options) {
     ScenarioResult total;
@@ -112,6 +149,10 @@ int checkLevels(LevelRunOptions options, bool check, int jobs) {
     for (std::size_t m = 0; m < counts.size(); ++m)
         for (int l = 1; l <= counts[m]; ++l) levels.emplace_back(static_cast<int>(m) + 1, l);
     int passed = 0, failed = 0;
+    for (const std::string& error : gameSceneErrors(options)) {
+        std::printf("error: %s\n", error.c_str());
+        ++failed;
+    }
     std::printf("mode level  outcome       seconds  contacts  points\n");
     forEachInOrder(
         levels.size(), jobs,
@@ -123,6 +164,30 @@ int checkLevels(LevelRunOptions options, bool check, int jobs) {
         });
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed > 0 ? kCheckFailed : 0;
+}
+
+// Every level drawn as `level --picture` draws it, into DIR/modeM-levelL.png, and one contact
+// sheet a mode, DIR/modeM.png.
+int drawLevels(LevelRunOptions options, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::vector<int> counts = levelCounts(options);
+    options.autopilot = true;
+    for (std::size_t m = 0; m < counts.size(); ++m) {
+        options.mode = static_cast<int>(m) + 1;
+        std::vector<Picture> pictures;
+        for (int l = 1; l <= counts[m]; ++l) {
+            options.level = l;
+            LevelRun run(options);
+            const LevelReport report = run.play();
+            pictures.push_back(drawLevelPicture(run.engine(), report, run.trace()));
+            writePicture(pictures.back(), (folder / ("mode" + std::to_string(options.mode) +
+                                                     "-level" + std::to_string(l) + ".png"))
+                                              .string());
+        }
+        writePicture(contactSheet(pictures),
+                     (folder / ("mode" + std::to_string(options.mode) + ".png")).string());
+    }
+    return 0;
 }
 
 // Measures every level's drive with the autopilot, one row per level.
@@ -156,32 +221,40 @@ int runCommandLine(int argc, char** argv) {
     std::string scenes = "scenes", dataDir;
     std::string logLevel = "error";
     app.add_option("--data-dir", dataDir,
-                   "where the saved game lives (scenarios: instead of a fresh folder)");
+                   "where the saved game lives (scenarios: instead of a fresh folder)")
+        ->check(kNotEmpty);
     app.add_option("--scenes", scenes, "the folder of scene files and project.json")
+        ->check(kNotEmpty)
         ->capture_default_str();
-    app.add_option("--seed", seed,
-                   "seed of the random generator (default 1; play: fresh each run)");
+    app.add_option("--seed", seed, "seed of the random generator (default 1; play: fresh each run)")
+        ->check(seedNumber());
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    bool window = false, headless = false;
+    auto* windowFlag =
+        app.add_flag("--window", window, "show the run in a desktop window (the default of play)");
+    app.add_flag("--headless", headless, "draw nothing, even for play")->excludes(windowFlag);
     app.add_option("--log-level", logLevel, "log lines written to stderr")
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
 
-    auto* play = app.add_subcommand(
-        "play", "play the next level through the menu, headless, with the autopilot");
-    auto* level = app.add_subcommand("level", "play one level headless with a fresh store");
+    auto* play = app.add_subcommand("play",
+                                    "play the next level through the menu (in a window when a "
+                                    "display is there, else headless with the autopilot)");
+    auto* level = app.add_subcommand("level", "play one level with a fresh store");
     LevelRunOptions levelOptions;
     std::string picture;
     level->add_option("--mode", levelOptions.mode, "the mode, from 1")
         ->required()
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber("mode", 1, kModes));
     level->add_option("--level", levelOptions.level, "the level of the mode, from 1")
         ->required()
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber("level", 1, std::numeric_limits<int>::max()));
     level->add_flag("--autopilot", levelOptions.autopilot,
                     "drive the level's route (else the car stands)");
-    level->add_option("--picture", picture, "draw the level from above into this PNG file");
+    level->add_option("--picture", picture, "draw the level from above into this PNG file")
+        ->check(kNotEmpty);
     auto* levels = app.add_subcommand("levels", "list the modes and their levels");
     bool checkAll = false;
     levels->add_flag("--check", checkAll, "drive every level with the autopilot and report each");
@@ -191,6 +264,12 @@ int runCommandLine(int argc, char** argv) {
     bool stats = false;
     levels->add_flag("--stats", stats, "measure every level's drive with the autopilot")
         ->excludes("--check");
+    std::string pictureFolder;
+    levels
+        ->add_option("--picture", pictureFolder,
+                     "draw every level into DIR, and a contact sheet of each mode's levels")
+        ->excludes("--check")
+        ->excludes("--stats");
     auto* run = app.add_subcommand("run", "run scenario scripts");
     std::vector<std::string> scripts;
     run->add_option("SCRIPT", scripts, "scenario files")->required();
@@ -216,11 +295,20 @@ int runCommandLine(int argc, char** argv) {
     options.scenes = scenes;
     options.dataDir = dataDir;
     try {
-        if (play->parsed()) return runPlay(options, seed);
+        options.display = window     ? Display::window
+                          : headless ? Display::headless
+                                     : Display::automatic;
+        const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
+        if (play->parsed())
+            return shown ? playInWindow(options, seed, *shown) : runPlay(options, seed);
         options.seed = seed.value_or(kDefaultSeed);
         static_cast<RunOptions&>(levelOptions) = options;
+        if (shown && !run->parsed())
+            levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
         if (level->parsed()) return playLevel(levelOptions, picture);
         if (levels->parsed() && stats) return printStats(levelOptions);
+        if (levels->parsed() && !pictureFolder.empty())
+            return drawLevels(levelOptions, pictureFolder);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll, jobs);
         if (scenesCommand->parsed()) return showScenes(options, check);
         if (config->parsed()) return checkConfigDocument(document, target, std::cout);

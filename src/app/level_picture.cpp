@@ -18,6 +18,8 @@ constexpr float kPixelsPerMetre = 10.0f;
 constexpr float kLargestSide = 2000.0f;  // pixels
 constexpr float kMargin = 5.0f;          // m around what is drawn
 constexpr float kGridStep = 10.0f;       // m
+constexpr float kGridSpacing = 5.0f;     // pixels at least between grid lines
+constexpr float kFarthest = 1e6f;        // m from the origin that a picture may show
 
 const Color kNothing{0.08f, 0.08f, 0.10f, 1.0f};
 const Color kGround{0.32f, 0.33f, 0.35f, 1.0f};
@@ -59,7 +61,10 @@ float flatDistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
 struct Bounds {
     float minX = std::numeric_limits<float>::max(), maxX = std::numeric_limits<float>::lowest();
     float minZ = std::numeric_limits<float>::max(), maxZ = std::numeric_limits<float>::lowest();
+    // What lies beyond kFarthest (a car flung away at an absurd speed, say) stays off the
+    // picture, which would otherwise shrink the level to a dot.
     void add(Vec3 p, float around = 0.0f) {
+        if (!(std::abs(p.x) <= kFarthest && std::abs(p.z) <= kFarthest)) return;
         minX = std::min(minX, p.x - around);
         maxX = std::max(maxX, p.x + around);
         minZ = std::min(minZ, p.z - around);
@@ -142,31 +147,41 @@ struct Canvas {
     static Vec2 pixelCentre(int x, int y) {
         return Vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f;
     }
+    // The pixel columns (or rows) from `low` to `high`, cut to the picture's `size`: loops stay
+    // within the picture wherever a point lies.
+    static std::pair<int, int> span(float low, float high, int size) {
+        const float last = static_cast<float>(size - 1);
+        return {static_cast<int>(std::clamp(std::floor(low), 0.0f, last + 1.0f)),
+                static_cast<int>(std::clamp(std::ceil(high), -1.0f, last))};
+    }
+    template <class Inside>
+    void fill(Vec2 centre, float radius, Color c, Inside inside) {
+        if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+        const auto [y0, y1] = span(centre.y - radius, centre.y + radius, picture.height);
+        const auto [x0, x1] = span(centre.x - radius, centre.x + radius, picture.width);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (inside(glm::length(pixelCentre(x, y) - centre))) blend(x, y, c);
+    }
     void disc(Vec2 centre, float radius, Color c) {
-        for (int y = static_cast<int>(std::floor(centre.y - radius));
-             y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
-            for (int x = static_cast<int>(std::floor(centre.x - radius));
-                 x <= static_cast<int>(std::ceil(centre.x + radius)); ++x)
-                if (glm::length(pixelCentre(x, y) - centre) <= radius) blend(x, y, c);
+        fill(centre, radius, c, [radius](float d) { return d <= radius; });
     }
     void ring(Vec2 centre, float radius, float width, Color c) {
-        for (int y = static_cast<int>(std::floor(centre.y - radius));
-             y <= static_cast<int>(std::ceil(centre.y + radius)); ++y)
-            for (int x = static_cast<int>(std::floor(centre.x - radius));
-                 x <= static_cast<int>(std::ceil(centre.x + radius)); ++x) {
-                const float d = glm::length(pixelCentre(x, y) - centre);
-                if (d <= radius && d >= radius - width) blend(x, y, c);
-            }
+        fill(centre, radius, c, [=](float d) { return d <= radius && d >= radius - width; });
     }
     void line(Vec3 from, Vec3 to, float width, Color c) {
         const Vec2 a = pixel(from), b = pixel(to);
-        const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) * 2.0f)));
+        const float longest = 2.0f * static_cast<float>(picture.width + picture.height);
+        const float length = std::min(glm::length(b - a), longest);  // off the picture: sparse
+        if (!std::isfinite(length)) return;
+        const int steps = std::max(1, static_cast<int>(std::ceil(length * 2.0f)));
         for (int i = 0; i <= steps; ++i) {
             const Vec2 at = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
-            if (width <= 1.0f)
-                blend(static_cast<int>(at.x), static_cast<int>(at.y), c);
-            else
+            if (width > 1.0f)
                 disc(at, width * 0.5f, c);
+            else if (at.x >= 0.0f && at.y >= 0.0f && at.x < static_cast<float>(picture.width) &&
+                     at.y < static_cast<float>(picture.height))
+                blend(static_cast<int>(at.x), static_cast<int>(at.y), c);
         }
     }
     // Filled, or for a trigger volume outlined over a faint fill.
@@ -174,10 +189,8 @@ struct Canvas {
         const Bounds b = f.bounds();
         if (b.empty()) return;
         const Vec2 low = pixel(Vec3(b.minX, 0, b.maxZ)), high = pixel(Vec3(b.maxX, 0, b.minZ));
-        const int x0 = std::max(0, static_cast<int>(low.x) - 1),
-                  x1 = std::min(picture.width - 1, static_cast<int>(high.x) + 1);
-        const int y0 = std::max(0, static_cast<int>(low.y) - 1),
-                  y1 = std::min(picture.height - 1, static_cast<int>(high.y) + 1);
+        const auto [x0, x1] = span(low.x - 1.0f, high.x + 1.0f, picture.width);
+        const auto [y0, y1] = span(low.y - 1.0f, high.y + 1.0f, picture.height);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 if (!f.contains(world(x, y))) continue;
@@ -248,10 +261,18 @@ Canvas canvasFor(const Bounds& b, bool ground) {
                              static_cast<int>(std::ceil((b.maxZ - b.minZ) * canvas.scale)),
                              ground ? kGround : kNothing);
     if (!ground) return canvas;
-    for (float x = std::ceil(b.minX / kGridStep) * kGridStep; x <= b.maxX; x += kGridStep)
+    float step = kGridStep;  // 100 m, 1 km… where 10 m would fill a large picture with lines
+    while (step * canvas.scale < kGridSpacing) step *= 10.0f;
+    for (auto k = static_cast<int64_t>(std::ceil(b.minX / step));
+         static_cast<float>(k) * step <= b.maxX; ++k) {
+        const float x = static_cast<float>(k) * step;
         canvas.line(Vec3(x, 0, b.minZ), Vec3(x, 0, b.maxZ), 1.0f, kGrid);
-    for (float z = std::ceil(b.minZ / kGridStep) * kGridStep; z <= b.maxZ; z += kGridStep)
+    }
+    for (auto k = static_cast<int64_t>(std::ceil(b.minZ / step));
+         static_cast<float>(k) * step <= b.maxZ; ++k) {
+        const float z = static_cast<float>(k) * step;
         canvas.line(Vec3(b.minX, 0, z), Vec3(b.maxX, 0, z), 1.0f, kGrid);
+    }
     return canvas;
 }
 

@@ -63,7 +63,8 @@ const LevelData* levelData(const GameManager& manager, int mode, int level) {
     return &levels[static_cast<std::size_t>(level - 1)];
 }
 
-// A mode and level written for the run, or the saved ones, or the first level.
+}  // namespace
+
 void chooseLevel(const LevelRunOptions& options) {
     if (options.mode > 0) {
         saved::Mode.set(options.mode);
@@ -75,15 +76,17 @@ void chooseLevel(const LevelRunOptions& options) {
     if (saved::Level.get() == 0) saved::Level.set(1);
 }
 
-void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
-    const int game = run.loader().indexOf("Game");
+int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
+    const int game = loader.indexOf("Game");
     if (game < 0)
         throw std::runtime_error("no scene \"Game\" in the build list of " +
                                  (scenes / "project.json").string());
-    run.loader().loadNowWithRunWideObjects(game);
+    return game;
 }
 
-}  // namespace
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes) {
+    run.loader().loadNowWithRunWideObjects(gameIndex(run.loader(), scenes));
+}
 
 std::string_view outcomeName(LevelOutcome outcome) {
     switch (outcome) {
@@ -125,7 +128,7 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
-    engine_->removeStage(RenderSystem::of(*engine_));
+    if (!options.beforeShownFrame) engine_->removeStage(RenderSystem::of(*engine_));
 }
 
 LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
@@ -135,8 +138,11 @@ LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
 
 LevelRun::~LevelRun() = default;
 
+// A level whose outcome cannot be saved is no level played: the run stops with the fault.
 void LevelRun::frame() {
     engine_->runFrame(1.0 / options_.fps);
+    if (const std::string& failure = engine_->store().failure(); !failure.empty())
+        throw std::runtime_error("the game cannot be saved: " + failure);
 }
 
 LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
@@ -154,6 +160,7 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
     std::optional<LevelOutcome> outcome;
     while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
            clock.realTime - realStart < limit + kStandstillGrace) {
+        if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
         frame();
         record();
         if (watcher_) watcher_();
@@ -186,13 +193,14 @@ void LevelRun::startLevel() {
     if (!manager || !UIAnimatorGame::Instance.get())
         throw std::runtime_error(
             "scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
-    report_.mode = saved::Mode.get();
-    report_.level = saved::Level.get();
-    report_.car = saved::PlayerCar.get();
+    if (options_.mode > 0 && !levelData(*manager, options_.mode, std::max(options_.level, 1)))
+        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(options_.level) +
+                                 " in mode " + std::to_string(options_.mode));
+    const GameManager::LevelInPlay played = manager->levelInPlay();
+    report_.mode = played.mode;
+    report_.level = played.level;
+    report_.car = played.car;
     const LevelData* data = levelData(*manager, report_.mode, report_.level);
-    if (!data && options_.mode > 0)
-        throw std::runtime_error("scene \"Game\" has no level " + std::to_string(report_.level) +
-                                 " in mode " + std::to_string(report_.mode));
     report_.levelTime = data ? data->levelTime : 0;
     countdown_ = manager->startTime;
 
@@ -251,6 +259,11 @@ std::vector<int> levelCounts(const LevelRunOptions& options) {
     for (const ModeData& mode : manager->modeData)
         counts.push_back(static_cast<int>(mode.levelData.size()));
     return counts;
+}
+
+std::vector<std::string> gameSceneErrors(const LevelRunOptions& options) {
+    HeadlessRun run(options, {});
+    return run.loader().check(gameIndex(run.loader(), options.scenes));
 }
 
 }  // namespace carpark

@@ -30,6 +30,9 @@ struct LevelRunOptions : RunOptions {
     int mode = 0;   // written to the store as "Mode" (with "PlayerCar" 0); 0: as saved, else 1
     int level = 0;  // likewise "Level"
     bool autopilot = false;
+    // Called before each frame of a drawn run (its frames have a render stage and show in the
+    // open window); returning false ends the run as time up. Null: a headless run.
+    std::function<bool(Engine&)> beforeShownFrame;
 };
 
 enum class LevelOutcome { complete, failed, timerFailed, timeUp };
@@ -112,7 +115,14 @@ private:
     float countdown_ = 0.0f;
 };
 
+// Writes the mode and level of `options` to the store, or makes sure a saved one is there.
+void chooseLevel(const LevelRunOptions& options);
+// Loads the scene "Game" of `scenes`; throws std::runtime_error when the build list has none.
+void bootGame(HeadlessRun& run, const std::filesystem::path& scenes);
+
 // The number of levels of each mode, from the gameplay scene's level manager.
 std::vector<int> levelCounts(const LevelRunOptions& options);
+// Every load error of the gameplay scene and of the level files it reads.
+std::vector<std::string> gameSceneErrors(const LevelRunOptions& options);
 
 }  // namespace carpark

@@ -1,5 +1,6 @@
-// `carpark play`: the player's loop from the menu through the next level and home again,
-// headless, on the saved game, told line by line as it happens (player_loop.h).
+// `carpark play`: the player's loop from the menu through the next level and home again, on
+// the saved game. Headless the autopilot drives and it is told line by line as it happens
+// (player_loop.h); shown in a window (shown_run.h), the player plays.
 #pragma once
 #include <cstdint>
 #include <optional>

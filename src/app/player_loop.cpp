@@ -68,8 +68,15 @@ void PlayerLoop::runUntil(const std::function<bool()>& done, double seconds,
         if (engine().clock().realTime >= limit)
             throw std::runtime_error(what + " did not happen within " +
                                      std::to_string(static_cast<int>(seconds)) + " s");
-        run_.frame();
+        frame();
     }
+}
+
+// A game that cannot be saved is no game played: the loop stops with the fault.
+void PlayerLoop::frame() {
+    run_.frame();
+    if (const std::string& failure = engine().store().failure(); !failure.empty())
+        throw std::runtime_error("the game cannot be saved: " + failure);
 }
 
 void PlayerLoop::tap(SceneObject* object, const std::string& what) {
@@ -107,7 +114,7 @@ bool PlayerLoop::playStart() {
 }
 
 bool PlayerLoop::playMenu() {
-    run_.frame();  // the menu's components run for the first time
+    frame();  // the menu's components run for the first time
     if (levelPlayed_) return comeHome();
     Main_Menu_Handler* screens = Main_Menu_Handler::Instance.get();
     UIManager* menu = UIManager::Instance.get();

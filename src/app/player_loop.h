@@ -41,6 +41,7 @@ private:
 
     // Runs frames until `done`; throws naming `what` once `seconds` of real time have passed.
     void runUntil(const std::function<bool()>& done, double seconds, const std::string& what);
+    void frame();
     void tap(SceneObject* object, const std::string& what);
     void waitForScene(const std::string& name);
     std::string wallet() const;

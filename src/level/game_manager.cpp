@@ -36,17 +36,35 @@ std::string twoDigits(double value) {
     return whole < 0 ? "-" + digits : digits;
 }
 
-// Keeps a saved position inside its list; the menu only writes valid ones, so a stray value
-// means a damaged save, which should still give a playable level.
-int withinList(int index, std::size_t size, const char* what) {
-    int last = static_cast<int>(size) - 1;
-    if (index >= 0 && index <= last) return index;
-    int kept = std::clamp(index, 0, std::max(last, 0));
-    logger().error(std::string("saved ") + what + " " + std::to_string(index + 1) +
-                   " is out of range; playing " + std::to_string(kept + 1));
+// A saved number (modes and levels count from 1, cars from 0) as a position in a list of
+// `size`. The menu only writes valid ones, so a stray value means a damaged save, which should
+// still give a playable level: the nearest one, logged.
+int withinList(int32_t stored, int first, std::size_t size, const char* what) {
+    const int kept = GameManager::positionInList(stored, first, size);
+    if (kept + first != stored)
+        logger().error(std::string("saved ") + what + " " + std::to_string(stored) +
+                       " is out of range; playing " + std::to_string(kept + first));
     return kept;
 }
 }  // namespace
+
+int GameManager::positionInList(int32_t stored, int first, std::size_t size) {
+    const int64_t last = static_cast<int64_t>(size) - 1 + first;
+    return static_cast<int>(std::clamp<int64_t>(stored, first, std::max<int64_t>(last, first)) -
+                            first);
+}
+
+GameManager::LevelInPlay GameManager::levelInPlay() const {
+    LevelInPlay played;
+    played.car = positionInList(saved::PlayerCar.get(), 0, playerCars.size());
+    if (modeData.empty()) return played;
+    const int m = positionInList(saved::Mode.get(), 1, modeData.size());
+    played.mode = m + 1;
+    played.level = positionInList(saved::Level.get(), 1,
+                                  modeData[static_cast<std::size_t>(m)].levelData.size()) +
+                   1;
+    return played;
+}
 
 std::string GameManager::countdownText(float secondsLeft) {
     double minutes = std::floor(secondsLeft / 60.0f);
@@ -86,7 +104,7 @@ void GameManager::ControlSelector() {
 
 SceneObject* GameManager::chosenCar() const {
     if (playerCars.empty()) return nullptr;
-    int car = withinList(saved::PlayerCar.get(), playerCars.size(), "car");
+    int car = withinList(saved::PlayerCar.get(), 0, playerCars.size(), "car");
     return playerCars[static_cast<std::size_t>(car)].get();
 }
 
@@ -96,9 +114,9 @@ void GameManager::LevelActivator() {
         logger().error("the level manager has no modes");
         return;
     }
-    int m = withinList(saved::Mode.get() - 1, modeData.size(), "mode");
+    int m = withinList(saved::Mode.get(), 1, modeData.size(), "mode");
     const ModeData& mode = modeData[static_cast<std::size_t>(m)];
-    int l = withinList(saved::Level.get() - 1, mode.levelData.size(), "level");
+    int l = withinList(saved::Level.get(), 1, mode.levelData.size(), "level");
     const LevelData* level =
         mode.levelData.empty() ? nullptr : &mode.levelData[static_cast<std::size_t>(l)];
 

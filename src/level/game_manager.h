@@ -3,6 +3,7 @@
 // ends levels and pays rewards (game_outcomes.cpp).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/scene_object.h"
 #include "level/level_records.h"
 #include "routines/routine.h"
+#include "store/store.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 #include "vehicle/driving_camera.h"
@@ -92,6 +94,15 @@ public:
     // The countdown text of `secondsLeft`: "MM:SS".
     static std::string countdownText(float secondsLeft);
 
+    // What the level set-up plays for the saved "Mode", "Level" and "PlayerCar": a saved
+    // number out of range plays the nearest one in the lists (modes and levels from 1).
+    struct LevelInPlay {
+        int mode = 1, level = 1, car = 0;
+    };
+    LevelInPlay levelInPlay() const;
+    // `stored`, counted from `first`, as a position in a list of `size`, the nearest when out.
+    static int positionInList(int32_t stored, int first, std::size_t size);
+
 private:
     void ControlSelector();
     void LevelActivator();
@@ -112,6 +123,10 @@ private:
     int activeBuildIndex() const;
     // At the end of the frame, or in the background (the scene changes once it is loaded).
     void loadScene(int buildIndex, bool inBackground);
+
+    // From completion to the reward: the passed level and its cash are saved together or not
+    // at all, though the reward comes 2 s later.
+    std::optional<Store::Hold> outcomeHold_;
 };
 
 }  // namespace carpark

@@ -111,6 +111,7 @@ void GameManager::Home() {
 void GameManager::LevelComplete() {
     stopAllRoutines();
     if (sounds()) sounds()->WinSoundEffects();
+    if (!outcomeHold_) outcomeHold_ = object().engine().store().hold();
     LevelUnlock();
     callLater("CameraRotator", 0.0f);
     callLater("ActualComplete", 2.0f);
@@ -138,8 +139,9 @@ void GameManager::LevelCompleteReward() {
     saved::ThisReward.set(reward);
     startRoutine(CountTo(levelCompleteMoney, reward, levelCompleteValue));
     int32_t cash = saved::Currency.get();
-    startRoutine(CountTo(cash, cash + reward, totalCurrencyValue));
-    saved::Currency.set(cash + reward);
+    startRoutine(CountTo(cash, saved::walletSum(cash, reward), totalCurrencyValue));
+    saved::Currency.set(saved::walletSum(cash, reward));
+    outcomeHold_.reset();
 }
 
 Routine GameManager::CountTo(int32_t startValue, int32_t target, Ref<Text> valueIndicator) {
@@ -155,8 +157,9 @@ Routine GameManager::CountTo(int32_t startValue, int32_t target, Ref<Text> value
             show(target);
             co_return;
         }
-        show(startValue + static_cast<int32_t>(static_cast<float>(target - startValue) * elapsed /
-                                               kCountUpSeconds));
+        const double span = static_cast<double>(target) - static_cast<double>(startValue);
+        show(static_cast<int32_t>(static_cast<double>(startValue) +
+                                  span * static_cast<double>(elapsed / kCountUpSeconds)));
     }
 }
 
@@ -164,12 +167,13 @@ void GameManager::RewardDoubler() {
     if (SceneObject* button = rewardDoubler.get()) button->setSwitchedOn(false);
     int32_t reward = saved::ThisReward.get();
     logger().debug(std::to_string(reward));
-    logger().debug(std::to_string(2 * reward));
+    const int32_t doubled = saved::walletSum(reward, reward);
+    logger().debug(std::to_string(doubled));
     levelCompleteMoney = 0;
-    startRoutine(CountTo(reward, 2 * reward, levelCompleteValue));
+    startRoutine(CountTo(reward, doubled, levelCompleteValue));
     int32_t cash = saved::Currency.get();
-    startRoutine(CountTo(cash, cash + reward, totalCurrencyValue));
-    saved::Currency.set(cash + reward);
+    startRoutine(CountTo(cash, saved::walletSum(cash, reward), totalCurrencyValue));
+    saved::Currency.set(saved::walletSum(cash, reward));
 }
 
 void GameManager::Rewarded_DoubleReward() {

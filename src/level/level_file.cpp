@@ -17,14 +17,15 @@ namespace carpark {
 
 namespace {
 
-constexpr float kDefaultCruise = 6.0f;  // m/s
-constexpr float kReverseSpeed = 2.5f;   // m/s, at most, whatever the cruise
-constexpr float kParkingSpeed = 1.5f;   // m/s, on the way into the slot
-constexpr int kBayWidth = 2;            // cells
-constexpr int kBayLength = 4;           // cells
-constexpr float kCarHalfWidth = 0.9f;   // m, the standard car
-constexpr float kCarHalfLength = 2.1f;  // m
-constexpr float kStartMargin = 0.2f;    // m
+constexpr float kDefaultCruise = 6.0f;    // m/s
+constexpr float kReverseSpeed = 2.5f;     // m/s, at most, whatever the cruise
+constexpr float kParkingSpeed = 1.5f;     // m/s, on the way into the slot
+constexpr int kBayWidth = 2;              // cells
+constexpr int kBayLength = 4;             // cells
+constexpr float kCarHalfWidth = 0.9f;     // m, the standard car
+constexpr float kCarHalfLength = 2.1f;    // m
+constexpr float kStartMargin = 0.2f;      // m
+constexpr std::size_t kMaxMapSide = 200;  // cells, rows and columns alike: 300 m
 
 bool isSolid(PieceKind kind) {
     return kind == PieceKind::barrier || kind == PieceKind::gate || kind == PieceKind::cone ||
@@ -155,10 +156,14 @@ struct CellRect {
 class Layout {
 public:
     Layout(Block& block, const Reader& reader) : block_(block), reader_(reader) {
+        if (block.rows.empty()) reader.fail(block.plan.line, "the level has no map");
+        if (block.rows.size() > kMaxMapSide)
+            reader.fail(block.rows[kMaxMapSide].line, mapTooLarge("rows"));
+        for (const auto& row : block.rows)
+            if (row.text.size() > kMaxMapSide) reader.fail(row.line, mapTooLarge("columns"));
         rows_ = static_cast<int>(block.rows.size());
         for (const auto& row : block.rows)
             cols_ = std::max(cols_, static_cast<int>(row.text.size()));
-        if (rows_ == 0) reader.fail(block.plan.line, "the level has no map");
         used_.assign(static_cast<std::size_t>(rows_ * cols_), 0);
     }
 
@@ -174,6 +179,10 @@ public:
     }
 
 private:
+    static std::string mapTooLarge(const char* what) {
+        return std::string("the map has more than ") + std::to_string(kMaxMapSide) + " " + what +
+               ", the most a level may have";
+    }
     char at(int r, int c) const {
         const std::string& text = block_.rows[static_cast<std::size_t>(r)].text;
         return c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ';

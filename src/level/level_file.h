@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "log/printable.h"
 #include "math/math.h"
 #include "vehicle/route.h"
 
 namespace carpark {
 
 // A malformed level file; the message names the file, the level and the line.
+// The message shows odd bytes of outside text escaped (printable.h).
 struct LevelFileError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit LevelFileError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 inline constexpr float kCellSize = 1.5f;                 // m, one map character

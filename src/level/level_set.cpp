@@ -195,13 +195,21 @@ void LevelSet::onCreate() {
     ModeData& mode = myMode(*manager);
     SceneLoader* loader = SceneLoader::running();
     if (!loader) throw std::runtime_error("no scenes folder to read " + levelFile + " from");
-    std::vector<LevelPlan> plans =
-        readLevelFile(SceneFiles(loader->folder()).readText(levelFile), levelFile);
+    SceneFiles files(loader->folder());
+    const std::vector<LevelPlan> plans = readPlans(files);
     mode.levelData.clear();
     for (const auto& plan : plans) {
         mode.levelData.push_back({plan.time, {plan.torque}});
         buildLevel(plan, mode, *manager);
     }
+}
+
+std::vector<LevelPlan> LevelSet::readPlans(SceneFiles& files) const {
+    return readLevelFile(files.readText(levelFile), levelFile);
+}
+
+void LevelSet::checkLevelFile(SceneFiles& files) const {
+    readPlans(files);
 }
 
 ModeData& LevelSet::myMode(GameManager& manager) const {
@@ -252,6 +260,7 @@ const bool registered = [] {
         t.field("levelFile", &LevelSet::levelFile);
         t.field("levelManager", &LevelSet::levelManager);
         t.field("parkingSlider", &LevelSet::parkingSlider);
+        t.filesCheck(&LevelSet::checkLevelFile);
     });
     registerComponent<LevelCourse>("LevelCourse");
     return true;

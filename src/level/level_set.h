@@ -19,6 +19,7 @@
 // boxes look at; goals, checkpoints and turntables are trigger volumes on kMarkerLayer.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/component.h"
 #include "core/ref.h"
@@ -29,6 +30,7 @@
 namespace carpark {
 
 class GameManager;
+class SceneFiles;
 struct ModeData;
 
 inline constexpr int kHazardLayer = 9;
@@ -41,8 +43,11 @@ public:
     Ref<SceneObject> parkingSlider;  // the fill bar every parking slot of the mode shows
 
     void onCreate() override;
+    // What a scene check asks: the level file reads without an error.
+    void checkLevelFile(SceneFiles& files) const;
 
 private:
+    std::vector<LevelPlan> readPlans(SceneFiles& files) const;
     ModeData& myMode(GameManager& manager) const;
     void buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager);
 };

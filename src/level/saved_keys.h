@@ -1,7 +1,9 @@
 // Every key of the saved game, each bound to the one type it is always read and written with.
 // Game code reaches the store only through these, so a key's name and type live in one place.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/engine.h"
@@ -75,6 +77,13 @@ inline const IntKey EnergyValue{"EnergyValue"};
 inline const TextKey Time{"Time"};
 inline const TextKey Reward{"Reward"};
 inline const IntKey WatchedVideos{"WatchedVideos"};
+
+// Cash added to (or taken from) a wallet: it stops at the 32-bit limits instead of wrapping.
+inline int32_t walletSum(int32_t wallet, int32_t amount) {
+    const int64_t sum = int64_t{wallet} + amount;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 // Highest level passed in a mode (modes count from 1).
 inline IntKey LevelPassed(int mode) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "command_line.h"
@@ -178,6 +179,22 @@ TEST(LevelPicture, RingsWhereTheCarTouchedAHazard) {
         for (int x = 0; x < p.width; ++x)
             if (near(p.pixel(x, y), {1.0f, 0.1f, 0.1f, 1})) ++red;
     EXPECT_GT(red, 20);
+}
+
+TEST(LevelPicture, ACarFlungFarAwayKeepsThePictureSmallAndQuick) {
+    LevelRun run(fixture(1, 1));
+    const LevelReport report = run.play();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Vec3 far : {Vec3(1e8f, 0, 1e8f), Vec3(5e5f, 0, -5e5f), Vec3(inf, 0, 0)}) {
+        SCOPED_TRACE(far.x);
+        LevelTrace trace = run.trace();
+        trace.path.push_back(far);
+        trace.touches.push_back({far, "Barrier", true});
+        const Picture p = drawLevelPicture(run.engine(), report, trace);
+        EXPECT_GT(p.width, 0);
+        EXPECT_LE(p.width, 2001);
+        EXPECT_LE(p.height, 2001);
+    }
 }
 
 int command(std::vector<std::string> arguments, std::string& output,

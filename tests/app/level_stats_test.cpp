@@ -68,5 +68,44 @@ TEST(LevelStats, TheScoreWeighsEachFigure) {
     EXPECT_DOUBLE_EQ(s.difficulty(), 1.5 + 2.0 + 1.5);
 }
 
+// Within a mode no level may be easier than the hardest before it by more than this many
+// points of the score, and the last levels must be clearly harder than the first.
+constexpr double kDipTolerance = 1.0;
+constexpr double kRiseAtLeast = 1.5;
+constexpr double kGentleStart = 3.0;  // the score the first levels of mode 1 stay under
+constexpr int kLevelCounts[] = {30, 20, 20, 8, 8};
+
+class ModeCurve : public testing::TestWithParam<int> {};
+
+TEST_P(ModeCurve, RisesFromLevelToLevel) {
+    const int mode = GetParam();
+    const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+    std::vector<double> scores;
+    for (int level = 1; level <= kLevelCounts[mode - 1]; ++level) {
+        const MeasuredLevel m = measureLevel(levelOf(scenes, mode, level));
+        SCOPED_TRACE(statsRow(m));
+        EXPECT_TRUE(m.report.passed());
+        if (!scores.empty()) {
+            EXPECT_GE(m.stats.difficulty(),
+                      *std::max_element(scores.begin(), scores.end()) - kDipTolerance);
+        }
+        if (mode == 1 && level <= 3) {
+            EXPECT_LT(m.stats.difficulty(), kGentleStart);
+        }
+        scores.push_back(m.stats.difficulty());
+    }
+    const std::size_t quarter = std::max<std::size_t>(1, scores.size() / 4);
+    const auto mean = [](auto from, auto to) {
+        double sum = 0;
+        for (auto it = from; it != to; ++it) sum += *it;
+        return sum / static_cast<double>(to - from);
+    };
+    EXPECT_GE(mean(scores.end() - quarter, scores.end()),
+              mean(scores.begin(), scores.begin() + quarter) + kRiseAtLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, ModeCurve, testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& mode) { return "Mode" + std::to_string(mode.param); });
+
 }  // namespace
 }  // namespace carpark

@@ -1,6 +1,10 @@
 #include "level/game_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "core/engine.h"
 #include "level/game_tunner.h"
@@ -8,9 +12,11 @@
 #include "level/ui_animator_game.h"
 #include "level_scene_fixture.h"
 #include "log/log.h"
+#include "store/store.h"
 #include "types/type_registry.h"
 
 using namespace carpark;
+using carpark::testing::kFixtureLevels;
 using carpark::testing::LevelScene;
 
 namespace {
@@ -160,6 +166,82 @@ TEST(GameManager, CompletionPaysARewardAndTheWalletAtOnce) {
     EXPECT_EQ(scene.gm->levelCompleteValue.get()->text, std::to_string(2 * reward));
     EXPECT_EQ(saved::Currency.get(), 1000 + 2 * reward);
     EXPECT_EQ(saved::DoubleReward.get(), 1);
+}
+
+TEST(GameManager, TheWalletStopsAtTheLargest32BitAmountInsteadOfWrapping) {
+    for (int32_t before : {INT32_MAX - 48, INT32_MAX}) {
+        SCOPED_TRACE(before);
+        LevelScene scene;
+        scene.start();
+        saved::Currency.set(before);
+        scene.gm->LevelComplete();
+        scene.seconds(4.2);
+        EXPECT_EQ(saved::Currency.get(), INT32_MAX);
+        EXPECT_EQ(scene.gm->totalCurrencyValue.get()->text, std::to_string(INT32_MAX));
+        saved::ThisReward.set(INT32_MAX);  // a damaged save: doubling it may not wrap either
+        scene.gm->Rewarded_DoubleReward();
+        scene.seconds(2.1);
+        EXPECT_EQ(saved::Currency.get(), INT32_MAX);
+        EXPECT_EQ(scene.gm->levelCompleteValue.get()->text, std::to_string(INT32_MAX));
+    }
+}
+
+TEST(GameManager, TheCompletedLevelReachesTheFileOnlyWithItsReward) {
+    char pattern[] = "/tmp/carpark-outcome-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    const auto file = folder / Store::kFileName;
+    LevelScene scene;
+    scene.engine.useStore(std::make_unique<Store>(file));
+    saved::Mode.set(1);
+    saved::Level.set(2);
+    scene.start();
+    scene.gm->LevelComplete();
+    scene.seconds(1.0);
+    EXPECT_EQ(saved::LevelPassed(1).get(), 2);         // the run sees it at once...
+    EXPECT_EQ(Store(file).getInt("LevelPassed1"), 0);  // ...the file only with the reward
+    scene.seconds(1.1);
+    const Store saved(file);
+    EXPECT_EQ(saved.getInt("LevelPassed1"), 2);
+    EXPECT_EQ(saved.getInt("Currency"), saved::ThisReward.get());
+    EXPECT_GE(saved.getInt("Currency"), 500);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(GameManager, SavedNumbersOutOfRangePlayTheNearestLevelWithoutOverflow) {
+    struct Case {
+        int32_t mode, level, car;
+        int playedMode, playedLevel, playedCar;
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX, INT32_MAX, 5, kFixtureLevels[4], 0},
+        {INT32_MIN, INT32_MIN, INT32_MIN, 1, 1, 0},
+        {0, 0, -1, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        LevelScene scene;
+        saved::Mode.set(c.mode);
+        saved::Level.set(c.level);
+        saved::PlayerCar.set(c.car);
+        scene.start();
+        const GameManager::LevelInPlay played = scene.gm->levelInPlay();
+        EXPECT_EQ(played.mode, c.playedMode);
+        EXPECT_EQ(played.level, c.playedLevel);
+        EXPECT_EQ(played.car, c.playedCar);
+        EXPECT_TRUE(scene.gm->modeData[static_cast<std::size_t>(c.playedMode - 1)]
+                        .levelParent.get()
+                        ->childAt(static_cast<std::size_t>(c.playedLevel - 1))
+                        ->switchedOn());
+        const auto& errors = logger().errorLines();
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+            return line.find("saved level " + std::to_string(c.level) +
+                             " is out of range; playing " + std::to_string(c.playedLevel)) !=
+                   std::string::npos;
+        }));
+        scene.gm->LevelComplete();
+        scene.seconds(2.1);  // the unlock and the reward speak of the saved numbers, unharmed
+        EXPECT_GE(saved::ThisReward.get(), 500);
+    }
 }
 
 // The fixture's modes have 3, 2, 2, 2 and 2 levels: the counts come from the level records.

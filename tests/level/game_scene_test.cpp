@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
@@ -87,11 +90,14 @@ std::vector<Footprint> hazardsOf(const SceneObject& level,
 }
 
 // Where the car's body would first touch a hazard if it drove the route's straight stretches
-// exactly, turned along each one, with a margin on every side; empty when it never does.
-std::string firstTouch(Vec3 start, const Route& route, const std::vector<Footprint>& hazards) {
+// exactly, turned along each one, with a margin on every side; empty when it never does. The
+// swing into a slot alongside a kerb is no straight stretch, so `curbside` leaves the last one
+// to the autopilot's drive (every level must pass it without a hazard contact).
+std::string firstTouch(Vec3 start, const Route& route, const std::vector<Footprint>& hazards,
+                       bool curbside = false) {
     const Vec2 body(0.9f + 0.3f, 2.1f + 0.1f);
     Vec2 from = flat(start);
-    for (std::size_t i = 0; i < route.size(); ++i) {
+    for (std::size_t i = 0; i + (curbside ? 1 : 0) < route.size(); ++i) {
         Vec2 to = flat(route[i].position);
         Vec2 d = to - from;
         float length = glm::length(d);
@@ -106,6 +112,19 @@ std::string firstTouch(Vec3 start, const Route& route, const std::vector<Footpri
         from = to;
     }
     return "";
+}
+
+// The mode's levels as its level file describes them.
+const std::vector<LevelPlan>& plansOf(std::size_t mode) {
+    static std::map<std::size_t, std::vector<LevelPlan>> plans;
+    if (!plans.count(mode)) {
+        const std::string file = "levels/mode" + std::to_string(mode + 1) + ".txt";
+        std::ifstream in(kScenes / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        plans[mode] = readLevelFile(text.str(), file);
+    }
+    return plans[mode];
 }
 
 }  // namespace
@@ -166,9 +185,12 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
             Vec2 goal = flat(finish->object().transform().position());
             EXPECT_LT(glm::length(flat(course->route.back().position) - goal), 0.01f);
             bool level21 = m == 0 && l == 20;
+            const Vec3 goalSize = plansOf(m)[l].goal().size;
+            const bool curbside = slot && goalSize.x > goalSize.z;
             EXPECT_EQ(firstTouch(start->transform().position(), course->route,
                                  hazardsOf(level, level21 ? manager.level21_Objects
-                                                          : std::vector<Ref<SceneObject>>{})),
+                                                          : std::vector<Ref<SceneObject>>{}),
+                                 curbside),
                       "");
         }
     }
@@ -231,9 +253,9 @@ TEST(GameScene, AHazardContactShowsAWarningSignAboveTheObjectHit) {
     run.seconds(0.1);
     GameManager& manager = run.manager();
     SceneObject* level = manager.modeData[0].levelParent.get()->childAt(2);
-    SceneObject* barrier = nullptr;
+    SceneObject* barrier = nullptr;  // any hazard: the driving school's are cones
     for (SceneObject* o : level->children())
-        if (o->tag() == "Barrier") barrier = o;
+        if (Player_Colliders::isHazard(o->tag())) barrier = o;
     ASSERT_TRUE(barrier);
     Contact contact;
     contact.otherObject = barrier;

@@ -77,6 +77,12 @@ TEST(LevelFile, ReversingAwayFromTheFirstWaypointFacesTheOtherWay) {
     EXPECT_NEAR(std::abs(plans[0].startYaw), 180.0f, 1e-3);
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 TEST(LevelFile, MalformedFilesNameTheFileTheLevelAndTheLine) {
     const std::string good = "level 1 time 60 torque 1600\n!....\n.....\n.....\n.....\n..@..\n";
     struct Case {
@@ -123,14 +129,24 @@ TEST(LevelFile, MalformedFilesNameTheFileTheLevelAndTheLine) {
          "f.txt:6: level 1: the car on its start '@' would touch"},
         {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.!...\n..@..\n",
          "f.txt:6: level 1: the car on its start '@' would stand in the finish"},
+        {std::string("level 1 time 60 torque 1600\n!..\xff.\n..") + '\0' + "..\n..@..\n",
+         "f.txt:2: level 1: unknown character '\\xff' at column 4"},
+        {std::string("level 1 time 60 torque 1600\n!....\n..") + '\0' + "..\n..@..\n",
+         "f.txt:3: level 1: unknown character '\\x00' at column 3 (see the legend)"},
+        {"level 1 time 60 torque 1600\n!.@..\n" + std::string(40000, '.') + "\n",
+         "f.txt:3: level 1: the map has more than 200 columns"},
+        {"level 1 time 60 torque 1600\n!.@..\n" + repeated(".\n", 40000),
+         "f.txt:202: level 1: the map has more than 200 rows"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        try {
-            readLevelFile(c.text, "f.txt");
-            ADD_FAILURE() << "no error";
-        } catch (const LevelFileError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+        SCOPED_TRACE(c.text.substr(0, 80));
+        for (int reading = 0; reading < 2; ++reading) {  // a failure kept fails alike
+            try {
+                readLevelFile(c.text, "f.txt");
+                ADD_FAILURE() << "no error";
+            } catch (const LevelFileError& e) {
+                EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+            }
         }
     }
 }

@@ -74,6 +74,7 @@ void Engine::setTimeScale(float scale) {
 //   8. end-of-frame routine resumptions
 //   9. destruction of objects and components destroyed during the frame
 //  10. the scene change asked for during the frame, if any
+//  11. the store commits the frame's writes
 // Components skip physics and frame steps until their first-run step has run.
 void Engine::runFrame(double realDelta) {
     ++clock_.frame;
@@ -98,6 +99,15 @@ void Engine::runFrame(double realDelta) {
         changeSceneNow(pendingScene_, load);
     }
     compactStepLists();
+    commitStore();
+}
+
+void Engine::commitStore() {
+    try {
+        store_->commit();
+    } catch (const StoreError& e) {
+        logger().error(e.what());
+    }
 }
 
 template <class Fn>

@@ -162,6 +162,8 @@ private:
     enum StepList { kPhysicsList, kFrameList, kLateList, kStepListCount };
 
     void runPhysicsSteps();
+    // Last in a frame: the frame's writes reach the file together (a refusal is logged).
+    void commitStore();
     void runFirstRunSteps();
     void runStep(StepList list, void (Component::*step)());
     void runDelayedCalls();

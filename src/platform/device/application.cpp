@@ -10,6 +10,7 @@
 
 #include "log/log.h"
 #include "types/codec.h"
+#include "types/json_text.h"
 
 extern char** environ;
 
@@ -61,12 +62,15 @@ void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
 
 ProjectSettings loadProjectSettings(const std::filesystem::path& file) {
     ProjectSettings settings;
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
+        throw ConversionError(file.string() + ": not a regular file");
     std::ifstream in(file);
     if (!in) return settings;
     std::stringstream text;
     text << in.rdbuf();
     try {
-        json doc = json::parse(text.str());
+        json doc = parseJsonText(text.str());
         if (!doc.is_object()) throw ConversionError("expected an object, got " + jsonTypeName(doc));
         prepareFields(recordFields<ProjectSettings>(), doc)(&settings);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/thread_context.h"
+#include "log/printable.h"
 
 namespace carpark {
 
@@ -23,13 +24,15 @@ std::string Log::stamp(std::string_view line) const {
     return out;
 }
 
-void Log::debug(std::string_view line) {
-    debug_.push_back(std::string(line));
+void Log::debug(std::string_view raw) {
+    const std::string line = printable(raw);
+    debug_.push_back(line);
     if (level_ >= LogLevel::debug) std::fprintf(stderr, "%s\n", stamp(line).c_str());
 }
 
-void Log::error(std::string_view line) {
-    errors_.push_back(std::string(line));
+void Log::error(std::string_view raw) {
+    const std::string line = printable(raw);
+    errors_.push_back(line);
     if (level_ >= LogLevel::error) std::fprintf(stderr, "error %s\n", stamp(line).c_str());
 }
 

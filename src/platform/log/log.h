@@ -1,7 +1,8 @@
 // The debug log and the error log: two channels, every line stamped with the frame number.
 // Lines go to stderr up to the chosen verbosity (one for the process) and are always kept in
 // memory, where tests and the scenario runner read them. Each thread keeps its own lines, so
-// engines running side by side on their own threads do not mix theirs.
+// engines running side by side on their own threads do not mix theirs. Odd bytes in a line are
+// shown escaped (printable.h).
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -39,6 +39,7 @@ public:
     Mat4 projectionMatrix() const;
     void setProjectionMatrix(const Mat4& matrix) { projection_ = matrix; }
     void resetProjectionMatrix() { projection_.reset(); }
+    bool hasExplicitProjection() const { return projection_.has_value(); }
     // The projection with its near plane replaced by `clipPlane` (camera space, (normal, d)),
     // so that nothing on the plane's negative side is drawn.
     Mat4 obliqueProjection(Vec4 clipPlane) const;

@@ -2,8 +2,8 @@
 // camera is created and destroyed with the engine. In the frame's render stage every active,
 // enabled camera renders once, in scene order; cameras rendered on request inside another
 // camera's render (a mirror's reflection, say) nest. Drawing goes through a RenderBackend:
-// headless, a camera's target is cleared to its background colour; a desktop front end sets a
-// real one.
+// headless, a camera's target is cleared to its background colour; with a desktop window open,
+// drawn for real (makeRenderBackend).
 #pragma once
 #include <memory>
 #include <vector>
@@ -22,7 +22,15 @@ public:
     // `invertCulling` swaps front and back faces, for views through a mirror.
     virtual void draw(const Camera& camera, const std::vector<Renderer*>& visible,
                       bool invertCulling) = 0;
+    // Around the cameras of a frame's render stage: a screen clears its frame before and
+    // draws the interface over it and shows it after.
+    virtual void beginFrame() {}
+    virtual void finishFrame(Engine& /*engine*/) {}
 };
+
+// The backend an engine draws with: into the open desktop window (desktop/window.h) when there
+// is one, else headless. The one place the choice is made.
+std::unique_ptr<RenderBackend> makeRenderBackend();
 
 // Without a screen: a target is filled with the background colour when the camera clears to
 // its sky box or a solid colour, and kept otherwise.

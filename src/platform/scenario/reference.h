@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "log/printable.h"
 #include "scenario/field_view.h"
 
 namespace carpark {
 
+// The message shows odd bytes of outside text escaped (printable.h).
 struct ReferenceError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ReferenceError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 struct Resolved {

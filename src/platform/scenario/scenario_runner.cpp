@@ -11,9 +11,11 @@
 
 #include "core/engine.h"
 #include "log/log.h"
+#include "log/printable.h"
 #include "scenario/reference.h"
 #include "scenario/scenario_registry.h"
 #include "scene/headless_run.h"
+#include "types/json_text.h"
 
 namespace carpark {
 
@@ -21,7 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// waitgame gives up when game time ran at less than a hundredth of real time (a failed level
+// or a pause) for this many frames in a row.
 constexpr int kGameTimeFrameLimit = 10000;
+constexpr double kStillGameTime = 0.01;
 constexpr double kDefaultUntilSeconds = 60.0;
 constexpr double kTimeEpsilon = 1e-9;
 
@@ -66,12 +71,17 @@ std::vector<std::string> words(const std::string& line) {
 
 json literal(const std::string& word) {
     try {
-        return json::parse(word);
-    } catch (const json::parse_error&) {
+        return parseJsonText(word);
+    } catch (const ConversionError&) {
         throw ReferenceError(
             "\"" + word +
             "\" is not a value (a number, true, false, null or a text in double quotes)");
     }
+}
+
+// A value as the report shows it: stored texts may hold bytes that are not UTF-8.
+std::string shown(const json& value) {
+    return printable(value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 fs::path temporaryFolder() {
@@ -106,6 +116,9 @@ public:
                 w = words(text);
                 if (w.empty()) continue;
                 command(w);
+                if (run_ && !run_->engine().store().failure().empty())
+                    throw std::runtime_error("the game cannot be saved: " +
+                                             run_->engine().store().failure());
             } catch (const std::exception& e) {
                 report(false, text.substr(text.find_first_not_of(" \t")),
                        std::string("could not run: ") + e.what());
@@ -223,6 +236,7 @@ private:
     void frames(const Words& w) {
         arity(w, 2, 2, "frames N");
         int n = Codec<int>::read(literal(w[1]));
+        if (n < 0) throw ReferenceError("frames takes a number of frames from 0, not " + w[1]);
         for (int i = 0; i < n; ++i) frame();
     }
 
@@ -234,13 +248,20 @@ private:
 
     void waitGame(const Words& w) {
         arity(w, 2, 2, "waitgame SECONDS");
-        double until = engine().clock().gameTime + seconds(w[1]);
-        for (int n = 0; engine().clock().gameTime + kTimeEpsilon < until; ++n) {
-            if (n == kGameTimeFrameLimit)
-                throw ReferenceError("game time did not reach its mark in " +
+        const Clock& clock = engine().clock();
+        const double until = clock.gameTime + seconds(w[1]);
+        int frames = 0;  // of the current window
+        double gameStart = clock.gameTime, realStart = clock.realTime;
+        while (clock.gameTime + kTimeEpsilon < until) {
+            frame();
+            if (++frames < kGameTimeFrameLimit) continue;
+            if (clock.gameTime - gameStart < kStillGameTime * (clock.realTime - realStart))
+                throw ReferenceError("game time stood still for " +
                                      std::to_string(kGameTimeFrameLimit) + " frames (time scale " +
                                      std::to_string(engine().timeScale()) + ")");
-            frame();
+            frames = 0;
+            gameStart = clock.gameTime;
+            realStart = clock.realTime;
         }
     }
 
@@ -255,7 +276,7 @@ private:
         json found = resolve(engine(), w[1], earlierLinks_).view.value;
         json expected = value(w[3]);
         report(compare(found, w[2], expected), "expect " + w[1] + " " + w[2] + " " + w[3],
-               "found " + found.dump());
+               "found " + shown(found));
     }
 
     void until(const Words& w) {
@@ -267,9 +288,9 @@ private:
         for (;;) {
             json found = resolve(engine(), w[1], earlierLinks_).view.value;
             if (compare(found, w[2], value(w[3])))
-                return report(true, what, "found " + found.dump());
+                return report(true, what, "found " + shown(found));
             if (engine().clock().realTime + kTimeEpsilon >= limit)
-                return report(false, what, "found " + found.dump() + " when the time ran out");
+                return report(false, what, "found " + shown(found) + " when the time ran out");
             frame();
         }
     }
@@ -333,8 +354,8 @@ private:
 
     void report(bool ok, const std::string& what, const std::string& found) {
         (ok ? result_.passed : result_.failed)++;
-        out_ << script_.string() << ":" << line_ << ": " << (ok ? "ok" : "FAIL") << ": " << what
-             << " (" << found << ")\n";
+        out_ << script_.string() << ":" << line_ << ": " << (ok ? "ok" : "FAIL") << ": "
+             << printable(what) << " (" << printable(found) << ")\n";
     }
 
     fs::path script_;
@@ -353,7 +374,8 @@ private:
 
 ScenarioResult runScenario(const fs::path& script, const RunOptions& options, std::ostream& out) {
     std::ifstream in(script);
-    if (!in) {
+    std::error_code error;
+    if (!in || fs::is_directory(script, error)) {
         out << script.string() << ": cannot be read\n";
         ScenarioResult result;
         result.unreadable = true;

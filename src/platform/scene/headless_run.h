@@ -14,6 +14,10 @@
 
 namespace carpark {
 
+// Whether a run is shown in a desktop window: --window, --headless, or the subcommand's own
+// default (play is shown when a display is there; the others stay headless).
+enum class Display { automatic, window, headless };
+
 // The options every run shares, as the command line's global options set them.
 struct RunOptions {
     std::filesystem::path scenes = "scenes";  // scene files and project.json
@@ -22,6 +26,7 @@ struct RunOptions {
     std::filesystem::path dataDir;
     uint64_t seed = 1;
     int fps = 60;  // frames per second of the virtual clock
+    Display display = Display::automatic;
 };
 
 class HeadlessRun {

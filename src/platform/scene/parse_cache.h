@@ -1,8 +1,9 @@
 // Parsed files kept by name and text, for as long as their owner lives (the process, or an
 // engine through core/per_engine.h): every load of a scene reads the same files again, and
 // parsing them took about half of the load. A file whose text changed is parsed afresh; a text
-// that fails to parse is never kept, so it fails again.
+// that failed to parse fails again with the same error, unparsed.
 #pragma once
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,15 @@ public:
     std::shared_ptr<const T> get(const std::string& name, const std::string& text, Parse parse) {
         std::lock_guard lock(mutex_);
         Entry& entry = entries_[name];
-        if (!entry.value || entry.text != text) entry = {text, std::make_shared<const T>(parse())};
+        if ((!entry.value && !entry.failure) || entry.text != text) {
+            entry = {text, nullptr, nullptr};
+            try {
+                entry.value = std::make_shared<const T>(parse());
+            } catch (...) {
+                entry.failure = std::current_exception();
+            }
+        }
+        if (entry.failure) std::rethrow_exception(entry.failure);
         return entry.value;
     }
 
@@ -25,6 +34,7 @@ private:
     struct Entry {
         std::string text;
         std::shared_ptr<const T> value;
+        std::exception_ptr failure;
     };
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;

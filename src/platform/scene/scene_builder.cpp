@@ -21,6 +21,12 @@ void checkKeys(const json& node, const std::set<std::string>& allowed, const cha
             throw ConversionError(std::string("unknown ") + what + " key \"" + key + "\"");
 }
 
+int depthOf(const SceneObject* object) {
+    int depth = 0;
+    for (; object; object = object->parent()) ++depth;
+    return depth;
+}
+
 const json& listAt(const json& node, const char* key) {
     static const json empty = json::array();
     auto it = node.find(key);
@@ -43,6 +49,7 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
         fail(file, e.what());
     }
     for (const auto& pending : pending_) readFields(pending);
+    if (errors_.empty() && !bringToLife) checkFiles();
     if (!errors_.empty() || !bringToLife) {
         for (SceneObject* root : roots_) engine_.destroy(*root);
         if (errors_.empty()) return;
@@ -55,9 +62,18 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
 
 SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
                                        const std::string& file, int depth, bool startsInstance) {
+    if (overLimit_) return nullptr;
     std::string where = file + ": " + (parent ? parent->path() : "") + "/" + nodeName(files_, node);
+    const bool uses = node.is_object() && node.contains("use");  // counted once expanded
+    if ((!uses && ++objectCount_ > kMaxObjects) || depthOf(parent) >= kMaxObjectDepth) {
+        overLimit_ = true;
+        fail(where, objectCount_ > kMaxObjects
+                        ? "the scene builds more than " + std::to_string(kMaxObjects) + " objects"
+                        : "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+        return nullptr;
+    }
     try {
-        if (node.is_object() && node.contains("use")) {
+        if (uses) {
             json expanded = files_.expand(node, depth);
             std::string from = file + " > " + node["use"].get<std::string>();
             return buildObject(expanded, parent, nullptr, from, depth + 1, true);
@@ -139,6 +155,18 @@ void SceneBuilder::readFields(const PendingFields& pending) {
         fail(pending.source, e.what());
     }
     anchor_ = nullptr;
+}
+
+void SceneBuilder::checkFiles() {
+    for (const auto& pending : pending_) {
+        const ComponentType& type = pending.component->type();
+        if (!type.checkFiles) continue;
+        try {
+            type.checkFiles(*pending.component, files_);
+        } catch (const std::exception& e) {
+            fail(pending.source, e.what());
+        }
+    }
 }
 
 SceneObject* SceneBuilder::byPath(const std::string& path) const {

@@ -21,10 +21,16 @@ namespace carpark {
 
 class SceneBuilder : public ReadContext {
 public:
+    // Bounds that keep a hostile or mistaken file (descriptions that use each other twice over
+    // at every step, say) from taking minutes and gigabytes: beyond them the scene is broken.
+    static constexpr int kMaxObjects = 10000;
+    static constexpr int kMaxObjectDepth = 64;  // objects inside each other
+
     SceneBuilder(Engine& engine, SceneFiles& files) : engine_(engine), files_(files) {}
 
     // Builds the scene file `file` (relative to the folder). `bringToLife` false leaves the
-    // objects in building mode and destroys them at once: a check of the file.
+    // objects in building mode and destroys them at once: a check of the file and of the data
+    // files its components read (ComponentType::checkFiles).
     void build(const std::string& file, bool bringToLife = true);
 
     SceneObject* object(const json& value) const override;
@@ -46,6 +52,8 @@ private:
     void addComponent(const json& node, SceneObject& object, SceneObject* anchor,
                       const std::string& where);
     void readFields(const PendingFields& pending);
+    // In a check only: the data files components read when they are created.
+    void checkFiles();
     SceneObject* byPath(const std::string& path) const;
     std::vector<Component*> instancesOf(const ComponentType& type) const;
     void fail(const std::string& where, const std::string& what) {
@@ -58,6 +66,8 @@ private:
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;
     SceneObject* anchor_ = nullptr;  // while fields are read
+    int objectCount_ = 0;
+    bool overLimit_ = false;
 };
 
 }  // namespace carpark

@@ -1,10 +1,11 @@
 #include "scene/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "scene/parse_cache.h"
 #include "types/codec.h"
+#include "types/json_text.h"
 
 namespace carpark {
 
@@ -21,13 +22,36 @@ void checkInsideFolder(const std::string& file) {
 }
 }  // namespace
 
-std::string SceneFiles::readText(const std::string& file) const {
+// The file as its real path, which must lie inside the folder's real path: a symbolic link
+// may point anywhere inside (the folder itself may be a link), never out of it.
+fs::path SceneFiles::resolve(const std::string& file) const {
     checkInsideFolder(file);
-    std::ifstream in(folder_ / file);
-    if (!in || fs::is_directory(folder_ / file)) throw SceneError(file + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::error_code error;
+    const fs::path root = fs::canonical(folder_, error);
+    if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
+    const fs::path target = fs::canonical(folder_ / file, error);
+    if (error) throw SceneError(file + ": cannot be read");
+    if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first != root.end())
+        throw SceneError(file + ": leads out of the scenes folder through a symbolic link");
+    if (!fs::is_regular_file(target, error)) throw SceneError(file + ": not a regular file");
+    return target;
+}
+
+std::string SceneFiles::readText(const std::string& file) const {
+    const fs::path path = resolve(file);
+    std::error_code error;
+    if (fs::file_size(path, error) > kMaxFileBytes || error)
+        throw SceneError(file + ": larger than the limit of " +
+                         std::to_string(kMaxFileBytes >> 20) + " MiB for a scene or level file");
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw SceneError(file + ": cannot be read");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes)
+        throw SceneError(file + ": larger than the limit of " +
+                         std::to_string(kMaxFileBytes >> 20) + " MiB for a scene or level file");
+    return text;
 }
 
 const json& SceneFiles::read(const std::string& file) {
@@ -36,9 +60,9 @@ const json& SceneFiles::read(const std::string& file) {
     const std::string text = readText(file);
     auto parse = [&] {
         try {
-            return json::parse(text);
-        } catch (const json::parse_error& e) {
-            throw SceneError(file + ": not valid JSON: " + e.what());
+            return parseJsonText(text);
+        } catch (const ConversionError& e) {
+            throw SceneError(file + ": " + e.what());
         }
     };
     return *(cache_[file] = parsed.get((folder_ / file).string(), text, parse));

@@ -14,13 +14,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "log/printable.h"
 #include "types/field_info.h"
 
 namespace carpark {
 
 // A broken scene: the message names the file and the object path.
+// The message shows odd bytes of outside text escaped (printable.h).
 struct SceneError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 class SceneFiles {
@@ -28,7 +30,8 @@ public:
     explicit SceneFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Parsed and cached. `file` is relative to the folder and may not leave it.
+    // Parsed and cached. `file` is relative to the folder and may not leave it, not even
+    // through a symbolic link; it must be a regular file of at most kMaxFileBytes.
     const json& read(const std::string& file);
     // A data file other than JSON (level maps, say), as text, under the same rule.
     std::string readText(const std::string& file) const;
@@ -36,8 +39,11 @@ public:
     // the descriptions already being expanded around this one, to stop cycles.
     json expand(const json& useNode, int depth = 0);
     static constexpr int kMaxDepth = 32;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
 private:
+    std::filesystem::path resolve(const std::string& file) const;
+
     std::filesystem::path folder_;
     std::map<std::string, std::shared_ptr<const json>> cache_;
 };

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace carpark {
 
@@ -40,6 +42,7 @@ std::unique_ptr<Store> Store::inMemory() {
 }
 
 void Store::open(const std::string& location) {
+    location_ = location;
     auto fail = [&](const std::string& what) {
         std::string message = "store " + location + ": " + what + ": " +
                               (db_ ? sqlite3_errmsg(db_) : "out of memory");
@@ -62,6 +65,12 @@ void Store::open(const std::string& location) {
 }
 
 Store::~Store() {
+    *holds_ = 0;
+    try {
+        commit();
+    } catch (const StoreError&) {
+        // Nobody is left to tell; the file keeps its last committed frame.
+    }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_close(db_);
@@ -74,34 +83,50 @@ std::filesystem::path Store::defaultDirectory() {
     return std::filesystem::path(home && *home ? home : ".") / ".local/share/carpark";
 }
 
-sqlite3_stmt* Store::find(std::string_view key, int sqliteType) const {
+sqlite3_stmt* Store::find(std::string_view key) const {
     sqlite3_reset(select_);
     bindText(select_, 1, key);
-    if (sqlite3_step(select_) != SQLITE_ROW) return nullptr;
-    return sqlite3_column_type(select_, 0) == sqliteType ? select_ : nullptr;
+    return sqlite3_step(select_) == SQLITE_ROW ? select_ : nullptr;
 }
 
 int32_t Store::getInt(std::string_view key) const {
     ResetOnExit reset{select_};
-    auto* row = find(key, SQLITE_INTEGER);
-    return row ? static_cast<int32_t>(sqlite3_column_int64(row, 0)) : 0;
+    auto* row = find(key);
+    if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return 0;
+    using Limits = std::numeric_limits<int32_t>;
+    return static_cast<int32_t>(
+        std::clamp<sqlite3_int64>(sqlite3_column_int64(row, 0), Limits::min(), Limits::max()));
 }
 
 float Store::getFloat(std::string_view key) const {
     ResetOnExit reset{select_};
-    auto* row = find(key, SQLITE_FLOAT);
-    return row ? static_cast<float>(sqlite3_column_double(row, 0)) : 0.0f;
+    auto* row = find(key);
+    if (!row || sqlite3_column_type(row, 0) != SQLITE_FLOAT) return 0.0f;
+    return static_cast<float>(sqlite3_column_double(row, 0));
 }
 
 std::string Store::getString(std::string_view key) const {
     ResetOnExit reset{select_};
-    auto* row = find(key, SQLITE_TEXT);
-    if (!row) return {};
+    auto* row = find(key);
+    if (!row || sqlite3_column_type(row, 0) != SQLITE_TEXT) return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
 }
 
+void Store::refuse(const std::string& what) {
+    std::string message =
+        "the store " + location_ + " refused " + what + ": " + sqlite3_errmsg(db_);
+    if (failure_.empty()) failure_ = message;
+    inTransaction_ = sqlite3_get_autocommit(db_) == 0;  // some faults roll the frame back
+    throw StoreError(message);
+}
+
 sqlite3_stmt* Store::startWrite(std::string_view key) {
+    if (!inTransaction_) {
+        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            refuse("to begin the writes of a frame");
+        inTransaction_ = true;
+    }
     sqlite3_reset(upsert_);
     bindText(upsert_, 1, key);
     return upsert_;
@@ -109,9 +134,7 @@ sqlite3_stmt* Store::startWrite(std::string_view key) {
 
 void Store::finishWrite(std::string_view key) {
     ResetOnExit reset{upsert_};
-    if (sqlite3_step(upsert_) != SQLITE_DONE)
-        throw StoreError("store refused the write of \"" + std::string(key) +
-                         "\": " + sqlite3_errmsg(db_));
+    if (sqlite3_step(upsert_) != SQLITE_DONE) refuse("the write of \"" + std::string(key) + "\"");
 }
 
 void Store::setInt(std::string_view key, int32_t value) {
@@ -127,6 +150,24 @@ void Store::setFloat(std::string_view key, float value) {
 void Store::setString(std::string_view key, std::string_view value) {
     bindText(startWrite(key), 2, value);
     finishWrite(key);
+}
+
+// A commit that cannot take the lock leaves the transaction open: the next one tries again
+// with everything still in it.
+void Store::commit() {
+    if (!inTransaction_ || *holds_ > 0) return;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        refuse("to save the writes");
+    inTransaction_ = false;
+}
+
+Store::Hold Store::hold() {
+    ++*holds_;
+    return Hold(holds_);
+}
+
+Store::Hold::~Hold() {
+    if (auto holds = holds_.lock(); holds && *holds > 0) --*holds;
 }
 
 }  // namespace carpark

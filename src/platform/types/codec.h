@@ -6,6 +6,7 @@
 // converted, and types/field_info.h where they are only passed along.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "math/math.h"
@@ -49,22 +51,39 @@ struct Codec<bool> {
     }
 };
 
+// Numbers outside the field's range are errors, never wrapped nor rounded to infinity.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    using Limits = std::numeric_limits<T>;
     static std::string name() { return "int"; }
     static json write(T v) { return v; }
     static T read(const json& j, const ReadContext* = nullptr) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() > static_cast<uint64_t>(Limits::max())) outOfRange(j);
+            return static_cast<T>(j.get<uint64_t>());
+        }
+        if (j.is_number_integer()) {
             auto v = j.get<int64_t>();
-            if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-                conversionFailure("an integer in range", j);
+            if (std::cmp_less(v, Limits::min()) || std::cmp_greater(v, Limits::max()))
+                outOfRange(j);
             return static_cast<T>(v);
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<int64_t>(d))) return static_cast<T>(d);
+            if (d != std::floor(d)) conversionFailure("an integer", j);
+            if (d < static_cast<double>(Limits::min()) ||
+                d >= static_cast<double>(Limits::max()) + 1.0)
+                outOfRange(j);
+            return static_cast<T>(d);
         }
         conversionFailure("an integer", j);
+    }
+
+private:
+    [[noreturn]] static void outOfRange(const json& j) {
+        conversionFailure("an integer from " + std::to_string(Limits::min()) + " to " +
+                              std::to_string(Limits::max()),
+                          j);
     }
 };
 
@@ -82,7 +101,11 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     }
     static T read(const json& j, const ReadContext* = nullptr) {
         if (!j.is_number()) conversionFailure("a number", j);
-        return static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        // NaN passes: only code makes one, and the fields that care clamp it.
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            conversionFailure(std::string("a number within the range of a ") + name(), j);
+        return static_cast<T>(d);
     }
 };
 

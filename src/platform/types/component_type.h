@@ -18,6 +18,8 @@
 
 namespace carpark {
 
+class SceneFiles;
+
 enum StepBits : uint32_t {
     kStepPhysics = 1u << 0,
     kStepFrame = 1u << 1,
@@ -41,6 +43,9 @@ struct ComponentType {
     uint32_t steps = 0;
     std::vector<FieldInfo> fields;  // the base type's first
     std::map<std::string, OperationInfo, std::less<>> operations;
+    // For types that read data files of their own when created: checks them without creating
+    // anything, so a scene check finds a broken file. Throws std::exception with the fault.
+    std::function<void(const Component&, SceneFiles&)> checkFiles;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view opName) const;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "log/printable.h"
 #include "types/json_fwd.h"
 
 namespace carpark {
@@ -20,8 +21,9 @@ class Component;
 struct ComponentType;
 struct FieldInfo;
 
+// The message shows odd bytes of outside text escaped (log/printable.h).
 struct ConversionError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ConversionError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 // One Codec per C++ type (types/codec.h); other headers specialise it for their own types.

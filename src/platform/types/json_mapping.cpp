@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "types/json_text.h"
+
 namespace carpark {
 
 json fieldsToJson(const std::vector<FieldInfo>& fields, const void* owner) {
@@ -15,9 +17,9 @@ void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner,
         return;
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw MappingError(std::string("not valid JSON: ") + e.what());
+        doc = parseJsonText(text);
+    } catch (const ConversionError& e) {
+        throw MappingError(e.what());
     }
     std::function<void(void*)> assign;
     try {

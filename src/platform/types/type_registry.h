@@ -72,6 +72,12 @@ public:
         });
     }
 
+    void filesCheck(void (T::*check)(SceneFiles&) const) {
+        type_.checkFiles = [check](const Component& c, SceneFiles& files) {
+            (static_cast<const T&>(c).*check)(files);
+        };
+    }
+
     ComponentType& type() { return type_; }
 
 private:

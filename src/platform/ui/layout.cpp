@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/engine.h"
 #include "core/transform.h"
+#include "render/render_system.h"
 #include "types/type_registry.h"
 #include "ui/property_field.h"
 
@@ -16,8 +18,10 @@ void addTransformProperty(TypeBuilder<InterfaceRect>& t, std::string name, Get g
     addProperty(t, std::move(name), get, set).copiedWithObject = false;
 }
 
-const bool canvasRegistered = registerComponent<Canvas>(
-    "Canvas", [](TypeBuilder<Canvas>& t) { t.field("scaleFactor", &Canvas::scaleFactor); });
+const bool canvasRegistered = registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
+    t.field("scaleFactor", &Canvas::scaleFactor);
+    t.field("referenceSize", &Canvas::referenceSize);
+});
 
 const bool rectRegistered =
     registerComponent<InterfaceRect>("InterfaceRect", [](TypeBuilder<InterfaceRect>& t) {
@@ -38,6 +42,10 @@ const bool fitterRegistered =
         t.field("heightFit", &SizeFitter::heightFit);
     });
 }  // namespace
+
+void Canvas::onCreate() {
+    RenderSystem::of(object().engine());
+}
 
 Vec3 InterfaceRect::position() const {
     return transform().position();

@@ -4,7 +4,9 @@
 // its object's transform.
 //
 // Registered types and fields:
-//   "Canvas"         scaleFactor (pixels per interface unit, default 1)
+//   "Canvas"         scaleFactor (pixels per interface unit, default 1), referenceSize (the
+//                    screen the interface is laid out for, default 1920 × 1080; a shown frame
+//                    scales it to fit the window; 0 × 0 keeps scaleFactor as set)
 //   "InterfaceRect"  anchorMinimum, anchorMaximum (0…1 of the parent), pivot (0…1 of itself),
 //                    all 0.5, 0.5 by default; size (relative to the anchors, default 100, 100);
 //                    anchoredPosition (of the pivot from the anchors); position (in the
@@ -19,6 +21,10 @@ namespace carpark {
 class Canvas : public Component {
 public:
     float scaleFactor = 1.0f;
+    Vec2 referenceSize{1920.0f, 1080.0f};
+
+    // A canvas is drawn: the frames have a render stage from its creation on.
+    void onCreate() override;
 };
 
 class InterfaceRect : public Component {

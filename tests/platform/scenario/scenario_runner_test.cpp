@@ -29,7 +29,7 @@ TEST_F(ScenarioRunner, ChecksReportTheirLineWhatWasExpectedAndWhatWasFound) {
 }
 
 TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) {
-    const char* broken[] = {
+    const std::string broken[] = {
         "tap /Canvas/Nowhere",          // no such object
         "expect TestProbe.count == 1",  // more than one live TestProbe
         "expect /Canvas/Continue.TestProbe.cuont == 1",
@@ -41,9 +41,13 @@ TEST_F(ScenarioRunner, ACommandThatCannotRunFailsNamingItsLineAndEndsTheScript) 
         "frames",
         "jump 3",
         "boot",  // twice
+        "frames 1e12",
+        "frames -5",
+        "store int Currency 1e10",
+        "expect scene.index == " + std::string(100000, '[') + std::string(100000, ']'),
     };
-    for (const char* line : broken) {
-        SCOPED_TRACE(line);
+    for (const std::string& line : broken) {
+        SCOPED_TRACE(line.substr(0, 60));
         auto r = run(std::string("boot\n") + line + "\nexpect scene.index == 0\n");
         EXPECT_EQ(r.failed, 1);
         EXPECT_EQ(r.passed, 0);
@@ -87,6 +91,8 @@ TEST_F(ScenarioRunner, UntilAndWaitGameGiveUpInsteadOfHanging) {
     EXPECT_EQ(r.failed, 2);  // the until, then waitgame at a time scale of 0.0001
     EXPECT_NE(output.str().find("when the time ran out"), std::string::npos);
     EXPECT_NE(output.str().find("10000 frames"), std::string::npos) << output.str();
+    // Game time that runs is waited for, however many frames it takes.
+    EXPECT_EQ(run("boot Game\nwaitgame 200\nexpect time.game >= 200\n").failed, 0) << output.str();
 }
 
 TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven) {
@@ -138,6 +144,7 @@ TEST_F(ScenarioRunner, SubsystemsAddCommandsAndHeadsOnceEach) {
 TEST_F(ScenarioRunner, AnUnreadableScriptIsReported) {
     std::ostringstream out;
     EXPECT_TRUE(runScenario(folder / "missing.scn", options, out).unreadable);
+    EXPECT_TRUE(runScenario(folder, options, out).unreadable);  // a folder
 }
 
 }  // namespace

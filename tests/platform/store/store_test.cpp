@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "device/application.h"
 #include "support/temp_folder.h"
@@ -79,20 +81,120 @@ TEST(Store, KeysAreCaseSensitiveAndSurviveReopening) {
     EXPECT_EQ(store.getString("Time"), "it's \"quoted\"; DROP TABLE entries;");
 }
 
-TEST(Store, WriteSurvivesTheProcessBeingKilledRightAfter) {
-    TempDir dir;
-    fs::path file = dir.path() / Store::kFileName;
+// A child process writes, maybe commits, and is killed; the parent reads what the file kept.
+struct Kept {
+    int32_t passed, currency;
+};
+
+Kept afterKill(const fs::path& file, const std::function<void(Store&)>& work) {
     pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         Store store(file);
-        store.setInt("Currency", 4242);
+        work(store);
         kill(getpid(), SIGKILL);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Store(file).getInt("Currency"), 4242);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    Store store(file);
+    return {store.getInt("LevelPassed1"), store.getInt("Currency")};
+}
+
+TEST(Store, AKillKeepsWhatWasCommittedAndLosesTheRestWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(Store&)> work;
+        Kept expected;
+    };
+    auto outcome = [](Store& s) {
+        s.setInt("LevelPassed1", 1);
+        s.setInt("Currency", 734);
+    };
+    const Case cases[] = {
+        {"committed",
+         [&](Store& s) {
+             outcome(s);
+             s.commit();
+         },
+         {1, 734}},
+        {"not committed", outcome, {0, 0}},
+        {"held while committing",
+         [&](Store& s) {
+             auto hold = s.hold();
+             outcome(s);
+             s.commit();
+         },
+         {0, 0}},
+        {"committed once the hold is gone",
+         [&](Store& s) {
+             {
+                 auto hold = s.hold();
+                 outcome(s);
+             }
+             s.commit();
+         },
+         {1, 734}},
+        {"the next frame lost, the earlier kept",
+         [&](Store& s) {
+             outcome(s);
+             s.commit();
+             s.setInt("LevelPassed1", 2);
+             s.setInt("Currency", 1500);
+         },
+         {1, 734}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Kept kept = afterKill(dir.path() / Store::kFileName, c.work);
+        EXPECT_EQ(kept.passed, c.expected.passed);
+        EXPECT_EQ(kept.currency, c.expected.currency);
+    }
+}
+
+TEST(Store, ReadsSeeTheWritesOfTheFrameBeforeTheyAreCommitted) {
+    TempDir dir;
+    Store store(dir.path() / Store::kFileName);
+    store.setInt("Currency", 9);
+    store.setString("Time", "now");
+    EXPECT_EQ(store.getInt("Currency"), 9);
+    EXPECT_EQ(store.getString("Time"), "now");
+    store.commit();
+    EXPECT_EQ(store.getInt("Currency"), 9);
+}
+
+TEST(Store, IntegersWiderThan32BitsReadAsTheNearestLimit) {
+    TempDir dir;
+    const fs::path file = dir.path() / Store::kFileName;
+    { Store(file).setInt("Currency", 1); }
+    for (auto [wide, read] : {std::pair<int64_t, int32_t>{4294967296, INT32_MAX},
+                              {-4294967296, INT32_MIN},
+                              {2147483647, INT32_MAX}}) {
+        SCOPED_TRACE(wide);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "UPDATE entries SET value = " + std::to_string(wide) + " WHERE key = 'Currency'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        EXPECT_EQ(Store(file).getInt("Currency"), read);
+    }
+}
+
+TEST(Store, AStoreLockedByAnotherWriterRefusesAndSaysSo) {
+    TempDir dir;
+    const fs::path file = dir.path() / Store::kFileName;
+    Store store(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(store.failure().empty());
+    EXPECT_THROW(store.setInt("Currency", 5), StoreError);
+    EXPECT_NE(store.failure().find("refused the write of \"Currency\""), std::string::npos)
+        << store.failure();
+    EXPECT_NE(store.failure().find("locked"), std::string::npos) << store.failure();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 TEST(Store, UnopenableFileIsAClearError) {

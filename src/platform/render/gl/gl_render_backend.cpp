@@ -1,0 +1,154 @@
+#include "render/gl/gl_render_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/engine.h"
+#include "desktop/window.h"
+#include "render/camera.h"
+#include "render/renderer.h"
+
+namespace carpark {
+
+namespace {
+
+// The camera's projection for a view of `aspect`, unless code set one explicitly.
+Mat4 projectionFor(const Camera& camera, float aspect) {
+    if (camera.hasExplicitProjection()) return camera.projectionMatrix();
+    if (camera.orthographic) {
+        const float halfWidth = camera.orthographicSize * aspect;
+        return glm::ortho(-halfWidth, halfWidth, -camera.orthographicSize, camera.orthographicSize,
+                          camera.nearClip, camera.farClip);
+    }
+    return glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip,
+                            camera.farClip);
+}
+
+}  // namespace
+
+GlRenderBackend::GlRenderBackend(Window& window) : window_(window), interface_(shapes_) {}
+
+GlRenderBackend::~GlRenderBackend() {
+    for (auto& [target, o] : targets_) {
+        glDeleteFramebuffers(1, &o.frameBuffer);
+        glDeleteTextures(1, &o.colour);
+        glDeleteRenderbuffers(1, &o.depth);
+    }
+}
+
+void GlRenderBackend::beginFrame() {
+    window_.bindFrame();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& target) {
+    OffScreen& o = targets_[&target];
+    if (o.frameBuffer && o.width == target.width() && o.height == target.height()) return o;
+    if (o.frameBuffer) {
+        glDeleteFramebuffers(1, &o.frameBuffer);
+        glDeleteTextures(1, &o.colour);
+        glDeleteRenderbuffers(1, &o.depth);
+    }
+    o.width = target.width();
+    o.height = target.height();
+    glGenTextures(1, &o.colour);
+    glBindTexture(GL_TEXTURE_2D, o.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, o.width, o.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glGenRenderbuffers(1, &o.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, o.width, o.height);
+    glGenFramebuffers(1, &o.frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    return o;
+}
+
+void GlRenderBackend::clear(const Camera& camera) {
+    const Color& c = camera.backgroundColor;
+    switch (camera.clearMode) {
+        case ClearMode::skyBox:
+        case ClearMode::solidColour:
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearMode::depthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearMode::nothing:
+            break;
+    }
+}
+
+void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& visible, bool) {
+    float aspect = 1.0f;
+    if (camera.target) {
+        const OffScreen& o = offScreen(*camera.target);
+        glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
+        glViewport(0, 0, o.width, o.height);
+        aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
+    } else {
+        window_.bindFrame();
+        aspect = static_cast<float>(window_.width()) / static_cast<float>(window_.height());
+    }
+    clear(camera);
+    parts_.clear();
+    for (const Renderer* r : visible) appendParts(*r, parts_);
+    drawParts(projectionFor(camera, aspect) * camera.worldToCameraMatrix());
+    if (!camera.target) return;
+    Picture& picture = *camera.target->colour;
+    std::vector<uint8_t> rows(picture.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y)  // GL's rows run from the bottom
+        std::copy_n(rows.data() + static_cast<std::size_t>(picture.height - 1 - y) * stride, stride,
+                    picture.pixels.data() + static_cast<std::size_t>(y) * stride);
+    window_.bindFrame();
+}
+
+// Solid parts first with depth writes, then the see-through ones blended over them.
+void GlRenderBackend::drawParts(const Mat4& viewProjection) {
+    const unsigned p = shapes_.litProgram();
+    glUseProgram(p);
+    glUniformMatrix4fv(glGetUniformLocation(p, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    const int model = glGetUniformLocation(p, "model"), colour = glGetUniformLocation(p, "colour"),
+              grid = glGetUniformLocation(p, "gridStep");
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    for (bool blended : {false, true}) {
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        for (const DrawnPart& part : parts_) {
+            if (part.seeThrough != blended) continue;
+            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(part.model));
+            glUniform4f(colour, part.colour.r, part.colour.g, part.colour.b, part.colour.a);
+            glUniform1f(grid, part.gridStep);
+            shapes_.draw(part.shape == PartShape::box     ? gl::Shape::box
+                         : part.shape == PartShape::wheel ? gl::Shape::wheel
+                                                          : gl::Shape::sphere);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::finishFrame(Engine& engine) {
+    window_.bindFrame();
+    interface_.draw(layOutInterface(engine, window_.size()), window_.size());
+    window_.present();
+}
+
+}  // namespace carpark

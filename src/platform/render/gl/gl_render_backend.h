@@ -1,0 +1,46 @@
+// The render backend of a desktop window: each camera draws its visible renderers as lit
+// shapes (scene_parts.h), the screen's cameras into the window's frame with the window's
+// aspect, a camera with a target into an off-screen buffer of the target's size that is then
+// read back into the target's picture (so mirrors, rear views and stills show what it saw).
+// At the end of the frame the interface is drawn over the screen and the frame is shown.
+#pragma once
+#include <map>
+#include <memory>
+
+#include "render/gl/gl_shapes.h"
+#include "render/gl/interface_drawing.h"
+#include "render/render_system.h"
+#include "render/scene_parts.h"
+
+namespace carpark {
+
+class Window;
+struct RenderTarget;
+
+class GlRenderBackend : public RenderBackend {
+public:
+    explicit GlRenderBackend(Window& window);
+    ~GlRenderBackend() override;
+
+    void beginFrame() override;
+    void draw(const Camera& camera, const std::vector<Renderer*>& visible,
+              bool invertCulling) override;
+    void finishFrame(Engine& engine) override;
+
+private:
+    struct OffScreen {
+        unsigned frameBuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    OffScreen& offScreen(const RenderTarget& target);
+    void clear(const Camera& camera);
+    void drawParts(const Mat4& viewProjection);
+
+    Window& window_;
+    gl::Shapes shapes_;
+    gl::InterfaceDrawing interface_;
+    std::map<const RenderTarget*, OffScreen> targets_;
+    std::vector<DrawnPart> parts_;
+};
+
+}  // namespace carpark

@@ -1,0 +1,120 @@
+#include "render/gl/interface_drawing.h"
+
+#include <epoxy/gl.h>
+
+#include "core/scene_object.h"
+#include "ui/toolkit.h"
+
+namespace carpark::gl {
+
+namespace {
+const Color kPlate{0.10f, 0.12f, 0.16f, 0.82f};
+const Color kPlateOff{0.25f, 0.25f, 0.27f, 0.6f};
+const Color kEdge{0.95f, 0.75f, 0.15f, 1.0f};
+const Color kTrack{0.2f, 0.2f, 0.22f, 0.9f};
+constexpr float kTextHeight = 0.62f;  // of the rectangle's height
+constexpr float kTextWidth = 0.94f;   // of its width
+constexpr float kEdgePixels = 3.0f;
+constexpr float kLargestText = 64.0f;  // interface units: a tall box holds lines, not a giant
+
+Color faded(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
+}  // namespace
+
+InterfaceDrawing::InterfaceDrawing(const Shapes& shapes)
+    : shapes_(shapes), text_(interfaceFont()) {}
+
+InterfaceDrawing::~InterfaceDrawing() {
+    for (auto& [picture, texture] : pictures_) glDeleteTextures(1, &texture);
+}
+
+void InterfaceDrawing::draw(const std::vector<LaidOutElement>& elements, Vec2 screen) {
+    screen_ = screen;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(shapes_.flatProgram());
+    glUniform1i(glGetUniformLocation(shapes_.flatProgram(), "picture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const LaidOutElement& e : elements) drawElement(e);
+    text_.endFrame();
+    // Pictures change from frame to frame (a camera's target); their textures are refilled.
+    for (auto& [picture, texture] : pictures_) glDeleteTextures(1, &texture);
+    pictures_.clear();
+}
+
+void InterfaceDrawing::drawElement(const LaidOutElement& e) {
+    const SceneObject& o = *e.object;
+    const Image* image = o.component<Image>();
+    if (image && image->enabled()) {
+        Vec2 max = e.max;
+        max.x = e.min.x + (e.max.x - e.min.x) * image->fill();
+        quad(e.min, max, faded(image->color, image->drawnAlpha * e.alpha));
+    }
+    if (const auto* picture = o.component<PictureImage>();
+        picture && picture->enabled() && picture->picture && picture->picture->width > 0)
+        quad(e.min, e.max, faded(Color(1.0f), e.alpha), pictureTexture(*picture->picture));
+    const bool plain = !image || !image->enabled();
+    if (const auto* button = o.component<Button>(); button && button->enabled() && plain) {
+        quad(e.min - Vec2(kEdgePixels), e.max + Vec2(kEdgePixels), faded(kEdge, e.alpha));
+        quad(e.min, e.max, faded(button->clickable ? kPlate : kPlateOff, e.alpha));
+    }
+    if (const auto* toggle = o.component<Toggle>(); toggle && toggle->enabled() && plain) {
+        const float side = std::min(e.max.x - e.min.x, e.max.y - e.min.y);
+        const Vec2 box = e.min + Vec2(side);
+        quad(e.min, box, faded(kEdge, e.alpha));
+        quad(e.min + Vec2(kEdgePixels), box - Vec2(kEdgePixels), faded(kPlate, e.alpha));
+        if (toggle->isOn())
+            quad(e.min + Vec2(side * 0.25f), box - Vec2(side * 0.25f), faded(kEdge, e.alpha));
+    }
+    if (const auto* slider = o.component<Slider>(); slider && slider->enabled() && plain) {
+        const float middle = (e.min.y + e.max.y) * 0.5f, h = (e.max.y - e.min.y) * 0.2f;
+        quad({e.min.x, middle - h}, {e.max.x, middle + h}, faded(kTrack, e.alpha));
+        const float x = e.min.x + (e.max.x - e.min.x) * slider->value();
+        quad({x - h * 2.0f, e.min.y}, {x + h * 2.0f, e.max.y}, faded(kEdge, e.alpha));
+    }
+    if (const auto* text = o.component<Text>(); text && text->enabled()) {
+        const Vec2 size = e.max - e.min;
+        if (const TextTexture* label =
+                text_.label(text->text, std::min(size.y * kTextHeight, kLargestText * e.scale),
+                            size * kTextWidth)) {
+            const Vec2 half(static_cast<float>(label->width) * 0.5f,
+                            static_cast<float>(label->height) * 0.5f);
+            const Vec2 centre = (e.min + e.max) * 0.5f;
+            quad(centre - half, centre + half, faded(Color(1.0f), e.alpha), label->texture);
+        }
+    }
+}
+
+// Screen pixels from the top left to clip space.
+void InterfaceDrawing::quad(Vec2 min, Vec2 max, Color colour, unsigned texture) {
+    if (colour.a <= 0.0f || max.x <= min.x || max.y <= min.y) return;
+    const unsigned p = shapes_.flatProgram();
+    const Vec2 clipMin(min.x / screen_.x * 2.0f - 1.0f, 1.0f - max.y / screen_.y * 2.0f);
+    const Vec2 clipSize((max.x - min.x) / screen_.x * 2.0f, (max.y - min.y) / screen_.y * 2.0f);
+    glUniform4f(glGetUniformLocation(p, "rectangle"), clipMin.x, clipMin.y, clipSize.x, clipSize.y);
+    // Textures hold their rows from the top: v runs downwards on screen.
+    glUniform4f(glGetUniformLocation(p, "texels"), 0.0f, 1.0f, 1.0f, -1.0f);
+    glUniform4f(glGetUniformLocation(p, "colour"), colour.r, colour.g, colour.b, colour.a);
+    glUniform1i(glGetUniformLocation(p, "textured"), texture ? 1 : 0);
+    if (texture) glBindTexture(GL_TEXTURE_2D, texture);
+    shapes_.draw(Shape::square);
+}
+
+unsigned InterfaceDrawing::pictureTexture(const Picture& picture) {
+    unsigned& texture = pictures_[&picture];
+    if (texture) return texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+}  // namespace carpark::gl

@@ -1,0 +1,38 @@
+// Draws the laid-out interface over the 3D view: images as coloured quads (their fill from
+// the left, their drawn alpha), pictures as textures, buttons, toggles and sliders without an
+// image of their own as plain plates, and text labels centred in their rectangles.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "render/gl/gl_shapes.h"
+#include "render/gl/text_cache.h"
+#include "ui/interface_layout.h"
+
+namespace carpark {
+struct Picture;
+}
+
+namespace carpark::gl {
+
+class InterfaceDrawing {
+public:
+    explicit InterfaceDrawing(const Shapes& shapes);
+    ~InterfaceDrawing();
+    InterfaceDrawing(const InterfaceDrawing&) = delete;
+    InterfaceDrawing& operator=(const InterfaceDrawing&) = delete;
+
+    void draw(const std::vector<LaidOutElement>& elements, Vec2 screen);
+
+private:
+    void drawElement(const LaidOutElement& e);
+    void quad(Vec2 min, Vec2 max, Color colour, unsigned texture = 0);
+    unsigned pictureTexture(const Picture& picture);
+
+    const Shapes& shapes_;
+    TextCache text_;
+    Vec2 screen_{1.0f};
+    std::map<const Picture*, unsigned> pictures_;
+};
+
+}  // namespace carpark::gl

@@ -1,0 +1,40 @@
+// The layout pass of a shown frame: where each interface element of the live canvases lands
+// on a screen of a given size, and which element a pointer at a pixel is over. A canvas with a
+// reference size scales its interface units so that the reference fits the screen (the smaller
+// ratio of the two sides); the scale is the canvas's scaleFactor, which a shown frame sets.
+// An element with an InterfaceRect sits by its anchors, pivot, size and anchored position,
+// moved by its transform's local position and scaled about its pivot by its local scale; an
+// element without one covers its parent.
+#pragma once
+#include <vector>
+
+#include "math/math.h"
+
+namespace carpark {
+
+class Canvas;
+class Engine;
+class SceneObject;
+
+struct LaidOutElement {
+    SceneObject* object = nullptr;
+    Vec2 min{0.0f}, max{0.0f};  // screen pixels, from the top left
+    float alpha = 1.0f;         // the product of the enabled interface groups over it
+    float scale = 1.0f;         // screen pixels per interface unit
+
+    bool contains(Vec2 pixel) const {
+        return pixel.x >= min.x && pixel.x <= max.x && pixel.y >= min.y && pixel.y <= max.y;
+    }
+};
+
+// Pixels per interface unit for a canvas on a screen of `screen` pixels.
+float canvasScale(const Canvas& canvas, Vec2 screen);
+
+// Every active element of every live canvas, parents before their children, in tree order
+// (the order they are drawn in). Sets each canvas's scaleFactor.
+std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen);
+
+// The topmost element at `pixel` that carries an enabled button, toggle or slider, or null.
+SceneObject* controlAt(const std::vector<LaidOutElement>& elements, Vec2 pixel);
+
+}  // namespace carpark
