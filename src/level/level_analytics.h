@@ -24,10 +24,10 @@ public:
                                       std::string levelName);
 
     // The service's tracking-authorisation answers; the game needs none of them.
-    void GameAnalyticsATTListenerNotDetermined() {}
-    void GameAnalyticsATTListenerRestricted() {}
-    void GameAnalyticsATTListenerDenied() {}
-    void GameAnalyticsATTListenerAuthorized() {}
+    void onTrackingNotDetermined() {}
+    void onTrackingRestricted() {}
+    void onTrackingDenied() {}
+    void onTrackingAuthorised() {}
 };
 
 class Level_Analytics : public Component {
