@@ -102,13 +102,13 @@ void BannerTransformer::onShown() {
         Button* button = object().component<Button>();
         if (!button) button = &object().addComponent<Button>();
         button->addListener([this] { ShowBannerAds(); });
-    } else if (showStatus == ShowStatus::OnEnable) {
+    } else if (showStatus == ShowStatus::OnShown) {
         ShowBannerAds();
     }
 }
 
 void BannerTransformer::onHidden() {
-    if (showStatus == ShowStatus::OnDisable) ShowBannerAds();
+    if (showStatus == ShowStatus::OnHidden) ShowBannerAds();
 }
 
 void BannerTransformer::ShowBannerAds() {

@@ -26,7 +26,7 @@ enum class TargetBanner : int32_t {
 
 class BannerTransformer : public Component {
 public:
-    enum class ShowStatus : int32_t { OnEnable = 0, OnDisable = 1, OnClick = 2 };
+    enum class ShowStatus : int32_t { OnShown = 0, OnHidden = 1, OnClick = 2 };
 
     struct BannerData {
         TargetBanner targetBanner = TargetBanner::smallBanner;
@@ -36,7 +36,7 @@ public:
         static void describe(RecordFields<BannerData>& r);
     };
 
-    ShowStatus showStatus = ShowStatus::OnEnable;
+    ShowStatus showStatus = ShowStatus::OnShown;
     std::vector<BannerData> bannerData;
     std::vector<Vec2> vectors;  // anchor minimum, anchor maximum, pivot of the entry in hand
 
