@@ -83,7 +83,10 @@ bool chunksFit(const std::vector<uint8_t>& bytes) {
 // walk from the end finds, for each place, how much length a list needs to reach a table too
 // large.
 bool codeTablesFit(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;
+    // The decoder takes any bytes that open with 0xFF bytes then 0xD8 for a JPEG.
+    const auto start =
+        std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0xFF; });
+    if (start == bytes.begin() || start == bytes.end() || *start != 0xD8) return true;
     constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
     constexpr size_t kLongestTable = 17 + 16 * 255;
     // By place modulo the size: the length needed from there; places ahead stay in reach.

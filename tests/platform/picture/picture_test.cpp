@@ -46,14 +46,17 @@ TEST(Picture, JpegCodeTablesOfMoreThan256SymbolsAreRefusedWhereverTheyStand) {
         std::size_t at;
         int tenBitCodes;
         bool decodes;
+        bool afterFill = false;  // the decoder skips 0xFF bytes before the start too
     };
     for (const Case& c : {Case{"after the start", 2, 1, true}, Case{"after the start", 2, 2, false},
                           Case{"after the scan", jpeg.size() - 2, 1, true},
-                          Case{"after the scan", jpeg.size() - 2, 2, false}}) {
+                          Case{"after the scan", jpeg.size() - 2, 2, false},
+                          Case{"after fill and the start", 2, 2, false, true}}) {
         SCOPED_TRACE(std::string(c.where) + " with " + std::to_string(255 + c.tenBitCodes));
         std::vector<uint8_t> bytes = jpeg;
         const std::vector<uint8_t> table = codeTable(c.tenBitCodes);
         bytes.insert(bytes.begin() + std::ptrdiff_t(c.at), table.begin(), table.end());
+        if (c.afterFill) bytes.insert(bytes.begin(), 0xFF);
         const std::optional<Picture> picture = decodePicture(bytes);
         ASSERT_EQ(picture.has_value(), c.decodes);
         if (picture) {
