@@ -90,12 +90,8 @@ struct Footprint {
     }
     bool contains(Vec3 p) const {
         switch (shape.kind) {
-            case ShapeKind::box: {
-                const Vec3 local = glm::conjugate(shape.rotation) *
-                                   (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
-                return std::abs(local.x) <= shape.halfExtents.x &&
-                       std::abs(local.z) <= shape.halfExtents.z;
-            }
+            case ShapeKind::box:
+                return verticalLineMeetsBox(p);
             case ShapeKind::sphere:
                 return flatDistance(p, shape.centre) <= shape.radius;
             case ShapeKind::capsule: {
@@ -106,6 +102,26 @@ struct Footprint {
                 return false;
         }
         return false;
+    }
+    // Whether the upright line through `p` passes through the box, however the box is turned.
+    bool verticalLineMeetsBox(Vec3 p) const {
+        const Quat toLocal = glm::conjugate(shape.rotation);
+        const Vec3 from = toLocal * (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
+        const Vec3 along = toLocal * Vec3(0, 1, 0);
+        float enter = std::numeric_limits<float>::lowest(),
+              leave = std::numeric_limits<float>::max();
+        for (int k = 0; k < 3; ++k) {
+            const float h = shape.halfExtents[k];
+            if (std::abs(along[k]) < 1e-6f) {
+                if (std::abs(from[k]) > h) return false;
+                continue;
+            }
+            float t0 = (-h - from[k]) / along[k], t1 = (h - from[k]) / along[k];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        return enter <= leave;
     }
     Bounds bounds() const {
         Bounds b;

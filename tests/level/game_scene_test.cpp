@@ -84,7 +84,8 @@ std::vector<Footprint> hazardsOf(const SceneObject& level,
                                 [&](const auto& r) { return r.get() == piece; });
         auto* box = piece->component<BoxCollider>();
         if (gone || !box || box->isTrigger || piece->layer() != kHazardLayer) continue;
-        hazards.push_back({flat(piece->transform().position()), flat(box->size) / 2.0f, 0.0f});
+        hazards.push_back({flat(piece->transform().position()), flat(box->size) / 2.0f,
+                           piece->transform().eulerAngles().y});
     }
     return hazards;
 }
