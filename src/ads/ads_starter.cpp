@@ -186,6 +186,10 @@ void AdsStarter::RegisterAppOpenEventHandlers(FullScreenAd& ad) {
     };
 }
 
+void AdsStarter::CloseInterAd() {
+    deactivate(InterAd);
+}
+
 void AdsStarter::OpenAdInspector() {
     logger().debug("Open ad Inspector.");
     network().openInspector([](std::optional<AdError> error) {
@@ -212,6 +216,7 @@ const bool registered = registerComponent<A>("AdsStarter", [](TypeBuilder<A>& t)
     t.field("adaptiveBannerSize", &A::adaptiveBannerSize);
     t.field("dpi", &A::dpi);
     t.operation("OpenAdInspector", &A::OpenAdInspector);
+    t.operation("CloseInterAd", &A::CloseInterAd);
     t.operation("ShowInterstitialAd", &A::ShowInterstitialAd);
     t.operation("DestroyInterstitialAd", &A::DestroyInterstitialAd);
     t.operation("ShowRewardedAd", &A::ShowRewardedAd);
