@@ -23,9 +23,10 @@ void UIManager::CurrencyChecker() {
 }
 
 void UIManager::AddCash(int32_t amount) {
-    int32_t balance = saved::Currency.get();
-    startRoutine(CountTo(balance, balance + amount, currencyIndicator));
-    saved::Currency.set(balance + amount);
+    const int32_t balance = saved::Currency.get();
+    const int32_t total = saved::walletSum(balance, amount);
+    startRoutine(CountTo(balance, total, currencyIndicator));
+    saved::Currency.set(total);
 }
 
 void UIManager::Purchase(int32_t price) {
@@ -43,11 +44,11 @@ void UIManager::Purchase(int32_t price) {
 Routine UIManager::CountTo(int32_t startValue, int32_t targetValue, Ref<Text> valueIndicator) {
     float elapsed = 0.0f;
     while (elapsed < kCountUpSeconds) {
-        float share = std::clamp(elapsed / kCountUpSeconds, 0.0f, 1.0f);
-        float shown =
-            static_cast<float>(startValue) + static_cast<float>(targetValue - startValue) * share;
-        if (Text* label = valueIndicator.get())
-            label->text = std::to_string(static_cast<int32_t>(shown));
+        // In 64-bit steps: a float cannot hold a balance near the top exactly.
+        const double share = std::clamp(elapsed / kCountUpSeconds, 0.0f, 1.0f);
+        const int64_t span = int64_t{targetValue} - startValue;
+        const int64_t shown = startValue + static_cast<int64_t>(static_cast<double>(span) * share);
+        if (Text* label = valueIndicator.get()) label->text = std::to_string(shown);
         co_await nextFrame();
         elapsed += object().engine().clock().deltaTime;
     }
