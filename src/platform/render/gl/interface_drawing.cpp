@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/scene_object.h"
@@ -15,6 +16,8 @@ const Color kPlate{0.10f, 0.12f, 0.16f, 0.82f};
 const Color kPlateOff{0.25f, 0.25f, 0.27f, 0.6f};
 const Color kEdge{0.95f, 0.75f, 0.15f, 1.0f};
 const Color kTrack{0.2f, 0.2f, 0.22f, 0.9f};
+const Color kShadow{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr float kShadowUnits = 3.0f;  // interface units the text's shadow falls down and right
 constexpr float kTextHeight = 0.62f;  // of the rectangle's height
 constexpr float kTextWidth = 0.94f;   // of its width
 constexpr float kEdgePixels = 3.0f;
@@ -95,6 +98,10 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
             const Vec2 half(static_cast<float>(label->width) * 0.5f,
                             static_cast<float>(label->height) * 0.5f);
             const Vec2 centre = (e.min + e.max) * 0.5f;
+            // A soft shadow keeps white text readable on light plates.
+            const Vec2 drop(std::max(1.0f, kShadowUnits * e.scale));
+            quad(centre - half + drop, centre + half + drop, faded(kShadow, e.alpha),
+                 label->texture);
             quad(centre - half, centre + half, faded(Color(1.0f), e.alpha), label->texture);
         }
     }
