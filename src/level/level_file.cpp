@@ -275,6 +275,12 @@ private:
             case '0':
                 add(PieceKind::turntable, groupFrom(r, c));
                 return;
+            case '-':
+                add(PieceKind::ice, groupFrom(r, c));
+                return;
+            case '^':
+                add(PieceKind::softSand, groupFrom(r, c));
+                return;
             case '=':
                 return;  // a boom's arm: its post reads it
             case '|':
