@@ -60,9 +60,10 @@ namespace {
 
 // The decoder sets aside a PNG chunk's declared length before reading it, so a few bytes that
 // claim a gigabyte-long chunk would cost a gigabyte. A chunk longer than what is left of the
-// bytes is a broken file anyway.
-bool chunksFit(const std::vector<uint8_t>& bytes) {
+// bytes is a broken file anyway. `emptyData` gets where the image-data chunks of no bytes are.
+bool chunksFit(const std::vector<uint8_t>& bytes, std::vector<size_t>& emptyData) {
     static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr uint8_t kImageData[] = {'I', 'D', 'A', 'T'};
     if (bytes.size() < sizeof kSignature ||
         !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
         return true;
@@ -70,9 +71,28 @@ bool chunksFit(const std::vector<uint8_t>& bytes) {
         const uint64_t length = uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
                                 uint64_t{bytes[at + 2]} << 8 | uint64_t{bytes[at + 3]};
         if (length + 12 > bytes.size() - at) return false;
+        if (length == 0 && std::equal(std::begin(kImageData), std::end(kImageData),
+                                      bytes.begin() + std::ptrdiff_t(at + 4)))
+            emptyData.push_back(at);
         at += static_cast<size_t>(length) + 12;
     }
     return true;
+}
+
+// The decoder copies a first image-data chunk of no bytes from a null pointer, which the
+// language leaves undefined; such chunks add nothing to the picture, so they are left out.
+std::vector<uint8_t> withoutEmptyChunks(const std::vector<uint8_t>& bytes,
+                                        const std::vector<size_t>& chunks) {
+    std::vector<uint8_t> kept;
+    kept.reserve(bytes.size());
+    size_t from = 0;
+    for (size_t chunk : chunks) {
+        kept.insert(kept.end(), bytes.begin() + std::ptrdiff_t(from),
+                    bytes.begin() + std::ptrdiff_t(chunk));
+        from = chunk + 12;
+    }
+    kept.insert(kept.end(), bytes.begin() + std::ptrdiff_t(from), bytes.end());
+    return kept;
 }
 
 // A JPEG code table holds at most 256 symbols, but the decoder trusts a table's sixteen counts
@@ -115,9 +135,11 @@ bool codeTablesFit(const std::vector<uint8_t>& bytes) {
 
 std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes, int64_t maxPixels) {
     int w = 0, h = 0, channels = 0;
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) || !chunksFit(bytes) ||
-        !codeTablesFit(bytes))
+    std::vector<size_t> emptyData;
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        !chunksFit(bytes, emptyData) || !codeTablesFit(bytes))
         return std::nullopt;
+    if (!emptyData.empty()) return decodePicture(withoutEmptyChunks(bytes, emptyData), maxPixels);
     auto size = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) ||
         int64_t{w} * int64_t{h} > maxPixels)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -63,4 +64,18 @@ TEST(Picture, JpegCodeTablesOfMoreThan256SymbolsAreRefusedWhereverTheyStand) {
             EXPECT_EQ(picture->width * picture->height, 15);
         }
     }
+}
+
+// An image-data chunk of no bytes is valid and adds nothing; the decoder would copy it from a
+// null pointer, so it is left out and the picture decodes whole.
+TEST(Picture, AnEmptyImageDataChunkIsLeftOutAndThePictureDecodesWhole) {
+    const Picture picture(3, 2, {1, 0, 0, 1});
+    std::vector<uint8_t> png = encodePng(picture);
+    const uint8_t name[] = {'I', 'D', 'A', 'T'};
+    const auto data = std::search(png.begin(), png.end(), std::begin(name), std::end(name)) - 4;
+    const uint8_t empty[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    png.insert(data, std::begin(empty), std::end(empty));
+    const std::optional<Picture> decoded = decodePicture(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixels, picture.pixels);
 }
