@@ -9,6 +9,7 @@
 
 #include "config_check.h"
 #include "contact_sheet.h"
+#include "data_location.h"
 #include "desktop/sound_device.h"
 #include "desktop/window.h"
 #include "level_picture.h"
@@ -219,14 +220,15 @@ int runCommandLine(int argc, char** argv) {
     app.require_subcommand(1);
     RunOptions options;
     std::optional<uint64_t> seed;  // play draws a fresh one when none is given
-    std::string scenes = "scenes", dataDir;
+    std::string scenes, dataDir;
     std::string logLevel = "error";
     app.add_option("--data-dir", dataDir,
                    "where the saved game lives (scenarios: instead of a fresh folder)")
         ->check(kNotEmpty);
-    app.add_option("--scenes", scenes, "the folder of scene files and project.json")
-        ->check(kNotEmpty)
-        ->capture_default_str();
+    app.add_option("--scenes", scenes,
+                   "the folder of scene files and project.json (default: the installed game's, "
+                   "else ./scenes)")
+        ->check(kNotEmpty);
     app.add_option("--seed", seed, "seed of the random generator (default 1; play: fresh each run)")
         ->check(seedNumber());
     app.add_option("--fps", options.fps, "frames per second of the virtual clock")
@@ -293,9 +295,10 @@ int runCommandLine(int argc, char** argv) {
                       : logLevel == "debug" ? LogLevel::debug
                                             : LogLevel::error);
 
-    options.scenes = scenes;
     options.dataDir = dataDir;
     try {
+        if (config->parsed()) return checkConfigDocument(document, target, std::cout);
+        options.scenes = findScenes(scenes);
         options.display = window     ? Display::window
                           : headless ? Display::headless
                                      : Display::automatic;
@@ -313,7 +316,6 @@ int runCommandLine(int argc, char** argv) {
             return drawLevels(levelOptions, pictureFolder);
         if (levels->parsed()) return checkLevels(levelOptions, checkAll, jobs);
         if (scenesCommand->parsed()) return showScenes(options, check);
-        if (config->parsed()) return checkConfigDocument(document, target, std::cout);
         return runScripts(scripts, options);
     } catch (const std::exception& e) {
         std::cerr << "carpark: " << e.what() << "\n";

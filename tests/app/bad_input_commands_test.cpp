@@ -82,7 +82,8 @@ TEST_F(BadInput, AStoreThatCannotBeWrittenStopsPlayWithAnError) {
 
 TEST_F(BadInput, AScriptFolderIsNoScript) {
     fs::create_directories(top / "scripts");
-    const Outcome o = carpark("run " + (top / "scripts").string());
+    const Outcome o = carpark("--scenes " + std::string(CARPARK_SOURCE_DIR) + "/scenes run " +
+                              (top / "scripts").string());
     EXPECT_EQ(o.status, 2) << o.output;
     EXPECT_NE(o.output.find("cannot be read"), std::string::npos) << o.output;
 }

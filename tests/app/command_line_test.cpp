@@ -57,7 +57,8 @@ TEST(CommandLine, ExitStatusTellsSuccessFailedChecksAndUsageErrors) {
         << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
     EXPECT_EQ(exitStatus("--scenes " + folder.string() + " scenes --check"), 1);
     EXPECT_EQ(exitStatus("--frobnicate"), 2);
-    EXPECT_EQ(exitStatus("run " + (folder / "none.scn").string()), 2);
+    EXPECT_EQ(exitStatus("--scenes " + folder.string() + " run " + (folder / "none.scn").string()),
+              2);
     EXPECT_EQ(exitStatus("--help"), 0);
 }
 

@@ -1,5 +1,5 @@
 // The store opened on any database file: it opens or throws StoreError, reads never throw, and
-// a write it accepts reads back.
+// each write it accepts reads back with its own type.
 #include <cstdlib>
 
 #include "fuzz_input.h"
@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.getFloat("volume");
         store.getString("name");
         store.setInt("coins", 7);
-        if (store.getInt("coins") != 7) std::abort();
+        store.setFloat("volume", 0.5f);
+        store.setString("name", "12");
+        if (store.getInt("coins") != 7 || store.getFloat("volume") != 0.5f ||
+            store.getString("name") != "12")
+            std::abort();
     } catch (const carpark::StoreError&) {
     }
     return 0;

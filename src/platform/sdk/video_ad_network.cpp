@@ -102,7 +102,8 @@ void VideoAdNetwork::startShowing(const std::string& placement, ShowAnswer answe
                                         "the video could not play");
         return;
     }
-    Shown& shown = shown_.emplace();
+    shown_ = Shown{};
+    Shown& shown = *shown_;
     shown.placement = placement;
     shown.answer = answer;
     shown.endsAt = engine_.clock().realTime + kVideoSeconds;

@@ -5,16 +5,33 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace carpark {
 
 namespace {
 // The value column has no declared type, so SQLite keeps each value's own storage class:
 // integers, reals and texts stay apart and a read can tell which one a key holds.
-constexpr const char* kSchema =
+const std::string kTable = "entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+const std::string kSchema =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
-    "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    "CREATE TABLE IF NOT EXISTS " +
+    kTable + ";";
+// How the database keeps the statement above: the file holds it alone when the game made it.
+const std::string kOwnSchema = "CREATE TABLE " + kTable;
+
+// The single text a query gives; empty when it gives anything else or fails.
+std::optional<std::string> onlyText(sqlite3* db, const char* query) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<std::string> text;
+    if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_TEXT)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    if (text && sqlite3_step(statement) != SQLITE_DONE) text.reset();
+    sqlite3_finalize(statement);
+    return text;
+}
 
 // An empty view may carry no pointer, which SQLite would store as NULL rather than "".
 void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -44,8 +61,9 @@ std::unique_ptr<Store> Store::inMemory() {
 void Store::open(const std::string& location) {
     location_ = location;
     auto fail = [&](const std::string& what) {
-        std::string message = "store " + location + ": " + what + ": " +
-                              (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        std::string message = "store " + location + ": " + what;
+        if (!db_ || sqlite3_errcode(db_) != SQLITE_OK)
+            message += std::string(": ") + (db_ ? sqlite3_errmsg(db_) : "out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
         throw StoreError(message);
@@ -54,7 +72,19 @@ void Store::open(const std::string& location) {
                         nullptr) != SQLITE_OK)
         fail("cannot open");
     sqlite3_busy_timeout(db_, 1000);
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot set up");
+    // A damaged file, or a table made by something else (other column rules, triggers, more
+    // tables), would let a write succeed and read back another value: such a file is refused
+    // before anything is written to it.
+    const std::optional<std::string> check = onlyText(db_, "PRAGMA integrity_check(1)");
+    if (!check) fail("cannot read");
+    if (*check != "ok") fail("the file is damaged");
+    const std::optional<std::string> schema = onlyText(
+        db_, "SELECT ifnull(group_concat(ifnull(sql, name), char(10)), '') FROM sqlite_schema");
+    if (!schema) fail("cannot read");
+    if (!schema->empty() && *schema != kOwnSchema)
+        fail("the file holds other tables than the game's");
+    if (sqlite3_exec(db_, kSchema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("cannot set up");
     if (sqlite3_prepare_v3(db_, "SELECT value FROM entries WHERE key = ?1", -1,
                            SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_,

@@ -233,3 +233,55 @@ TEST(Application, LinksAreRecordedWithoutADesktopSession) {
 }
 
 }  // namespace
+
+// Another program's table (other column rules, triggers, more tables) or a damaged file would
+// let a write succeed and read back something else: the store refuses them and leaves the file
+// as it found it.
+TEST(Store, AFileItDidNotMakeOrADamagedOneIsRefusedAndLeftUntouched) {
+    const std::string ownTable =
+        "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    const fs::path damaged =
+        fs::path(CARPARK_SOURCE_DIR) / "tests/fuzz/regressions/store/cell-runs-off-its-page.sqlite";
+    struct Case {
+        const char* what;
+        std::string sql;  // makes the file; none copies the damaged one
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{"a typed value column",
+                  "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value INTEGER) WITHOUT "
+                  "ROWID",
+                  "other tables"},
+             Case{"a trigger",
+                  ownTable + "CREATE TRIGGER zero AFTER INSERT ON entries BEGIN "
+                             "UPDATE entries SET value = 0; END",
+                  "other tables"},
+             Case{"another table", ownTable + "CREATE TABLE scores (points)", "other tables"},
+             Case{"a damaged page", "", "damaged"},
+         }) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir.path() / Store::kFileName;
+        if (c.sql.empty()) {
+            fs::copy_file(damaged, file);
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        auto contents = [&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string before = contents();
+        try {
+            Store store(file);
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(contents(), before);
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    }
+}
