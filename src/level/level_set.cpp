@@ -54,7 +54,7 @@ Style styleOf(PieceKind kind) {
         case PieceKind::cone:
             return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
         case PieceKind::parkedCar:
-            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.3f, 0.4f, 0.6f, 1}};
+            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.6f, 0.64f, 0.72f, 1}};
         case PieceKind::finish:
             return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
         case PieceKind::slot:
