@@ -10,6 +10,7 @@
 #include "config_check.h"
 #include "contact_sheet.h"
 #include "data_location.h"
+#include "desktop/sound_device.h"
 #include "desktop/window.h"
 #include "level_picture.h"
 #include "level_run.h"
@@ -302,6 +303,7 @@ int runCommandLine(int argc, char** argv) {
                           : headless ? Display::headless
                                      : Display::automatic;
         const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
+        const std::unique_ptr<SoundDevice> sound = openSoundFor(shown.get(), options.scenes);
         if (play->parsed())
             return shown ? playInWindow(options, seed, *shown) : runPlay(options, seed);
         options.seed = seed.value_or(kDefaultSeed);

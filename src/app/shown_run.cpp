@@ -5,7 +5,9 @@
 #include "core/engine.h"
 #include "desktop/desktop_controls.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/sound_device.h"
 #include "desktop/window.h"
+#include "log/log.h"
 #include "run_seed.h"
 #include "scene/headless_run.h"
 #include "store/store.h"
@@ -17,6 +19,22 @@ std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault) {
     if (display == Display::automatic && (!shownByDefault || !Window::displayAvailable()))
         return nullptr;
     return Window::open();
+}
+
+std::unique_ptr<SoundDevice> openSoundFor(const Window* window,
+                                          const std::filesystem::path& scenes) {
+    if (!window) return nullptr;
+    const std::filesystem::path clips = findClipsFolder(scenes);
+    if (clips.empty()) {
+        logger().debug("no sound: no clips folder beside " + scenes.string());
+        return nullptr;
+    }
+    try {
+        return SoundDevice::open(clips);
+    } catch (const std::exception& e) {
+        logger().debug(e.what());
+        return nullptr;
+    }
 }
 
 std::function<bool(Engine&)> watchedFrames(Window& window, int fps) {

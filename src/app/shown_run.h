@@ -2,6 +2,7 @@
 // subcommand's default when a display is there), and the game played by a person in it.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,11 +12,18 @@
 namespace carpark {
 
 class Engine;
+class SoundDevice;
 class Window;
 
 // Opens the window when the run is to be shown; null for a headless run. Throws
 // std::runtime_error when --window was asked for and no window can be opened.
 std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault);
+
+// A shown run plays its sound on the desktop's sound device, with the clips found beside the
+// scenes (desktop/sound_device.h); null, silently, for a headless run and when there is no
+// device or no clips folder (the debug log says why).
+std::unique_ptr<SoundDevice> openSoundFor(const Window* window,
+                                          const std::filesystem::path& scenes);
 
 // Before each frame of a watched run: the pace of the display and the window's events (false
 // once it is closed); the player's keys drive the car unless the autopilot does.

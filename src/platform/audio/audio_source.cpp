@@ -1,7 +1,9 @@
 #include "audio/audio_source.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "audio/audio_mixer.h"
 #include "types/type_registry.h"
 
 namespace carpark {
@@ -32,7 +34,8 @@ bool AudioSource::audible() const {
 void AudioSource::onFrame() {
     const Engine& engine = object().engine();
     if (!playing || engine.listenerPaused) return;
-    time += engine.clock().realDeltaTime;
+    time += engine.clock().realDeltaTime *
+            std::clamp(pitch, AudioMixer::kMinPitch, AudioMixer::kMaxPitch);
     if (clip.length <= 0.0f || time < clip.length) return;
     if (loop)
         time = std::fmod(time, clip.length);
@@ -45,6 +48,7 @@ const bool registered =
     registerComponent<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
         t.field("clip", &AudioSource::clip);
         t.field("volume", &AudioSource::volume);
+        t.field("pitch", &AudioSource::pitch);
         t.field("loop", &AudioSource::loop);
         t.field("playing", &AudioSource::playing);
         t.operation("Play", &AudioSource::Play);

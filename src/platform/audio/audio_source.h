@@ -1,8 +1,9 @@
-// Audio sources and the audio system. A source plays one clip at a time at its volume, once or
-// looping; giving it another clip cuts off the one playing. The engine's listenerPaused flag
-// silences every source without changing its state. Headless there is no sound device: the
-// state is exact and observable, and the playback position advances by real frame time while
-// the listener is not paused. A real output plugs in through AudioOutput.
+// Audio sources and the audio system. A source plays one clip at a time at its volume and
+// pitch, once or looping; giving it another clip cuts off the one playing. The engine's
+// listenerPaused flag silences every source without changing its state. Headless there is no
+// sound device: the state is exact and observable (what plays, at what volume and pitch), and
+// the playback position advances by real frame time times the pitch while the listener is not
+// paused. A sound device plugs in through AudioOutput (makeAudioOutput).
 #pragma once
 #include <memory>
 
@@ -21,15 +22,26 @@ public:
     // as it plays.
     virtual void play(const AudioSource& source) = 0;
     virtual void stop(const AudioSource& source) = 0;
+    // Once a frame, after the game's steps: follows the playing sources' volumes, pitches and
+    // loop flags and the listener pause.
+    virtual void update() {}
 };
+
+// The output an engine plays through: mixed for the open sound device
+// (desktop/sound_device.h) when there is one, else none (silent). The one place the choice is
+// made.
+std::unique_ptr<AudioOutput> makeAudioOutput(Engine& engine);
 
 // One per engine (Engine::subsystem); the output is silent until a front end sets one.
 class AudioSystem : public FrameStage {
 public:
-    explicit AudioSystem(Engine&) {}
+    explicit AudioSystem(Engine& engine) : output_(makeAudioOutput(engine)) {}
     static AudioSystem& of(Engine& engine) { return engine.subsystem<AudioSystem>(); }
     AudioOutput* output() const { return output_.get(); }
     void setOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
+    void render() override {
+        if (output_) output_->update();
+    }
 
 private:
     std::unique_ptr<AudioOutput> output_;
@@ -39,6 +51,7 @@ class AudioSource : public Component {
 public:
     AudioClip clip;
     float volume = 1.0f;  // 0…1
+    float pitch = 1.0f;   // playback speed: 2 an octave up (and twice as fast), 0.5 one down
     bool loop = false;
     bool playing = false;  // state: changed by Play, Stop, setClip and the clip's end
     float time = 0.0f;     // playback position, seconds

@@ -1,0 +1,84 @@
+// The game heard through the desktop's sound device (SDL's silent driver stands in for a sound
+// card): every clip the scenes name has a sound of the build's, and a level plays its music and
+// the car's engine as voices of the mixer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "audio/mixed_output.h"
+#include "core/engine.h"
+#include "desktop/sound_device.h"
+#include "level_run.h"
+#include "log/log.h"
+#include "scene/headless_run.h"
+#include "types/codec.h"
+
+namespace carpark {
+namespace {
+
+const std::filesystem::path kScenes = CARPARK_SOURCE_DIR "/scenes";
+
+std::set<std::string> clipNames(Engine& engine) {
+    std::set<std::string> names;
+    for (Component* c : engine.findAll<Component>(true))
+        for (const FieldInfo& field : c->type().fields)
+            if (field.typeName == Codec<AudioClip>::name())
+                if (const json clip = field.read(static_cast<const Component*>(c));
+                    clip.is_object())
+                    names.insert(clip["name"].get<std::string>());
+    return names;
+}
+
+TEST(Sound, EveryClipTheScenesNameHasASound) {
+    ClipLibrary library(findClipsFolder(kScenes));
+    ASSERT_FALSE(library.folder().empty()) << "the build wrote no clips folder";
+    std::set<std::string> names;
+    RunOptions options;
+    options.scenes = kScenes;
+    for (int scene = 0; scene < 3; ++scene) {
+        HeadlessRun run(options, {});
+        run.loader().loadNow(scene);
+        names.merge(clipNames(run.engine()));
+    }
+    for (const char* used : {"EngineLoop", "GameMusic", "Fail", "menu_music", "button_click"})
+        EXPECT_TRUE(names.count(used)) << used << " is not named by the scenes any more";
+    for (const std::string& name : names) {
+        const auto clip = library.find(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_GT(clip->seconds(), 0.05) << name;
+    }
+}
+
+TEST(Sound, ALevelPlaysItsMusicAndTheEngineThroughTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::unique_ptr<SoundDevice> device = SoundDevice::open(findClipsFolder(kScenes));
+    LevelRunOptions options;
+    options.scenes = kScenes;
+    options.mode = 2;
+    options.level = 1;
+    options.autopilot = true;
+    LevelRun run(options);
+    int framesHeard = 0, frames = 0;
+    run.watchFrames([&] {
+        Engine& engine = run.engine();
+        auto* output = dynamic_cast<MixedOutput*>(AudioSystem::of(engine).output());
+        ASSERT_TRUE(output);
+        const AudioSource* engineLoop =
+            engine.findByPath("/AudioManager/Engine")->component<AudioSource>();
+        const AudioSource* music =
+            engine.findByPath("/AudioManager/Music")->component<AudioSource>();
+        ++frames;
+        if (device->mixer().playing(output->voiceOf(*engineLoop)) &&
+            device->mixer().playing(output->voiceOf(*music)))
+            ++framesHeard;
+    });
+    const LevelReport report = run.play();
+    EXPECT_EQ(report.outcome, LevelOutcome::complete);
+    EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(framesHeard, frames);
+}
+
+}  // namespace
+}  // namespace carpark
