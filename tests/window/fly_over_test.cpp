@@ -172,12 +172,13 @@ TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
         << "the zoom does not change the car's drawn size as the field of view says";
 }
 
-TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShown) {
+TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDimsTheView) {
     const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
     LevelRunOptions options = parkingLevel();
     std::optional<Vec2> hitAt;
     std::optional<int64_t> hitFrame;
     int red = 0, unlit = 0, pictured = 0;
+    std::optional<float> playing, paused;
     options.beforeShownFrame = [&](Engine& engine) {
         if (SceneObject* ok = engine.findByPath("/Canvas/InfoPanel/Close");
             ok && ok->activeInTree())
@@ -191,7 +192,13 @@ TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShown) {
                 view && view->component<PictureImage>()->enabled())
                 ++pictured;
         }
-        if (hitFrame || frame < 400) return !hitFrame || frame < *hitFrame + 120;
+        // The driving view is seen undimmed; the pause panel dims it.
+        if (hitFrame && frame == *hitFrame + 120) {
+            playing = meanBrightness(window->capture());
+            EventDispatcher::live()->tap(*engine.findByPath("/Canvas/PlayPanel/Pause"));
+        }
+        if (hitFrame && frame == *hitFrame + 123) paused = meanBrightness(window->capture());
+        if (hitFrame || frame < 400) return !hitFrame || frame < *hitFrame + 124;
         Player_Colliders* sensor = Player_Colliders::Instance.get();
         const Camera* camera = screenCamera(engine);
         if (!sensor || !camera) return true;
@@ -217,6 +224,8 @@ TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShown) {
     EXPECT_GT(red, 10) << "the object hit is not drawn red";
     EXPECT_GT(unlit, 10) << "the object hit does not flash back to its colour";
     EXPECT_GT(pictured, 100) << "the hit camera's view is not shown while the object flashes";
+    ASSERT_TRUE(playing && paused);
+    EXPECT_LT(*paused, *playing * 0.6f) << "the pause panel does not dim the driving view";
 }
 
 }  // namespace
