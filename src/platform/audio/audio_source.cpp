@@ -28,12 +28,16 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::audible() const {
-    return playing && volume > 0.0f && !object().engine().listenerPaused;
+    return playing && volume > 0.0f && !heldByPause();
+}
+
+bool AudioSource::heldByPause() const {
+    return object().engine().listenerPaused && !playsThroughPause;
 }
 
 void AudioSource::onFrame() {
     const Engine& engine = object().engine();
-    if (!playing || engine.listenerPaused) return;
+    if (!playing || heldByPause()) return;
     time += engine.clock().realDeltaTime *
             std::clamp(pitch, AudioMixer::kMinPitch, AudioMixer::kMaxPitch);
     if (clip.length <= 0.0f || time < clip.length) return;
@@ -50,6 +54,7 @@ const bool registered =
         t.field("volume", &AudioSource::volume);
         t.field("pitch", &AudioSource::pitch);
         t.field("loop", &AudioSource::loop);
+        t.field("playsThroughPause", &AudioSource::playsThroughPause);
         t.field("playing", &AudioSource::playing);
         t.operation("Play", &AudioSource::Play);
         t.operation("Stop", &AudioSource::Stop);

@@ -1,6 +1,7 @@
 // Audio sources and the audio system. A source plays one clip at a time at its volume and
 // pitch, once or looping; giving it another clip cuts off the one playing. The engine's
-// listenerPaused flag silences every source without changing its state. Headless there is no
+// listenerPaused flag silences every source that does not play through it, without changing
+// its state. Headless there is no
 // sound device: the state is exact and observable (what plays, at what volume and pitch), and
 // the playback position advances by real frame time times the pitch while the listener is not
 // paused. A sound device plugs in through AudioOutput (makeAudioOutput).
@@ -54,6 +55,9 @@ public:
     float volume = 1.0f;  // 0…1
     float pitch = 1.0f;   // playback speed: 2 an octave up (and twice as fast), 0.5 one down
     bool loop = false;
+    // Heard while the listener is paused: for a sound that starts as the game pauses itself,
+    // such as a failed level's sting, which would otherwise never be heard.
+    bool playsThroughPause = false;
     bool playing = false;  // state: changed by Play, Stop, setClip and the clip's end
     float time = 0.0f;     // playback position, seconds
 
@@ -62,8 +66,9 @@ public:
     // Starts the clip from the beginning (again, when it is playing); nothing without a clip.
     void Play();
     void Stop();
-    // Playing, at some volume, and the listener not paused.
+    // Playing, at some volume, and not held by the listener pause.
     bool audible() const;
+    bool heldByPause() const;
 
     void onFrame() override;
     void onHidden() override { Stop(); }

@@ -17,7 +17,7 @@ MixedOutput::~MixedOutput() {
 }
 
 VoiceControls MixedOutput::controlsOf(const AudioSource& source) const {
-    return {source.volume, source.pitch, source.loop, engine_.listenerPaused};
+    return {source.volume, source.pitch, source.loop, source.heldByPause()};
 }
 
 void MixedOutput::play(const AudioSource& source) {

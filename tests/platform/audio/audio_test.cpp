@@ -50,6 +50,21 @@ TEST_F(AudioFixture, ListenerPauseSilencesWithoutLosingThePlace) {
     EXPECT_FALSE(fx.audible());
 }
 
+TEST_F(AudioFixture, ASourceThatPlaysThroughThePauseGoesOnWhileOthersHold) {
+    AudioSource& music = engine.createObject("Music").addComponent<AudioSource>();
+    music.setClip({"music", 10.0f});
+    music.Play();
+    fx.playsThroughPause = true;
+    fx.setClip({"fail", 2.0f});
+    fx.Play();
+    engine.listenerPaused = true;
+    engine.runFrame(1.0);
+    EXPECT_TRUE(fx.audible());
+    EXPECT_FLOAT_EQ(fx.time, 1.0f);
+    EXPECT_FALSE(music.audible());
+    EXPECT_FLOAT_EQ(music.time, 0.0f);
+}
+
 TEST_F(AudioFixture, ClipsEndOrLoopAtTheirLength) {
     AudioSource& music = engine.createObject("Music").addComponent<AudioSource>();
     music.clip = {"theme", 1.5f};
