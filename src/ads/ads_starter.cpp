@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ads_data_manager.h"
+#include "ads/kelvo_ads_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
@@ -70,7 +71,10 @@ void AdsStarter::Start_Ads() {
     if (primoTestMode())
         network().setRequestConfiguration(RequestConfiguration{std::nullopt, {kTestDevice}});
     network().initialize([this] { OnInitializationComplete(); });
-    // The second network is started by its own run-wide manager when it first runs.
+    if (KelvoAdsManager* kelvo = KelvoAdsManager::Instance.get())
+        kelvo->Initialize();
+    else
+        logger().error("no KelvoAdsManager to start the second ad network");
     appStateSubscription_ =
         network().subscribeAppState([this](AppState state) { OnAppStateChanged(state); });
 }
@@ -182,6 +186,10 @@ void AdsStarter::RegisterAppOpenEventHandlers(FullScreenAd& ad) {
     };
 }
 
+void AdsStarter::CloseInterAd() {
+    deactivate(InterAd);
+}
+
 void AdsStarter::OpenAdInspector() {
     logger().debug("Open ad Inspector.");
     network().openInspector([](std::optional<AdError> error) {
@@ -208,6 +216,7 @@ const bool registered = registerComponent<A>("AdsStarter", [](TypeBuilder<A>& t)
     t.field("adaptiveBannerSize", &A::adaptiveBannerSize);
     t.field("dpi", &A::dpi);
     t.operation("OpenAdInspector", &A::OpenAdInspector);
+    t.operation("CloseInterAd", &A::CloseInterAd);
     t.operation("ShowInterstitialAd", &A::ShowInterstitialAd);
     t.operation("DestroyInterstitialAd", &A::DestroyInterstitialAd);
     t.operation("ShowRewardedAd", &A::ShowRewardedAd);

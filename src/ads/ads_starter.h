@@ -68,6 +68,8 @@ public:
     void OnAppStateChanged(AppState state);
     void ShowAppOpenAd();
     void OpenAdInspector();
+    // The cross-promotion panel's own close control.
+    void CloseInterAd();
 
     // Full-screen formats.
     void RequestAndLoadInterstitialAd();

@@ -36,12 +36,6 @@ void KelvoAdsManager::onCreate() {
     }
 }
 
-// Until the start-up component that starts both networks is in the scenes, the second network
-// starts itself when its manager first runs.
-void KelvoAdsManager::onFirstRun() {
-    if (Instance.get() == this) Initialize();
-}
-
 VideoAdNetwork& KelvoAdsManager::network() {
     return VideoAdNetwork::of(object().engine());
 }

@@ -23,7 +23,6 @@ public:
     std::string currentRewardedVideoPlacement;
 
     void onCreate() override;
-    void onFirstRun() override;
     void onApplicationPause(bool paused) override;
 
     void Initialize();

@@ -9,6 +9,7 @@
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
 #include "physics/collider.h"
+#include "render/renderer.h"
 
 namespace carpark {
 
@@ -90,12 +91,8 @@ struct Footprint {
     }
     bool contains(Vec3 p) const {
         switch (shape.kind) {
-            case ShapeKind::box: {
-                const Vec3 local = glm::conjugate(shape.rotation) *
-                                   (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
-                return std::abs(local.x) <= shape.halfExtents.x &&
-                       std::abs(local.z) <= shape.halfExtents.z;
-            }
+            case ShapeKind::box:
+                return verticalLineMeetsBox(p);
             case ShapeKind::sphere:
                 return flatDistance(p, shape.centre) <= shape.radius;
             case ShapeKind::capsule: {
@@ -106,6 +103,26 @@ struct Footprint {
                 return false;
         }
         return false;
+    }
+    // Whether the upright line through `p` passes through the box, however the box is turned.
+    bool verticalLineMeetsBox(Vec3 p) const {
+        const Quat toLocal = glm::conjugate(shape.rotation);
+        const Vec3 from = toLocal * (Vec3(p.x, shape.centre.y, p.z) - shape.centre);
+        const Vec3 along = toLocal * Vec3(0, 1, 0);
+        float enter = std::numeric_limits<float>::lowest(),
+              leave = std::numeric_limits<float>::max();
+        for (int k = 0; k < 3; ++k) {
+            const float h = shape.halfExtents[k];
+            if (std::abs(along[k]) < 1e-6f) {
+                if (std::abs(from[k]) > h) return false;
+                continue;
+            }
+            float t0 = (-h - from[k]) / along[k], t1 = (h - from[k]) / along[k];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        return enter <= leave;
     }
     Bounds bounds() const {
         Bounds b;
@@ -228,6 +245,17 @@ bool isGround(const Collider& c) {
     return c.worldShape().kind == ShapeKind::ground;
 }
 
+// The picture's ground takes on some of the ground's own colour, so sand and snow show as such.
+Color groundColour(const Collider& ground) {
+    constexpr float kOwnShare = 0.4f;
+    const auto* renderer = ground.object().component<Renderer>();
+    const Material* material = renderer ? renderer->material() : nullptr;
+    if (!material) return kGround;
+    Color mixed = kGround + (material->color - kGround) * kOwnShare;
+    mixed.a = 1.0f;
+    return mixed;
+}
+
 bool within(const SceneObject& object, const SceneObject* ancestor) {
     for (const SceneObject* o = &object; o; o = o->parent())
         if (o == ancestor) return true;
@@ -251,7 +279,7 @@ Bounds framed(const std::vector<Collider*>& colliders, const SceneObject* level,
     return b;
 }
 
-Canvas canvasFor(const Bounds& b, bool ground) {
+Canvas canvasFor(const Bounds& b, const Collider* ground) {
     Canvas canvas;
     const float longest = std::max(b.maxX - b.minX, b.maxZ - b.minZ);
     canvas.scale = std::min(kPixelsPerMetre, kLargestSide / longest);
@@ -259,7 +287,7 @@ Canvas canvasFor(const Bounds& b, bool ground) {
     canvas.maxZ = b.maxZ;
     canvas.picture = Picture(static_cast<int>(std::ceil((b.maxX - b.minX) * canvas.scale)),
                              static_cast<int>(std::ceil((b.maxZ - b.minZ) * canvas.scale)),
-                             ground ? kGround : kNothing);
+                             ground ? groundColour(*ground) : kNothing);
     if (!ground) return canvas;
     float step = kGridStep;  // 100 m, 1 km… where 10 m would fill a large picture with lines
     while (step * canvas.scale < kGridSpacing) step *= 10.0f;
@@ -294,8 +322,9 @@ Picture drawLevelPicture(Engine& engine, const LevelReport& report, const LevelT
     const std::vector<Collider*> colliders = engine.findAll<Collider>();
     const SceneObject* level = levelObject(report);
     const SceneObject* start = startPoint(report, level);
-    const bool ground =
-        std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return isGround(*c); });
+    const auto groundAt =
+        std::find_if(colliders.begin(), colliders.end(), [](Collider* c) { return isGround(*c); });
+    const Collider* ground = groundAt == colliders.end() ? nullptr : *groundAt;
     Canvas canvas = canvasFor(framed(colliders, level, start, trace), ground);
 
     for (bool triggers : {true, false})

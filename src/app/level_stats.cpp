@@ -24,22 +24,19 @@ constexpr double kTightest = 0.3;   // m of clearance that asks the most
 
 using Polygon = std::vector<Vec2>;
 
-// The shape's corners seen from above, as a convex polygon; spheres and capsules by their
-// bounding box. `low` and `high` get the shape's vertical extent.
-Polygon footprint(const WorldShape& s, float& low, float& high) {
+std::array<Vec3, 8> cornersOf(const WorldShape& s) {
     Vec3 half = s.halfExtents;
     if (s.kind != ShapeKind::box) half = Vec3(s.radius + s.halfSegment);
-    std::vector<Vec2> corners;
-    low = std::numeric_limits<float>::max();
-    high = std::numeric_limits<float>::lowest();
-    for (int k = 0; k < 8; ++k) {
-        const Vec3 c =
+    std::array<Vec3, 8> corners;
+    for (int k = 0; k < 8; ++k)
+        corners[static_cast<std::size_t>(k)] =
             s.centre + s.rotation * Vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y,
                                          k & 4 ? half.z : -half.z);
-        corners.emplace_back(c.x, c.z);
-        low = std::min(low, c.y);
-        high = std::max(high, c.y);
-    }
+    return corners;
+}
+
+Polygon hullOf(std::vector<Vec2> corners) {
+    if (corners.size() < 3) return corners;
     std::sort(corners.begin(), corners.end(),
               [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     auto cross = [](Vec2 o, Vec2 a, Vec2 b) {
@@ -57,6 +54,41 @@ Polygon footprint(const WorldShape& s, float& low, float& high) {
     }
     hull.resize(n > 1 ? n - 1 : n);
     return hull;
+}
+
+// The shape seen from above, as a convex polygon; spheres and capsules by their bounding box.
+// `low` and `high` get the shape's vertical extent.
+Polygon footprint(const WorldShape& s, float& low, float& high) {
+    std::vector<Vec2> points;
+    low = std::numeric_limits<float>::max();
+    high = std::numeric_limits<float>::lowest();
+    for (Vec3 c : cornersOf(s)) {
+        points.emplace_back(c.x, c.z);
+        low = std::min(low, c.y);
+        high = std::max(high, c.y);
+    }
+    return hullOf(std::move(points));
+}
+
+// The part of the shape between the heights `low` and `high`, seen from above: what a body
+// within those heights could touch. A tilted arm lifted over the car only counts where it is
+// still low. Empty when the shape is wholly above or below.
+Polygon footprintBetween(const WorldShape& s, float low, float high) {
+    const std::array<Vec3, 8> c = cornersOf(s);
+    std::vector<Vec2> points;
+    for (Vec3 p : c)
+        if (p.y >= low && p.y <= high) points.emplace_back(p.x, p.z);
+    for (int a = 0; a < 8; ++a)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (a & bit) continue;  // each edge once, from the corner without the bit
+            const Vec3 p = c[static_cast<std::size_t>(a)], q = c[static_cast<std::size_t>(a | bit)];
+            for (float level : {low, high})
+                if ((p.y - level) * (q.y - level) < 0.0f) {
+                    const Vec3 x = p + (q - p) * ((level - p.y) / (q.y - p.y));
+                    points.emplace_back(x.x, x.z);
+                }
+        }
+    return hullOf(std::move(points));
 }
 
 float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
@@ -89,6 +121,13 @@ bool separated(const Polygon& a, const Polygon& b) {
 
 // 0 when the two convex polygons overlap.
 float gap(const Polygon& a, const Polygon& b) {
+    if (b.size() < 3) {  // an edge-on sliver: its points
+        float best = std::numeric_limits<float>::max();
+        for (Vec2 p : b)
+            for (std::size_t i = 0; i < a.size(); ++i)
+                best = std::min(best, distanceToSegment(p, a[i], a[(i + 1) % a.size()]));
+        return best;
+    }
     if (!separated(a, b)) return 0.0f;
     float best = std::numeric_limits<float>::max();
     for (int pass = 0; pass < 2; ++pass) {
@@ -134,8 +173,7 @@ public:
         const Vec3 at = car.transform().position();
         for (std::size_t k = 0; k < props_.size(); ++k)
             if (SceneObject* prop = props_[k].get();
-                prop && !passed_[k] &&
-                distance(flat(prop->transform().position()), flat(at)) <= kPropReach)
+                prop && !passed_[k] && reachOf(*prop, at) <= kPropReach)
                 passed_[k] = true;
     }
 
@@ -150,6 +188,17 @@ public:
 private:
     static Vec2 flat(Vec3 v) { return {v.x, v.z}; }
 
+    // How near the car came to the prop on the ground: to the object, or to any shape it carries
+    // (a boom's long arm, a sweeper's).
+    static float reachOf(const SceneObject& prop, Vec3 at) {
+        float nearest = distance(flat(prop.transform().position()), flat(at));
+        std::vector<Collider*> shapes;
+        prop.componentsInChildren(shapes);
+        for (const Collider* shape : shapes)
+            nearest = std::min(nearest, distance(flat(shape->closestPoint(at)), flat(at)));
+        return nearest;
+    }
+
     void start(CarController& car) {
         started_ = true;
         heading_ = headingOf(car);
@@ -159,14 +208,15 @@ private:
                 hazards_.emplace_back(*c);
         props_ =
             liveObjectsWith<roulette_Parent, Flame_Capsule_On_Off, AnimatioScript, AnimatioScript22,
-                            RotateAround, Planeforward, Plane, AnimationScriptPlane>(engine_);
+                            RotateAround, WheelRotator, Planeforward, Plane, AnimationScriptPlane>(
+                engine_);
         passed_.assign(props_.size(), false);
     }
 
     void measureClearance(const CarController& car) {
         const auto* body = car.object().component<BoxCollider>();
         if (!body) return;
-        float carLow = 0, carHigh = 0, low = 0, high = 0;
+        float carLow = 0, carHigh = 0;
         const Polygon carShape = footprint(body->worldShape(), carLow, carHigh);
         const Vec2 centre = flat(car.transform().position());
         for (const Ref<Collider>& ref : hazards_) {
@@ -177,8 +227,8 @@ private:
                                 shape.halfSegment + 3.0f;  // the car's half diagonal and then some
             if (distance(flat(shape.centre), centre) - reach > static_cast<float>(stats_.clearance))
                 continue;
-            const Polygon hazardShape = footprint(shape, low, high);
-            if (low > carHigh || high < carLow) continue;
+            const Polygon hazardShape = footprintBetween(shape, carLow, carHigh);
+            if (hazardShape.empty()) continue;
             stats_.clearance = std::min(stats_.clearance, double{gap(carShape, hazardShape)});
         }
     }

@@ -29,7 +29,24 @@ constexpr std::size_t kMaxMapSide = 200;  // cells, rows and columns alike: 300 
 
 bool isSolid(PieceKind kind) {
     return kind == PieceKind::barrier || kind == PieceKind::gate || kind == PieceKind::cone ||
-           kind == PieceKind::parkedCar || kind == PieceKind::flame;
+           kind == PieceKind::parkedCar || kind == PieceKind::flame || kind == PieceKind::boom ||
+           kind == PieceKind::sweeper;
+}
+
+// Whether the piece covers the ground point `p`; a boom with its arm down, a sweeper anywhere
+// its arm comes round.
+bool covers(const Piece& piece, Vec3 p) {
+    const Vec3 local =
+        glm::conjugate(angleAxisDegrees(piece.yaw, Vec3(0, 1, 0))) * (p - piece.centre);
+    const float halfCell = kCellSize / 2;
+    switch (piece.kind) {
+        case PieceKind::boom:
+            return std::abs(local.x) < halfCell && local.z > -halfCell && local.z < piece.size.x;
+        case PieceKind::sweeper:
+            return glm::length(Vec2(local.x, local.z)) < kSweeperReach;
+        default:
+            return std::abs(local.x) < piece.size.x / 2 && std::abs(local.z) < piece.size.z / 2;
+    }
 }
 
 struct Row {
@@ -74,7 +91,15 @@ int wholeNumber(const Reader& reader, int line, const std::string& key, const st
     return static_cast<int>(*value);
 }
 
-// "level N time S torque T [speed V] [practice] [x=V ...] [: notes]"
+float spinOf(const Reader& reader, int line, const std::string& word) {
+    auto spin = number(word);
+    if (!spin || *spin <= 0 || *spin > 360)
+        reader.fail(line,
+                    "a spin is in degrees a second, above 0 and at most 360: \"" + word + "\"");
+    return static_cast<float>(*spin);
+}
+
+// "level N time S torque T [speed V] [spin D] [practice] [x=V ...] [: notes]"
 Block readHeader(const std::string& text, int line, int expected, const std::string& file) {
     Block block;
     LevelPlan& plan = block.plan;
@@ -106,6 +131,8 @@ Block readHeader(const std::string& text, int line, int expected, const std::str
             plan.torque = wholeNumber(reader, line, "torque", valueAfter(i));
         else if (key == "practice")
             plan.practice = true;
+        else if (key == "spin")
+            plan.spin = spinOf(reader, line, valueAfter(i));
         else if (key == "speed" || (key.size() > 2 && key[1] == '=' &&
                                     std::isalpha(static_cast<unsigned char>(key[0])))) {
             const std::string word = key == "speed" ? valueAfter(i) : key.substr(2);
@@ -119,7 +146,8 @@ Block readHeader(const std::string& text, int line, int expected, const std::str
                     static_cast<float>(*speed);
         } else {
             reader.fail(line, "unknown header word \"" + key +
-                                  "\" (expected time, torque, speed, practice or letter=speed)");
+                                  "\" (expected time, torque, speed, spin, practice or "
+                                  "letter=speed)");
         }
     }
     if (plan.time == 0) reader.fail(line, "the header needs \"time SECONDS\"");
@@ -170,6 +198,7 @@ public:
     void build() {
         for (int r = 0; r < rows_; ++r)
             for (int c = 0; c < cols_; ++c) readCell(r, c);
+        checkBoomArms();
         checkStart();
         checkGoal();
         checkCheckpoints();
@@ -207,8 +236,11 @@ private:
         if (kind == PieceKind::parkedCar)
             size = size.x > size.z ? Vec3(kParkedCarSize.z, 0.0f, kParkedCarSize.x)
                                    : Vec3(kParkedCarSize.x, 0.0f, kParkedCarSize.z);
-        block_.plan.pieces.push_back({kind, centreOf(rect), size, number});
-        firstRow_.push_back(rect.r0);
+        addPiece({kind, centreOf(rect), size, 0.0f, number}, rect.r0);
+    }
+    void addPiece(const Piece& piece, int row) {
+        block_.plan.pieces.push_back(piece);
+        firstRow_.push_back(row);
     }
 
     void readCell(int r, int c) {
@@ -242,6 +274,23 @@ private:
                 return;
             case '0':
                 add(PieceKind::turntable, groupFrom(r, c));
+                return;
+            case '=':
+                return;  // a boom's arm: its post reads it
+            case '|':
+                addBoom(r, c);
+                return;
+            case '&':
+                addPiece({PieceKind::sweeper, centreOf(cell),
+                          Vec3(2 * kSweeperReach, 0, 2 * kSweeperReach)},
+                         r);
+                return;
+            case '/':
+            case '\\':
+                addPiece({PieceKind::parkedCar, centreOf(cell),
+                          Vec3(kParkedCarSize.x, 0, kParkedCarSize.z),
+                          ch == '/' ? kAngledCarYaw : -kAngledCarYaw},
+                         r);
                 return;
             case '@':
                 if (startRow_ >= 0) reader_.fail(line(r), "a second start '@' at " + place(c));
@@ -279,6 +328,43 @@ private:
             add(PieceKind::parkedCar,
                 northSouth ? CellRect{rect.r0, rect.c0 + 2 * k, rect.r1, rect.c0 + 2 * k + 1}
                            : CellRect{rect.r0 + 2 * k, rect.c0, rect.r0 + 2 * k + 1, rect.c1});
+    }
+
+    // The post '|' and its arm, the straight run of '=' cells on one side of it.
+    void addBoom(int r, int c) {
+        struct Side {
+            int dr, dc;
+            float yaw;
+        };
+        const Side sides[] = {{-1, 0, 0.0f}, {1, 0, 180.0f}, {0, 1, 90.0f}, {0, -1, -90.0f}};
+        const Side* arm = nullptr;
+        for (const Side& side : sides) {
+            const int nr = r + side.dr, nc = c + side.dc;
+            if (nr < 0 || nc < 0 || nr >= rows_ || nc >= cols_ || at(nr, nc) != '=' || used(nr, nc))
+                continue;
+            if (arm)
+                reader_.fail(line(r), "the boom post '|' at " + place(c) +
+                                          " has arms '=' on two sides; a post has one");
+            arm = &side;
+        }
+        if (!arm)
+            reader_.fail(line(r), "the boom post '|' at " + place(c) +
+                                      " has no arm: a straight run of '=' next to it");
+        int cells = 0;
+        for (int nr = r + arm->dr, nc = c + arm->dc;
+             nr >= 0 && nc >= 0 && nr < rows_ && nc < cols_ && at(nr, nc) == '=' && !used(nr, nc);
+             nr += arm->dr, nc += arm->dc, ++cells)
+            used(nr, nc) = true;
+        const float length = (static_cast<float>(cells) + 0.5f) * kCellSize;
+        addPiece({PieceKind::boom, centreOf({r, c, r, c}), Vec3(length, 0, 0), arm->yaw}, r);
+    }
+
+    void checkBoomArms() const {
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c)
+                if (at(r, c) == '=' && !used_[static_cast<std::size_t>(r * cols_ + c)])
+                    reader_.fail(line(r), "the boom arm '=' at " + place(c) +
+                                              " has no post '|' at either end");
     }
 
     // The largest block of free barrier cells from (r, c): along the row first, then down.
@@ -417,12 +503,11 @@ private:
             for (float w = -1.0f; w <= 1.0f; w += 0.125f) {
                 Vec3 p = plan.start + turn * Vec3(u * half.x, 0.0f, w * half.y);
                 for (const auto& piece : plan.pieces) {
-                    bool under = std::abs(p.x - piece.centre.x) < piece.size.x / 2 &&
-                                 std::abs(p.z - piece.centre.z) < piece.size.z / 2;
+                    const bool under = covers(piece, p);
                     if (under && isSolid(piece.kind))
-                        reader_.fail(
-                            line(startRow_),
-                            "the car on its start '@' would touch a barrier, cone or parked car");
+                        reader_.fail(line(startRow_),
+                                     "the car on its start '@' would touch a barrier, cone, parked "
+                                     "car, boom or sweeper");
                     if (under && piece.kind == PieceKind::finish)
                         reader_.fail(line(startRow_),
                                      "the car on its start '@' would stand in the finish");

@@ -24,13 +24,31 @@ inline constexpr float kCellSize = 1.5f;                 // m, one map character
 inline constexpr float kConeFootprint = 0.45f;           // m, square
 inline constexpr Vec3 kParkedCarSize{1.9f, 1.5f, 4.3f};  // m, lying along +Z
 
-enum class PieceKind { barrier, gate, cone, parkedCar, finish, slot, checkpoint, turntable, flame };
+inline constexpr float kSweeperReach = 4.5f;   // m from the post to the arm's tip
+inline constexpr float kDefaultSpin = 60.0f;   // degrees a second, a sweeper's
+inline constexpr float kAngledCarYaw = 45.0f;  // degrees off north-south: the cars '/' and '\'
+
+enum class PieceKind {
+    barrier,
+    gate,
+    cone,
+    parkedCar,
+    finish,
+    slot,
+    checkpoint,
+    turntable,
+    flame,
+    boom,     // a barrier arm that swings up and down from its post
+    sweeper,  // an arm that turns round its post above the ground
+};
 
 struct Piece {
     PieceKind kind = PieceKind::barrier;
-    Vec3 centre{0.0f};  // level-local, on the ground
-    Vec3 size{0.0f};    // x and z: the footprint (the cells covered, but a cone's or a parked car's
-                        // own); y unused
+    Vec3 centre{0.0f};  // level-local, on the ground; a boom's or a sweeper's post
+    Vec3 size{0.0f};    // x and z: the footprint before the turn by `yaw` (the cells covered, but
+                        // a cone's or a parked car's own); a boom: x the arm's length; y unused
+    float yaw = 0.0f;   // degrees about +Y; 0 keeps the map's axes. A boom: where its arm points
+                        // from the post, 0 north, 90 east
     int number = 0;     // checkpoints: their place in the chain, from 1
 };
 
@@ -39,7 +57,8 @@ struct LevelPlan {
     int line = 0;  // of the header
     int time = 0;
     int torque = 0;
-    bool practice = false;  // hazards do not count: level 1's promise to beginners
+    bool practice = false;      // hazards do not count: level 1's promise to beginners
+    float spin = kDefaultSpin;  // degrees a second, the level's sweepers
     std::string notes;
     Vec3 start{0.0f};
     float startYaw = 0.0f;  // degrees about +Y; 0 faces north

@@ -23,10 +23,14 @@ namespace carpark {
 
 namespace {
 
-constexpr float kSlotCore = 0.4f;     // m: parking counts while the car covers the slot's middle
-constexpr float kViewBack = 10.0f;    // m behind the goal, seen from the start
-constexpr float kViewHeight = 9.0f;   // m
-constexpr float kFlameRadius = 0.4f;  // m
+constexpr float kSlotCore = 0.4f;       // m: parking counts while the car covers the slot's middle
+constexpr float kViewBack = 10.0f;      // m behind the goal, seen from the start
+constexpr float kViewHeight = 9.0f;     // m
+constexpr float kFlameRadius = 0.4f;    // m
+constexpr float kPostSide = 0.4f;       // m, a boom's or a sweeper's post
+constexpr float kBoomPivot = 1.0f;      // m above the ground: the arm's hinge, just below the roofs
+constexpr float kSweepHeight = 0.9f;    // m above the ground, a sweeper's arm
+constexpr float kArmThickness = 0.25f;  // m
 
 struct Style {
     const char* name;
@@ -57,13 +61,17 @@ Style styleOf(PieceKind kind) {
             return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1}};
         case PieceKind::flame:
             return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}};
+        case PieceKind::boom:
+            return {"Boom", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1}};
+        case PieceKind::sweeper:
+            return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1}};
     }
     return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
 }
 
 bool isHazard(PieceKind kind) {
     return kind == PieceKind::barrier || kind == PieceKind::gate || kind == PieceKind::cone ||
-           kind == PieceKind::parkedCar;
+           kind == PieceKind::parkedCar || kind == PieceKind::boom || kind == PieceKind::sweeper;
 }
 
 // Euler degrees that look from `from` towards `to`.
@@ -138,8 +146,42 @@ private:
         o.transform().setLocalPosition(
             piece.centre);  // the checkpoints' container sits at the level's origin
         o.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        if (piece.kind == PieceKind::boom || piece.kind == PieceKind::sweeper) {
+            addMovingArm(o, piece, style);
+            return o;
+        }
+        o.transform().setLocalEulerAngles(Vec3(0, piece.yaw, 0));
         addShape(o, piece, style);
         return o;
+    }
+
+    // A post with an arm on a hinge: a boom's swings up and down about the hinge across the
+    // arm (AnimatioScript), a sweeper's turns round the post (WheelRotator about its own x axis,
+    // laid upright). The arm is a hazard like the post; lifted above the cars it is harmless.
+    void addMovingArm(SceneObject& post, const Piece& piece, const Style& style) {
+        auto& box = post.addComponent<BoxCollider>();
+        box.size = Vec3(kPostSide, style.height, kPostSide);
+        box.centre = Vec3(0, style.height / 2, 0);
+        SceneObject& hinge = engine_.createObject("Hinge", &post, true);
+        SceneObject& arm = engine_.createObject("Arm", &hinge, true);
+        arm.setTag(post.tag());
+        arm.setLayer(post.layer());
+        arm.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        auto& bar = arm.addComponent<BoxCollider>();
+        if (piece.kind == PieceKind::boom) {
+            // The hinge's own x axis points away from the arm, so the swing's first turn lifts it.
+            hinge.transform().setLocalPosition(Vec3(0, kBoomPivot, 0));
+            hinge.transform().setLocalEulerAngles(Vec3(0, piece.yaw + 90.0f, 0));
+            hinge.addComponent<AnimatioScript>();
+            bar.size = Vec3(piece.size.x, kArmThickness, kArmThickness);
+            bar.centre = Vec3(-piece.size.x / 2, 0, 0);
+        } else {
+            hinge.transform().setLocalPosition(Vec3(0, kSweepHeight, 0));
+            hinge.transform().setLocalEulerAngles(Vec3(0, 0, 90));
+            hinge.addComponent<WheelRotator>().speed = plan_.spin;
+            bar.size = Vec3(kArmThickness, kArmThickness, kSweeperReach);
+            bar.centre = Vec3(0, 0, kSweeperReach / 2);
+        }
     }
 
     void addShape(SceneObject& o, const Piece& piece, const Style& style) {

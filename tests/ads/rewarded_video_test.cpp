@@ -43,7 +43,7 @@ protected:
         config.kelvoImageID = "still";
         config.kelvoVideoID = "video";
         config.kelvoRewardedID = "rewarded";
-        engine.runFrame(0.1);  // first run: the network starts
+        kelvo.Initialize();    // as the ads start-up component does when it first runs
         engine.runFrame(0.1);  // started: the three placements load
         engine.runFrame(0.1);
     }

@@ -169,6 +169,27 @@ TEST(LevelPicture, ShowsTheLevelItsRouteAndTheCarsPath) {
     EXPECT_GT(gate.b, gate.r + 0.1f);
 }
 
+// The props fixture's first level: a sandy ground, and a boom whose arm is partly lifted when
+// the picture is drawn, so it covers the ground only as far as it reaches over it.
+TEST(LevelPicture, TintsTheGroundAndDrawsATiltedArmAsItLies) {
+    LevelRunOptions options;
+    options.scenes = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes-props";
+    options.mode = 1;
+    options.level = 1;
+    options.autopilot = true;
+    LevelRun run(options);
+    const Picture p = pictureOf(run);
+    // 10 px a metre over x -5.25…5.25 and z -8.25…8.25, 5 m around.
+    ASSERT_EQ(p.width, 205);
+    ASSERT_EQ(p.height, 265);
+    auto at = [&](float x, float z) {
+        return p.pixel(static_cast<int>((x + 10.25f) * 10), static_cast<int>((13.25f - z) * 10));
+    };
+    EXPECT_TRUE(near(at(-8.0f, 1.0f), {0.54f, 0.49f, 0.42f, 1}));   // sand, a little grey
+    EXPECT_TRUE(near(at(3.0f, -0.1f), {0.85f, 0.2f, 0.2f, 1}));     // the arm near its post...
+    EXPECT_TRUE(near(at(-3.0f, -0.1f), {0.54f, 0.49f, 0.42f, 1}));  // ...lifted off the far side
+}
+
 TEST(LevelPicture, RingsWhereTheCarTouchedAHazard) {
     LevelRun run(fixture(2, 1));
     const Picture p = pictureOf(run);

@@ -47,6 +47,32 @@ TEST(LevelStats, MeasureHowTheAutopilotDroveTheLevel) {
     EXPECT_EQ(row.rfind("   1     1  complete   ", 0), 0u) << row;
 }
 
+// The props fixture: a boom and a sweeper on a straight lane, met at a good moment or a bad one.
+TEST(LevelStats, MovingArmsAreHazardsOnlyWhereTheyReachTheCar) {
+    const fs::path fixtures = fs::path(CARPARK_SOURCE_DIR) / "tests/scenes-props";
+    struct Case {
+        int level;
+        LevelOutcome outcome;
+        double clearanceAbove;  // m
+    };
+    const Case cases[] = {
+        {1, LevelOutcome::complete, 2.0},  // under the lifted arm: only its foot counts
+        {2, LevelOutcome::failed, -1.0},   // the arm comes down on the roof
+        {3, LevelOutcome::complete, 0.1},  // the sweeper's arm goes by just ahead
+        {4, LevelOutcome::failed, -1.0},   // and here into the car's side
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        const MeasuredLevel m = measureLevel(levelOf(fixtures, 1, c.level));
+        EXPECT_EQ(m.report.outcome, c.outcome) << summary(m.report);
+        EXPECT_EQ(m.stats.props, 1);
+        if (c.outcome == LevelOutcome::complete) {
+            EXPECT_EQ(m.report.hazardContacts, 0);
+            EXPECT_GT(m.stats.clearance, c.clearanceAbove);
+        }
+    }
+}
+
 TEST(LevelStats, TheScoreWeighsEachFigure) {
     LevelStats open;
     open.clearance = 5.0;

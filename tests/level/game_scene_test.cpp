@@ -84,20 +84,22 @@ std::vector<Footprint> hazardsOf(const SceneObject& level,
                                 [&](const auto& r) { return r.get() == piece; });
         auto* box = piece->component<BoxCollider>();
         if (gone || !box || box->isTrigger || piece->layer() != kHazardLayer) continue;
-        hazards.push_back({flat(piece->transform().position()), flat(box->size) / 2.0f, 0.0f});
+        hazards.push_back({flat(piece->transform().position()), flat(box->size) / 2.0f,
+                           piece->transform().eulerAngles().y});
     }
     return hazards;
 }
 
 // Where the car's body would first touch a hazard if it drove the route's straight stretches
 // exactly, turned along each one, with a margin on every side; empty when it never does. The
-// swing into a slot alongside a kerb is no straight stretch, so `curbside` leaves the last one
-// to the autopilot's drive (every level must pass it without a hazard contact).
+// swing into a slot alongside a kerb is no straight stretch, and an angled bay (a slot of one
+// cell) leaves less room at the sides than the margin, so `lastToTheDrive` leaves the last
+// stretch to the autopilot's drive (every level must pass it without a hazard contact).
 std::string firstTouch(Vec3 start, const Route& route, const std::vector<Footprint>& hazards,
-                       bool curbside = false) {
+                       bool lastToTheDrive = false) {
     const Vec2 body(0.9f + 0.3f, 2.1f + 0.1f);
     Vec2 from = flat(start);
-    for (std::size_t i = 0; i + (curbside ? 1 : 0) < route.size(); ++i) {
+    for (std::size_t i = 0; i + (lastToTheDrive ? 1 : 0) < route.size(); ++i) {
         Vec2 to = flat(route[i].position);
         Vec2 d = to - from;
         float length = glm::length(d);
@@ -186,11 +188,12 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
             EXPECT_LT(glm::length(flat(course->route.back().position) - goal), 0.01f);
             bool level21 = m == 0 && l == 20;
             const Vec3 goalSize = plansOf(m)[l].goal().size;
-            const bool curbside = slot && goalSize.x > goalSize.z;
+            const bool lastToTheDrive =
+                slot && (goalSize.x > goalSize.z || goalSize.x == goalSize.z);
             EXPECT_EQ(firstTouch(start->transform().position(), course->route,
                                  hazardsOf(level, level21 ? manager.level21_Objects
                                                           : std::vector<Ref<SceneObject>>{}),
-                                 curbside),
+                                 lastToTheDrive),
                       "");
         }
     }

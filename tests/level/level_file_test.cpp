@@ -77,6 +77,60 @@ TEST(LevelFile, ReversingAwayFromTheFirstWaypointFacesTheOtherWay) {
     EXPECT_NEAR(std::abs(plans[0].startYaw), 180.0f, 1e-3);
 }
 
+const Piece& only(const LevelPlan& plan, PieceKind kind) {
+    auto it = std::find_if(plan.pieces.begin(), plan.pieces.end(),
+                           [kind](const Piece& p) { return p.kind == kind; });
+    EXPECT_NE(it, plan.pieces.end());
+    EXPECT_EQ(count(plan, kind), 1);
+    return *it;
+}
+
+// A boom's arm points from its post along the run of '=' (yaw 0 north, 90 east) and reaches the
+// far edge of the run; a sweeper turns at the level's spin; '/' and '\' are parked cars turned
+// 45 degrees either way.
+TEST(LevelFile, ReadsBoomsSweepersAndAngledCars) {
+    // Seven columns by six rows: cell (row r, column c) sits at x = (c - 3) × 1.5,
+    // z = (2.5 - r) × 1.5.
+    struct Case {
+        const char* map;
+        float yaw;
+        Vec3 post;
+        int cells;
+    };
+    const Case booms[] = {
+        {"......!\n.|.....\n.=.....\n.=.....\n.......\n......@\n", 180.0f, Vec3(-3, 0, 2.25f), 2},
+        {"......!\n.......\n==|....\n.......\n.......\n......@\n", -90.0f, Vec3(-1.5f, 0, 0.75f),
+         2},
+        {"......!\n.......\n|===...\n.......\n.......\n......@\n", 90.0f, Vec3(-4.5f, 0, 0.75f), 3},
+        {"......!\n....=..\n....|..\n.......\n.......\n......@\n", 0.0f, Vec3(1.5f, 0, 0.75f), 1},
+    };
+    for (const auto& c : booms) {
+        SCOPED_TRACE(c.map);
+        auto plans = readLevelFile(std::string("level 1 time 9 torque 9\n") + c.map, "f");
+        const Piece& boom = only(plans[0], PieceKind::boom);
+        EXPECT_FLOAT_EQ(boom.yaw, c.yaw);
+        EXPECT_EQ(boom.centre, c.post);
+        EXPECT_FLOAT_EQ(boom.size.x, (static_cast<float>(c.cells) + 0.5f) * kCellSize);
+    }
+
+    auto plans = readLevelFile(
+        "level 1 time 9 torque 9 spin 45\n!........\n.........\n&........\n.........\n"
+        "..../.\\..\n.........\n.........\n.........\n.........\n........@\n",
+        "f");
+    const LevelPlan& plan = plans[0];
+    EXPECT_FLOAT_EQ(plan.spin, 45.0f);
+    EXPECT_EQ(only(plan, PieceKind::sweeper).centre, Vec3(-6, 0, 3.75f));
+    ASSERT_EQ(count(plan, PieceKind::parkedCar), 2);
+    for (const Piece& car : plan.pieces)
+        if (car.kind == PieceKind::parkedCar) {
+            EXPECT_EQ(car.size, Vec3(kParkedCarSize.x, 0, kParkedCarSize.z));
+            EXPECT_FLOAT_EQ(car.yaw, car.centre.x < 1 ? 45.0f : -45.0f);
+        }
+    EXPECT_FLOAT_EQ(
+        readLevelFile(std::string("level 1 time 9 torque 9\n") + booms[0].map, "f")[0].spin,
+        kDefaultSpin);
+}
+
 std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
@@ -129,6 +183,19 @@ TEST(LevelFile, MalformedFilesNameTheFileTheLevelAndTheLine) {
          "f.txt:6: level 1: the car on its start '@' would touch"},
         {"level 1 time 60 torque 1600\n.....\n.....\n.....\n.!...\n..@..\n",
          "f.txt:6: level 1: the car on its start '@' would stand in the finish"},
+        {"level 1 time 60 torque 1600 spin 0\n!.@..\n",
+         "f.txt:1: level 1: a spin is in degrees a second, above 0 and at most 360: \"0\""},
+        {"level 1 time 60 torque 1600\n!...|\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: the boom post '|' at column 5 has no arm"},
+        {"level 1 time 60 torque 1600\n!.=|=\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: the boom post '|' at column 4 has arms '=' on two sides"},
+        {"level 1 time 60 torque 1600\n!.==.\n.....\n.....\n.....\n..@..\n",
+         "f.txt:2: level 1: the boom arm '=' at column 3 has no post '|' at either end"},
+        {"level 1 time 60 torque 1600\n!....\n.....\n.....\n.....\n..@..\n.....\n.....\n"
+         "&....\n",
+         "f.txt:6: level 1: the car on its start '@' would touch"},
+        {"level 1 time 60 torque 1600\n!....\n.....\n.....\n...\\.\n..@..\n",
+         "f.txt:6: level 1: the car on its start '@' would touch"},
         {std::string("level 1 time 60 torque 1600\n!..\xff.\n..") + '\0' + "..\n..@..\n",
          "f.txt:2: level 1: unknown character '\\xff' at column 4"},
         {std::string("level 1 time 60 torque 1600\n!....\n..") + '\0' + "..\n..@..\n",

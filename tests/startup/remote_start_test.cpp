@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "picture/picture.h"
 #include "scenario/scenario_runner.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
@@ -71,6 +75,32 @@ TEST(RemoteStart, TheMenuAndALevelRunWithTheFetchedTuning) {
                               {"connectionTest", server.address("/ping")}});
     std::string output;
     EXPECT_EQ(failedChecks(scenes.folder(), "fetched_tuning.scn", output), 0) << output;
+}
+
+TEST(RemoteStart, TheQuitScreenShowsTheDownloadedCrossPromotionPictureUntilItIsClosed) {
+    LoopbackServer server;
+    const std::vector<uint8_t> png = encodePng(Picture(4, 4, Color(0, 0, 1, 1)));
+    const std::string picture(png.begin(), png.end());
+    server.routes().Get(
+        "/inter.png", [picture](const auto&, auto& res) { res.set_content(picture, "image/png"); });
+    auto dealer = std::make_shared<std::string>();  // names the picture's address once known
+    server.routes().Get("/dealer.json", [dealer](const auto&, auto& res) {
+        res.set_content(*dealer, "application/json");
+    });
+    const std::string ads = exampleDocument("AdsDataManager", {{"ExitAds", {2, 0}}});
+    server.routes().Get(
+        "/ads.json", [ads](const auto&, auto& res) { res.set_content(ads, "application/json"); });
+    server.start();
+    nlohmann::json games = nlohmann::json::parse(R"([{"gameName": "Truck Park",
+        "promotionFrequency": 1, "targetLink": "com.carparkstudio.truckpark",
+        "GameAdsData": [{"adType": 4}], "accumulatedChance": 0}])");
+    games[0]["GameAdsData"][0]["downloadingAddress"] = server.address("/inter.png");
+    *dealer = exampleDocument("OfflineAdsData", {{"cross_Promotion_Data", games}});
+    ScenesWithServers scenes({{"AdsDataManager", server.address("/ads.json")},
+                              {"OfflineAdsData", server.address("/dealer.json")}});
+    std::string output;
+    EXPECT_EQ(failedChecks(scenes.folder(), "cross_promotion_interstitial.scn", output), 0)
+        << output;
 }
 
 TEST(RemoteStart, ADeadServerLeavesTheGameOnItsSceneValues) {

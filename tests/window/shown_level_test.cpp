@@ -2,6 +2,8 @@
 // the frames as shown.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/engine.h"
 #include "desktop/window.h"
 #include "level_run.h"
@@ -65,7 +67,10 @@ TEST(ShownLevel, TheCarIsDrawnWhereItsPhysicsPutsItAndTheCompletePanelComesIn) {
     options.mode = 2;
     options.level = 1;
     options.autopilot = true;
+    bool adsRemoved = false;
     options.beforeShownFrame = [&](Engine& engine) {
+        // A player who has removed ads: no interstitial covers the complete panel.
+        if (!std::exchange(adsRemoved, true)) engine.store().setInt("Ads", 1);
         CarController* car = engine.findFirst<CarController>();
         if (!car) return true;
         car->object().component<Renderer>()->ownMaterial().color = kPaint;
