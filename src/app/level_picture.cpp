@@ -35,10 +35,16 @@ const Color kHazard{1.0f, 0.10f, 0.10f, 1.0f};
 const Color kHarmless{0.85f, 0.85f, 0.85f, 1.0f};
 constexpr float kTriggerFill = 0.3f;  // opacity of a trigger volume's inside
 
+// A barrier with a colour of its own (a parked car, a boom) shows in it, so a car park does not
+// read as a maze of walls.
 Color tagColour(const SceneObject& object) {
     if (object.component<ParkingDetector>()) return kSlot;
     const std::string& tag = object.tag();
-    if (tag == "Barrier") return {0.85f, 0.20f, 0.20f, 1.0f};
+    if (tag == "Barrier") {
+        const auto* renderer = object.component<Renderer>();
+        const Material* material = renderer ? renderer->material() : nullptr;
+        return material ? Color(Vec3(material->color), 1.0f) : Color(0.85f, 0.20f, 0.20f, 1.0f);
+    }
     if (tag == "probe") return {0.95f, 0.55f, 0.10f, 1.0f};
     if (tag == "Flame") return {1.0f, 0.85f, 0.10f, 1.0f};
     if (tag == "Player") return {0.20f, 0.50f, 1.0f, 1.0f};

@@ -1,6 +1,9 @@
 #include "level/ground_surface.h"
 
+#include "core/engine.h"
+#include "core/per_engine.h"
 #include "core/scene_object.h"
+#include "physics/rigidbody.h"
 #include "render/renderer.h"
 #include "types/type_registry.h"
 
@@ -37,13 +40,71 @@ void GroundSurface::lay(float withGrip, float withLooseness, Color withColour) {
 }
 
 namespace {
-const bool registered =
+
+// What the ground held before the car came onto the first patch, and how many it is on now.
+struct PatchedGround {
+    int patches = 0;
+    float grip = 1.0f, looseness = 0.0f;
+};
+PerEngine<PatchedGround> patched;
+
+bool isPlayerCar(const Collider& c) {
+    const Rigidbody* body = c.attachedRigidbody();
+    return (body ? body->object() : c.object()).tag() == "Player";
+}
+
+GroundCollider* sceneGround(const Engine& engine) {
+    return engine.findFirst<GroundCollider>();
+}
+
+}  // namespace
+
+void GroundPatch::onTriggerBegan(Collider& other) {
+    GroundCollider* g = sceneGround(object().engine());
+    if (carOn_ || !g || !isPlayerCar(other)) return;
+    carOn_ = true;
+    PatchedGround& state = patched.value();
+    if (state.patches++ == 0) {
+        state.grip = g->grip;
+        state.looseness = g->looseness;
+    }
+    g->grip = grip;
+    g->looseness = looseness;
+}
+
+void GroundPatch::onTriggerEnded(Collider& other) {
+    if (isPlayerCar(other)) leave();
+}
+
+void GroundPatch::onHidden() {
+    leave();
+}
+
+void GroundPatch::leave() {
+    if (!carOn_) return;
+    carOn_ = false;
+    PatchedGround& state = patched.value();
+    if (--state.patches > 0) return;
+    if (GroundCollider* g = sceneGround(object().engine())) {
+        g->grip = state.grip;
+        g->looseness = state.looseness;
+    }
+}
+
+namespace {
+const bool registered = [] {
     registerComponent<GroundSurface>("GroundSurface", [](TypeBuilder<GroundSurface>& t) {
         t.field("ground", &GroundSurface::ground);
         t.field("grip", &GroundSurface::grip);
         t.field("looseness", &GroundSurface::looseness);
         t.field("colour", &GroundSurface::colour);
     });
+    registerComponent<GroundPatch>("GroundPatch", [](TypeBuilder<GroundPatch>& t) {
+        t.field("grip", &GroundPatch::grip);
+        t.field("looseness", &GroundPatch::looseness);
+    });
+    return true;
+}();
 }  // namespace
 
 }  // namespace carpark

@@ -27,4 +27,22 @@ private:
     Color oldColour_{1, 1, 1, 1};
 };
 
+// A patch of ground that holds differently (ice on snow, soft sand in the desert): a trigger on
+// the ground that lays its grip and looseness on the scene's ground while the player's car is on
+// it, and puts back what was there when the car has left the last patch.
+class GroundPatch : public Component {
+public:
+    float grip = 1.0f;
+    float looseness = 0.0f;
+
+    void onTriggerBegan(Collider& other) override;
+    void onTriggerEnded(Collider& other) override;
+    void onHidden() override;
+
+private:
+    void leave();
+
+    bool carOn_ = false;
+};
+
 }  // namespace carpark

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iterator>
 #include <map>
-#include <optional>
-#include <sstream>
 
 #include "core/engine.h"
 #include "core/per_engine.h"
+#include "level/level_blocks.h"
 #include "level/level_records.h"
 #include "scene/parse_cache.h"
 
@@ -17,7 +15,10 @@ namespace carpark {
 
 namespace {
 
-constexpr float kDefaultCruise = 6.0f;    // m/s
+using level_text::Block;
+using level_text::Reader;
+using level_text::splitBlocks;
+
 constexpr float kReverseSpeed = 2.5f;     // m/s, at most, whatever the cruise
 constexpr float kParkingSpeed = 1.5f;     // m/s, on the way into the slot
 constexpr int kBayWidth = 2;              // cells
@@ -47,133 +48,6 @@ bool covers(const Piece& piece, Vec3 p) {
         default:
             return std::abs(local.x) < piece.size.x / 2 && std::abs(local.z) < piece.size.z / 2;
     }
-}
-
-struct Row {
-    std::string text;
-    int line;
-};
-
-struct Block {
-    LevelPlan plan;
-    std::map<char, float> speeds;  // by waypoint letter, lower case
-    float cruise = kDefaultCruise;
-    std::vector<Row> rows;
-};
-
-class Reader {
-public:
-    Reader(const std::string& file, const Block* block) : file_(file), block_(block) {}
-
-    [[noreturn]] void fail(int line, const std::string& what) const {
-        std::string where = file_ + ":" + std::to_string(line) + ": ";
-        if (block_) where += "level " + std::to_string(block_->plan.number) + ": ";
-        throw LevelFileError(where + what);
-    }
-
-private:
-    const std::string& file_;
-    const Block* block_;
-};
-
-std::optional<double> number(const std::string& word) {
-    std::istringstream in(word);
-    double value = 0;
-    char rest = 0;
-    if (!(in >> value) || in >> rest) return std::nullopt;
-    return value;
-}
-
-int wholeNumber(const Reader& reader, int line, const std::string& key, const std::string& word) {
-    auto value = number(word);
-    if (!value || *value != std::floor(*value) || *value <= 0 || *value > 1e6)
-        reader.fail(line, key + " must be a positive whole number, not \"" + word + "\"");
-    return static_cast<int>(*value);
-}
-
-float spinOf(const Reader& reader, int line, const std::string& word) {
-    auto spin = number(word);
-    if (!spin || *spin <= 0 || *spin > 360)
-        reader.fail(line,
-                    "a spin is in degrees a second, above 0 and at most 360: \"" + word + "\"");
-    return static_cast<float>(*spin);
-}
-
-// "level N time S torque T [speed V] [spin D] [practice] [x=V ...] [: notes]"
-Block readHeader(const std::string& text, int line, int expected, const std::string& file) {
-    Block block;
-    LevelPlan& plan = block.plan;
-    plan.line = line;
-    auto colon = text.find(':');
-    if (colon != std::string::npos) {
-        plan.notes = text.substr(colon + 1);
-        plan.notes.erase(0, plan.notes.find_first_not_of(' '));
-    }
-    std::istringstream words(text.substr(0, colon));
-    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    Reader early(file, nullptr);
-    if (w.size() < 2) early.fail(line, "a level header starts with \"level N\"");
-    plan.number = wholeNumber(early, line, "the level number", w[1]);
-    if (plan.number != expected)
-        early.fail(line, "level " + std::to_string(plan.number) + " where level " +
-                             std::to_string(expected) +
-                             " comes next: levels are numbered 1, 2, 3… in order");
-    Reader reader(file, &block);
-    auto valueAfter = [&](std::size_t& i) -> const std::string& {
-        if (i + 1 >= w.size()) reader.fail(line, "\"" + w[i] + "\" needs a value");
-        return w[++i];
-    };
-    for (std::size_t i = 2; i < w.size(); ++i) {
-        const std::string& key = w[i];
-        if (key == "time")
-            plan.time = wholeNumber(reader, line, "time", valueAfter(i));
-        else if (key == "torque")
-            plan.torque = wholeNumber(reader, line, "torque", valueAfter(i));
-        else if (key == "practice")
-            plan.practice = true;
-        else if (key == "spin")
-            plan.spin = spinOf(reader, line, valueAfter(i));
-        else if (key == "speed" || (key.size() > 2 && key[1] == '=' &&
-                                    std::isalpha(static_cast<unsigned char>(key[0])))) {
-            const std::string word = key == "speed" ? valueAfter(i) : key.substr(2);
-            auto speed = number(word);
-            if (!speed || *speed <= 0 || *speed > 30)
-                reader.fail(line, "a speed is in m/s, above 0 and at most 30: \"" + word + "\"");
-            if (key == "speed")
-                block.cruise = static_cast<float>(*speed);
-            else
-                block.speeds[static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])))] =
-                    static_cast<float>(*speed);
-        } else {
-            reader.fail(line, "unknown header word \"" + key +
-                                  "\" (expected time, torque, speed, spin, practice or "
-                                  "letter=speed)");
-        }
-    }
-    if (plan.time == 0) reader.fail(line, "the header needs \"time SECONDS\"");
-    if (plan.torque == 0) reader.fail(line, "the header needs \"torque NM\"");
-    return block;
-}
-
-std::vector<Block> splitBlocks(const std::string& text, const std::string& file) {
-    std::vector<Block> blocks;
-    std::istringstream lines(text);
-    int line = 0;
-    for (std::string s; std::getline(lines, s);) {
-        ++line;
-        if (!s.empty() && s.back() == '\r') s.pop_back();
-        if (s.starts_with("//") || s.find_first_not_of(' ') == std::string::npos) continue;
-        if (s.starts_with("level")) {
-            blocks.push_back(readHeader(s, line, static_cast<int>(blocks.size()) + 1, file));
-        } else if (blocks.empty()) {
-            Reader(file, nullptr).fail(line, "a map row before the first \"level\" header");
-        } else {
-            blocks.back().rows.push_back({s, line});
-        }
-    }
-    if (blocks.empty())
-        Reader(file, nullptr).fail(line, "no levels: a level starts with a \"level N\" header");
-    return blocks;
 }
 
 // Cell coordinates: row 0 is the northern edge, column 0 the western one.
@@ -274,6 +148,12 @@ private:
                 return;
             case '0':
                 add(PieceKind::turntable, groupFrom(r, c));
+                return;
+            case '-':
+                add(PieceKind::ice, groupFrom(r, c));
+                return;
+            case '^':
+                add(PieceKind::softSand, groupFrom(r, c));
                 return;
             case '=':
                 return;  // a boom's arm: its post reads it

@@ -38,8 +38,10 @@ enum class PieceKind {
     checkpoint,
     turntable,
     flame,
-    boom,     // a barrier arm that swings up and down from its post
-    sweeper,  // an arm that turns round its post above the ground
+    boom,      // a barrier arm that swings up and down from its post
+    sweeper,   // an arm that turns round its post above the ground
+    ice,       // a patch of ground that holds far less
+    softSand,  // a patch of ground that holds less and drags at the wheels
 };
 
 struct Piece {

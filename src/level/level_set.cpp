@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
+#include "level/ground_surface.h"
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"
 #include "level/scene_triggers.h"
@@ -31,6 +32,9 @@ constexpr float kPostSide = 0.4f;       // m, a boom's or a sweeper's post
 constexpr float kBoomPivot = 1.0f;      // m above the ground: the arm's hinge, just below the roofs
 constexpr float kSweepHeight = 0.9f;    // m above the ground, a sweeper's arm
 constexpr float kArmThickness = 0.25f;  // m
+constexpr float kIceGrip = 0.25f;
+constexpr float kSoftSandGrip = 0.7f;
+constexpr float kSoftSandLooseness = 0.2f;
 
 struct Style {
     const char* name;
@@ -50,7 +54,7 @@ Style styleOf(PieceKind kind) {
         case PieceKind::cone:
             return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
         case PieceKind::parkedCar:
-            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.3f, 0.4f, 0.6f, 1}};
+            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.6f, 0.64f, 0.72f, 1}};
         case PieceKind::finish:
             return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
         case PieceKind::slot:
@@ -65,6 +69,10 @@ Style styleOf(PieceKind kind) {
             return {"Boom", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1}};
         case PieceKind::sweeper:
             return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1}};
+        case PieceKind::ice:
+            return {"Ice", "Untagged", kMarkerLayer, 0.6f, true, {0.75f, 0.9f, 1, 0.6f}};
+        case PieceKind::softSand:
+            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.9f, 0.75f, 0.45f, 0.6f}};
     }
     return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
 }
@@ -202,6 +210,13 @@ private:
         box.size = size;
         box.centre = Vec3(0, piece.kind == PieceKind::slot ? 0.3f + size.y / 2 : size.y / 2, 0);
         box.isTrigger = style.trigger;
+        if (piece.kind == PieceKind::ice) {
+            o.addComponent<GroundPatch>().grip = kIceGrip;
+        } else if (piece.kind == PieceKind::softSand) {
+            auto& patch = o.addComponent<GroundPatch>();
+            patch.grip = kSoftSandGrip;
+            patch.looseness = kSoftSandLooseness;
+        }
         if (piece.kind == PieceKind::turntable) {
             auto& turntable = o.addComponent<roulette_Parent>();
             turntable.rotatePosition = Vec3(0, 180, 0);

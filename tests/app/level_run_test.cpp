@@ -186,7 +186,7 @@ TEST(LevelPicture, TintsTheGroundAndDrawsATiltedArmAsItLies) {
         return p.pixel(static_cast<int>((x + 10.25f) * 10), static_cast<int>((13.25f - z) * 10));
     };
     EXPECT_TRUE(near(at(-8.0f, 1.0f), {0.54f, 0.49f, 0.42f, 1}));   // sand, a little grey
-    EXPECT_TRUE(near(at(3.0f, -0.1f), {0.85f, 0.2f, 0.2f, 1}));     // the arm near its post...
+    EXPECT_TRUE(near(at(3.0f, -0.1f), {0.95f, 0.95f, 0.9f, 1}));    // the arm near its post...
     EXPECT_TRUE(near(at(-3.0f, -0.1f), {0.54f, 0.49f, 0.42f, 1}));  // ...lifted off the far side
 }
 

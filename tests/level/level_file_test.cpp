@@ -114,11 +114,13 @@ TEST(LevelFile, ReadsBoomsSweepersAndAngledCars) {
     }
 
     auto plans = readLevelFile(
-        "level 1 time 9 torque 9 spin 45\n!........\n.........\n&........\n.........\n"
+        "level 1 time 9 torque 9 spin 45\n!......^.\n.........\n&....--..\n.........\n"
         "..../.\\..\n.........\n.........\n.........\n.........\n........@\n",
         "f");
     const LevelPlan& plan = plans[0];
     EXPECT_FLOAT_EQ(plan.spin, 45.0f);
+    EXPECT_EQ(only(plan, PieceKind::ice).size, Vec3(3, 0, 1.5f));
+    EXPECT_EQ(only(plan, PieceKind::softSand).centre, Vec3(4.5f, 0, 6.75f));
     EXPECT_EQ(only(plan, PieceKind::sweeper).centre, Vec3(-6, 0, 3.75f));
     ASSERT_EQ(count(plan, PieceKind::parkedCar), 2);
     for (const Piece& car : plan.pieces)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build under a fresh prefix and runs the installed game headless from another
-# folder: it finds its own scenes, --scenes still wins, the menu entry and the icons are in
-# place, and without its scenes it says where it looked and how to point at a folder.
+# folder: it finds its own scenes, --scenes still wins, the sound clips, the menu entry and the
+# icons are in place, and without its scenes it says where it looked and how to point at a folder.
 # install_check.sh CMAKE BUILD_DIR OTHER_SCENES
 set -euo pipefail
 cmake=$1 build=$2 other_scenes=$3
@@ -19,6 +19,11 @@ for side in 48 128 256; do
   icon=$prefix/share/icons/hicolor/${side}x${side}/apps/carpark.png
   [ "$(png_header "$icon")" = "$(printf '89504e470d0a1a0a %08x%08x' "$side" "$side")" ] ||
     fail "no $side pixel icon at $icon"
+done
+
+for clip in "$build"/clips/*.wav; do
+  [ "$(od -An -c -N4 "$prefix/share/carpark/clips/${clip##*/}" | tr -d ' ')" = RIFF ] ||
+    fail "no sound clip ${clip##*/} in $prefix/share/carpark/clips"
 done
 
 cd "$elsewhere"

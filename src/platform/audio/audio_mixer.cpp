@@ -18,7 +18,7 @@ VoiceId AudioMixer::start(std::shared_ptr<const ClipSamples> clip, const VoiceCo
     const VoiceId id = next_++;
     if (!clip || clip->samples.empty()) return id;
     const VoiceControls c = kept(controls);
-    voices_.push_back({id, std::move(clip), c, 0.0, c.volume});
+    voices_.push_back({id, std::move(clip), c, 0.0, c.paused ? 0.0f : c.volume});
     return id;
 }
 
@@ -54,11 +54,13 @@ void AudioMixer::mix(std::span<float> out) {
 }
 
 bool AudioMixer::mixVoice(Voice& voice, std::span<float> out) const {
-    if (voice.controls.paused || out.empty()) return true;
+    // A pause fades out over one block, then holds the place.
+    const float to = voice.controls.paused ? 0.0f : voice.controls.volume;
+    if (out.empty() || (voice.controls.paused && voice.gain == 0.0f)) return true;
     const std::vector<float>& s = voice.clip->samples;
     const double size = static_cast<double>(s.size());
     const double step = voice.controls.pitch * static_cast<double>(voice.clip->rate) / rate_;
-    const float from = voice.gain, to = voice.controls.volume;
+    const float from = voice.gain;
     const float count = static_cast<float>(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto at = static_cast<std::size_t>(voice.position);

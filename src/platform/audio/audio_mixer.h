@@ -1,9 +1,9 @@
 // The mixer: plays clips as voices and sums them into one channel of output. Each voice has a
 // volume, a pitch (1 plays the clip as recorded, 2 an octave up and in half the time), a loop
-// flag and a pause that holds its place in silence. Volume changes glide over one mixed block
-// so that a sound followed every frame does not crackle. A one-shot voice ends at its clip's
-// end. The mixer is safe to use from two threads: the game changes voices while a sound
-// device's own thread mixes.
+// flag and a pause that holds its place in silence. Volume changes, pauses and resumes glide
+// over one mixed block so that a sound followed every frame does not crackle. A one-shot voice ends
+// at its clip's end. The mixer is safe to use from two threads: the game changes voices while a
+// sound device's own thread mixes.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -32,7 +32,8 @@ public:
 // made.
 std::unique_ptr<AudioOutput> makeAudioOutput(Engine& engine);
 
-// One per engine (Engine::subsystem); the output is silent until a front end sets one.
+// One per engine (Engine::subsystem), with the output makeAudioOutput gives it; tests set their
+// own.
 class AudioSystem : public FrameStage {
 public:
     explicit AudioSystem(Engine& engine) : output_(makeAudioOutput(engine)) {}

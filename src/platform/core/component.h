@@ -70,6 +70,7 @@ public:
     virtual void onPointerLeave(const PointerEvent&) {}
     virtual void onPointerPress(const PointerEvent&) {}
     virtual void onPointerRelease(const PointerEvent&) {}
+    virtual void onPointerDrag(const PointerEvent&) {}
     virtual void onBeforeRender(Camera&) {}
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onLowMemory() {}

@@ -13,20 +13,31 @@
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/gear_control.h"
+#include "vehicle/on_screen_controls.h"
 
 namespace carpark {
 
 namespace {
-constexpr float kWheelDegreesPerPixel = 0.9f;  // of the on-screen wheel, dragged sideways
-constexpr float kKeyTurnRate = 360.0f;         // degrees a second the keys turn the wheel
-constexpr float kKeyTiltRate = 60.0f;          // degrees a second the keys tilt
-constexpr float kReturnRate = 4.0f;            // 1/s: the wheel and tilt settle back when let go
+constexpr float kKeyTurnRate = 360.0f;  // degrees a second the keys turn the wheel
+constexpr float kKeyTiltRate = 60.0f;   // degrees a second the keys tilt
+constexpr float kReturnRate = 4.0f;     // 1/s: the wheel and tilt settle back when let go
 constexpr float kStickDeadZone = 0.12f;
+
+constexpr int64_t kMouse = -1;  // the mouse's pointer; fingers have their own ids
 
 float towards(float value, float target, float step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
+
+Vec2 mousePixel(int x, int y) {
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
 }  // namespace
+
+// Where the pointer is from the held control's centre, in interface units with y up.
+Vec2 DesktopControls::offsetFrom(const Held& held, Vec2 pixel) {
+    return Vec2(pixel.x - held.centre.x, held.centre.y - pixel.y) / held.scale;
+}
 
 DesktopControls::DesktopControls() {
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
@@ -54,30 +65,27 @@ bool DesktopControls::poll(Engine& engine, Window& window) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == 1)
-                    press(engine, window,
-                          Vec2(static_cast<float>(event.button.x),
-                               static_cast<float>(event.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-                press(engine, window, Vec2(event.tfinger.x, event.tfinger.y) * window.size());
+                    press(engine, window, kMouse, mousePixel(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (dragging_ && event.motion.which != SDL_TOUCH_MOUSEID)
-                    controls_.wheelAngle =
-                        std::clamp(wheelFrom_ + (static_cast<float>(event.motion.x) - dragFrom_) *
-                                                    kWheelDegreesPerPixel,
-                                   -kWheelLockDegrees, kWheelLockDegrees);
-                break;
-            case SDL_FINGERMOTION:
-                if (dragging_)
-                    controls_.wheelAngle =
-                        std::clamp(wheelFrom_ + (event.tfinger.x * window.size().x - dragFrom_) *
-                                                    kWheelDegreesPerPixel,
-                                   -kWheelLockDegrees, kWheelLockDegrees);
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    move(kMouse, mousePixel(event.motion.x, event.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == 1)
+                    release(kMouse, mousePixel(event.button.x, event.button.y));
+                break;
+            case SDL_FINGERDOWN:
+                press(engine, window, event.tfinger.fingerId,
+                      Vec2(event.tfinger.x, event.tfinger.y) * window.size());
+                break;
+            case SDL_FINGERMOTION:
+                move(event.tfinger.fingerId,
+                     Vec2(event.tfinger.x, event.tfinger.y) * window.size());
+                break;
             case SDL_FINGERUP:
-                dragging_ = false;
+                release(event.tfinger.fingerId,
+                        Vec2(event.tfinger.x, event.tfinger.y) * window.size());
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!pad_) pad_ = SDL_GameControllerOpen(event.cdevice.which);
@@ -100,11 +108,11 @@ void DesktopControls::key(Engine& engine, Window& window, const SDL_Event& event
     switch (event.key.keysym.scancode) {
         case SDL_SCANCODE_UP:
         case SDL_SCANCODE_W:
-            controls_.accelerate = down;
+            throttleKey_ = down;
             return;
         case SDL_SCANCODE_DOWN:
         case SDL_SCANCODE_S:
-            controls_.brake = down;
+            brakeKey_ = down;
             return;
         case SDL_SCANCODE_LEFT:
         case SDL_SCANCODE_A:
@@ -130,31 +138,64 @@ void DesktopControls::key(Engine& engine, Window& window, const SDL_Event& event
     KeyShortcut::press(engine, SDL_GetKeyName(event.key.keysym.sym));
 }
 
-// A press on a control works it; a press anywhere else takes hold of the steering wheel.
-void DesktopControls::press(Engine& engine, Window& window, Vec2 pixel) {
-    SceneObject* control = controlAt(layOutInterface(engine, window.size()), pixel);
+// The pointer holds the control it goes down on until it lets go; elsewhere it holds nothing.
+void DesktopControls::press(Engine& engine, Window& window, int64_t pointer, Vec2 pixel) {
+    const std::vector<LaidOutElement> elements = layOutInterface(engine, window.size());
+    SceneObject* control = controlAt(elements, pixel);
     EventDispatcher* dispatcher = EventDispatcher::live();
-    if (!control) {
-        dragging_ = steeringMode() == SteeringMode::wheel;
-        dragFrom_ = pixel.x;
-        wheelFrom_ = controls_.wheelAngle;
-        return;
-    }
-    if (!dispatcher || !dispatcher->tap(*control)) return;
+    if (!control || !dispatcher) return;
+    for (const LaidOutElement& e : elements)
+        if (e.object == control) {
+            Held held{Ref<SceneObject>(*control), (e.min + e.max) * 0.5f, e.max - e.min, e.scale};
+            if (dispatcher->press(*control, offsetFrom(held, pixel), held.size / held.scale))
+                held_[pointer] = held;
+            return;
+        }
+}
+
+void DesktopControls::move(int64_t pointer, Vec2 pixel) {
+    auto it = held_.find(pointer);
+    EventDispatcher* dispatcher = EventDispatcher::live();
+    if (it == held_.end() || !dispatcher) return;
+    const Held& held = it->second;
+    if (SceneObject* control = held.control.get())
+        dispatcher->drag(*control, offsetFrom(held, pixel), held.size / held.scale);
+}
+
+// A button clicks when the pointer lets go over it, as it was laid out when pressed.
+void DesktopControls::release(int64_t pointer, Vec2 pixel) {
+    auto it = held_.find(pointer);
+    if (it == held_.end()) return;
+    const Held held = it->second;
+    held_.erase(it);
+    EventDispatcher* dispatcher = EventDispatcher::live();
+    SceneObject* control = held.control.get();
+    if (!dispatcher || !control) return;
+    const Vec2 offset = offsetFrom(held, pixel);
+    const bool over = std::abs(pixel.x - held.centre.x) <= held.size.x * 0.5f &&
+                      std::abs(pixel.y - held.centre.y) <= held.size.y * 0.5f;
+    dispatcher->release(*control, over, offset, held.size / held.scale);
     Ref<SceneObject> still(*control);
-    if (auto* toggle = still ? still->component<Toggle>() : nullptr) toggle->setOn(!toggle->isOn());
+    if (auto* toggle = over && still ? still->component<Toggle>() : nullptr)
+        toggle->setOn(!toggle->isOn());
 }
 
 void DesktopControls::drive(Engine& engine, float seconds) {
     const float keys = (steerRight_ ? 1.0f : 0.0f) - (steerLeft_ ? 1.0f : 0.0f);
-    controls_.left = steerLeft_;
-    controls_.right = steerRight_;
-    if (!dragging_)
-        controls_.wheelAngle =
-            keys != 0.0f ? std::clamp(controls_.wheelAngle + keys * kKeyTurnRate * seconds,
-                                      -kWheelLockDegrees, kWheelLockDegrees)
-                         : towards(controls_.wheelAngle, 0.0f,
-                                   std::abs(controls_.wheelAngle) * kReturnRate * seconds + 1.0f);
+    const PlayerControls screen = onScreenControls(engine);
+    OnScreenWheel* wheel = engine.findFirst<OnScreenWheel>();
+    if (wheel && !wheel->isActiveAndEnabled()) wheel = nullptr;
+    float angle = wheel ? wheel->angle() : controls_.wheelAngle;
+    if (!wheel || !wheel->held())
+        angle = keys != 0.0f ? std::clamp(angle + keys * kKeyTurnRate * seconds, -kWheelLockDegrees,
+                                          kWheelLockDegrees)
+                             : towards(angle, 0.0f, std::abs(angle) * kReturnRate * seconds + 1.0f);
+    if (wheel) wheel->setAngle(angle);
+    controls_.wheelAngle = angle;
+    controls_.left = steerLeft_ || screen.left;
+    controls_.right = steerRight_ || screen.right;
+    controls_.accelerate = throttleKey_ || screen.accelerate;
+    controls_.brake = brakeKey_ || screen.brake;
     const float keyTilt = keys != 0.0f
                               ? std::clamp(controls_.tilt + keys * kKeyTiltRate * seconds,
                                            -kTiltLockDegrees, kTiltLockDegrees)

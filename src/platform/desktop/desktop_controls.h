@@ -2,13 +2,18 @@
 // them into the game's input. Arrow keys or WASD are the pedals and the steering, G shifts
 // between drive and reverse through the dashboard gear control, other keys tap the buttons
 // whose shortcut they are (Escape pauses and resumes), F11 switches fullscreen. The mouse and
-// touch press the control under them through the scene's event dispatcher; a drag elsewhere
-// turns the on-screen steering wheel. How the steering input reaches the car follows the
-// steering mode: the wheel's angle, the left and right buttons, or the tilt, which a game
-// controller's stick (or the steering keys) gives.
+// each finger hold the control they go down on through the scene's event dispatcher: pressed
+// when they go down, dragged as they move (the on-screen wheel turns, a slider slides), released
+// when they let go, and a button clicks when they let go over it. How the steering reaches the
+// car follows the steering mode: the wheel's angle (turned by the steering keys too), the left
+// and right buttons or keys, or the tilt, which a game controller's stick or the steering keys
+// give. The on-screen pedals add to the keys.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 
+#include "core/ref.h"
 #include "math/math.h"
 #include "vehicle/steering.h"
 
@@ -18,6 +23,7 @@ union SDL_Event;
 namespace carpark {
 
 class Engine;
+class SceneObject;
 class Window;
 
 class DesktopControls {
@@ -35,13 +41,22 @@ public:
     const PlayerControls& controls() const { return controls_; }
 
 private:
+    // What a pointer (the mouse, or one finger) holds down.
+    struct Held {
+        Ref<SceneObject> control;
+        Vec2 centre{0.0f}, size{0.0f};  // as laid out when pressed, pixels
+        float scale = 1.0f;             // pixels per interface unit
+    };
+
     void key(Engine& engine, Window& window, const SDL_Event& event);
-    void press(Engine& engine, Window& window, Vec2 pixel);
+    void press(Engine& engine, Window& window, int64_t pointer, Vec2 pixel);
+    void move(int64_t pointer, Vec2 pixel);
+    void release(int64_t pointer, Vec2 pixel);
+    static Vec2 offsetFrom(const Held& held, Vec2 pixel);
 
     PlayerControls controls_;
-    bool steerLeft_ = false, steerRight_ = false;
-    bool dragging_ = false;
-    float dragFrom_ = 0.0f, wheelFrom_ = 0.0f;
+    bool steerLeft_ = false, steerRight_ = false, throttleKey_ = false, brakeKey_ = false;
+    std::map<int64_t, Held> held_;
     float stick_ = 0.0f;  // -1…1, the game controller's horizontal stick
     SDL_GameController* pad_ = nullptr;
 };

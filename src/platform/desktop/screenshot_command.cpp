@@ -1,18 +1,102 @@
-// The scenario command `screenshot FILE.png`: the frame as the open window shows it.
+// The scenario commands of a shown run: `screenshot FILE.png`, the frame as the open window
+// shows it; `window WIDTH HEIGHT`, which resizes the window as a player would; and
+// `drawn /PATH`, a check that the frame shown last is not blank and shows the object's plain
+// image in its colour where the layout puts it.
+#include <cmath>
 #include <fstream>
+#include <string>
 
+#include "core/engine.h"
 #include "desktop/window.h"
 #include "scenario/scenario_registry.h"
+#include "ui/interface_layout.h"
+#include "ui/toolkit.h"
 
 namespace carpark {
 
 namespace {
+Window& shownWindow(const std::string& command) {
+    Window* window = Window::current();
+    if (!window) throw ReferenceError(command + " needs a window: run with --window");
+    return *window;
+}
+
+int windowSide(const std::string& word) {
+    std::size_t used = 0;
+    int pixels = 0;
+    try {
+        pixels = std::stoi(word, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != word.size() || pixels < 64 || pixels > 4096)
+        throw ReferenceError("window takes sizes from 64 to 4096 pixels, not \"" + word + "\"");
+    return pixels;
+}
+
+constexpr float kColourSlack = 0.06f;  // per channel, 0…1
+constexpr int kInset = 4;              // pixels inside the image's corner: clear of its label
+
+bool blank(const Picture& frame) {
+    const Color first = frame.pixel(0, 0);
+    for (int y = 0; y < frame.height; y += 7)
+        for (int x = 0; x < frame.width; x += 7)
+            if (frame.pixel(x, y) != first) return false;
+    return true;
+}
+
+std::string described(Color c) {
+    auto channel = [](float v) { return std::to_string(static_cast<int>(v * 255.0f + 0.5f)); };
+    return channel(c.r) + "," + channel(c.g) + "," + channel(c.b);
+}
+
+void checkDrawn(ScenarioLine& line, const ScenarioWords& w) {
+    requireWords(w, 2, 2, "drawn /PATH");
+    const Window& window = shownWindow("drawn");
+    Engine& engine = line.engine();
+    SceneObject* object = engine.findByPath(w[1]);
+    if (!object || !object->activeInTree()) throw ReferenceError(w[1] + " is not shown");
+    const Image* image = object->component<Image>();
+    if (!image || !image->enabled() || !image->sprite.empty())
+        throw ReferenceError(w[1] + " has no plain image to look for");
+    const Picture frame = window.capture();
+    if (blank(frame)) throw ReferenceError("the frame as shown is blank");
+    for (const LaidOutElement& e : layOutInterface(engine, window.size())) {
+        if (e.object != object) continue;
+        if (image->color.a * image->drawnAlpha * e.alpha < 0.99f)
+            throw ReferenceError(w[1] + " is see-through: its colour cannot be looked for");
+        const int x = static_cast<int>(e.min.x) + kInset, y = static_cast<int>(e.min.y) + kInset;
+        if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+            throw ReferenceError(w[1] + " is laid out off the screen");
+        const Color found = frame.pixel(x, y), wanted = image->color;
+        if (std::abs(found.r - wanted.r) > kColourSlack ||
+            std::abs(found.g - wanted.g) > kColourSlack ||
+            std::abs(found.b - wanted.b) > kColourSlack)
+            throw ReferenceError(w[1] + " is not drawn where the layout puts it: " +
+                                 described(wanted) + " wanted at " + std::to_string(x) + "," +
+                                 std::to_string(y) + ", " + described(found) + " found");
+        return;
+    }
+    throw ReferenceError(w[1] + " is not laid out on a canvas");
+}
+
+const bool drawnRegistered = registerScenarioCommand("drawn", checkDrawn);
+
+const bool resizeRegistered =
+    registerScenarioCommand("window", [](ScenarioLine&, const ScenarioWords& w) {
+        requireWords(w, 3, 3, "window WIDTH HEIGHT");
+        Window& window = shownWindow("window");
+        const int width = windowSide(w[1]), height = windowSide(w[2]);
+        window.resize(width, height);
+        if (window.width() != width || window.height() != height)
+            throw ReferenceError("the window is " + std::to_string(window.width()) + " x " +
+                                 std::to_string(window.height()) + ", not the size asked for");
+    });
+
 const bool registered = registerScenarioCommand("screenshot", [](ScenarioLine&,
                                                                  const ScenarioWords& w) {
     requireWords(w, 2, 2, "screenshot FILE.png");
-    const Window* window = Window::current();
-    if (!window) throw ReferenceError("screenshot needs a window: run with --window");
-    const std::vector<uint8_t> png = encodePng(window->capture());
+    const std::vector<uint8_t> png = encodePng(shownWindow("screenshot").capture());
     std::ofstream file(w[1], std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!file) throw ReferenceError("cannot write the screenshot " + w[1]);

@@ -66,6 +66,12 @@ void Window::toggleFullscreen() {
     resized();
 }
 
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    SDL_PumpEvents();
+    resized();
+}
+
 void Window::resized() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -38,6 +38,8 @@ public:
     int height() const { return height_; }  // pixels
     Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     void toggleFullscreen();
+    // Asks for a drawable area of `width` × `height` pixels (as a player dragging its edges).
+    void resize(int width, int height);
     // Follows a change of the window's size; called on the window's resize events.
     void resized();
     // The display's refresh rate, Hz (60 when the system does not say).

@@ -56,6 +56,10 @@ void Slider::setValue(float value) {
     listeners_.run(value);
 }
 
+void Slider::follow(const PointerEvent& event) {
+    if (event.size.x > 0.0f) setValue(0.5f + event.offset.x / event.size.x);
+}
+
 void Slider::setValueSilently(float value) {
     value_ = clampUnit(value);
 }

@@ -2,7 +2,8 @@
 // listeners in order: first the calls bound in the scene, then those added at run time.
 // Code and the player change a control the same way (a change runs the listeners, setting the
 // value it already has runs none); a write through the field table, as a debugger or a scene
-// does, only sets the value.
+// does, only sets the value. A pointer pressed or dragged on a slider moves its value to where
+// the pointer is along it.
 //
 // Registered types, fields and operations:
 //   "Button"  clickable (default true), clicked (scene event); Tap()
@@ -75,7 +76,12 @@ public:
     void addListener(std::function<void(float)> listener) { listeners_.add(std::move(listener)); }
     void removeAllListeners();
 
+    void onPointerPress(const PointerEvent& event) override { follow(event); }
+    void onPointerDrag(const PointerEvent& event) override { follow(event); }
+
 private:
+    void follow(const PointerEvent& event);
+
     float value_ = 0.0f;
     ValueListeners<float> listeners_;
 };

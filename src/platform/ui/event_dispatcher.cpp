@@ -18,14 +18,15 @@ bool reachable(const SceneObject& target) {
            InterfaceGroup::allowsTaps(target);
 }
 
-PointerEvent pointerAt(SceneObject& target) {
+PointerEvent pointerAt(SceneObject& target, Vec2 offset, Vec2 size) {
     const Vec3 at = target.transform().position();
-    return {Ref<SceneObject>(target), {at.x, at.y}};
+    return {Ref<SceneObject>(target), Vec2(at.x, at.y) + offset, offset, size};
 }
 
 // Like the engine's steps: a failing hook is logged and the other components still hear it.
-void deliver(SceneObject& target, void (Component::*hook)(const PointerEvent&)) {
-    const PointerEvent event = pointerAt(target);
+void deliver(SceneObject& target, void (Component::*hook)(const PointerEvent&),
+             Vec2 offset = Vec2(0.0f), Vec2 size = Vec2(0.0f)) {
+    const PointerEvent event = pointerAt(target, offset, size);
     std::vector<Ref<Component>> listeners;
     for (const auto& c : target.components()) listeners.emplace_back(c.get());
     for (const auto& ref : listeners) {
@@ -48,14 +49,31 @@ EventDispatcher* EventDispatcher::live() {
 }
 
 bool EventDispatcher::tap(SceneObject& target) {
-    if (!reachable(target)) return false;
-    Ref<Button> button(target.component<Button>());
-    if (button && (!button->clickable || !button->isActiveAndEnabled())) return false;
     Ref<SceneObject> self(target);
-    deliver(target, &Component::onPointerPress);
-    if (self) deliver(target, &Component::onPointerRelease);
-    if (button) button->click();
+    if (!press(target)) return false;
+    if (self) release(target, true);
     return true;
+}
+
+bool EventDispatcher::press(SceneObject& target, Vec2 offset, Vec2 size) {
+    if (!reachable(target)) return false;
+    const Button* button = target.component<Button>();
+    if (button && (!button->clickable || !button->isActiveAndEnabled())) return false;
+    deliver(target, &Component::onPointerPress, offset, size);
+    return true;
+}
+
+void EventDispatcher::drag(SceneObject& target, Vec2 offset, Vec2 size) {
+    if (reachable(target)) deliver(target, &Component::onPointerDrag, offset, size);
+}
+
+void EventDispatcher::release(SceneObject& target, bool over, Vec2 offset, Vec2 size) {
+    if (!reachable(target)) return;
+    Ref<SceneObject> self(target);
+    deliver(target, &Component::onPointerRelease, offset, size);
+    if (!over || !self) return;
+    Ref<Button> button(target.component<Button>());
+    if (button && button->clickable && button->isActiveAndEnabled()) button->click();
 }
 
 void EventDispatcher::pointerEnter(SceneObject& target) {

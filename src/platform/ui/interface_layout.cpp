@@ -34,8 +34,11 @@ public:
     void walk(SceneObject& object, const Box& parent, float alpha) {
         if (!object.activeInTree()) return;
         Box box = parent;
-        if (const auto* rect = object.component<InterfaceRect>(); rect && rect->enabled())
+        float turn = 0.0f;
+        if (const auto* rect = object.component<InterfaceRect>(); rect && rect->enabled()) {
             box = place(*rect, parent);
+            turn = -rect->transform().localEulerAngles().z;
+        }
         if (const auto* group = object.component<InterfaceGroup>(); group && group->enabled())
             alpha *= group->alpha;
         // Interface units have y upwards; screen pixels from the top.
@@ -43,7 +46,8 @@ public:
                         {box.min.x * scale_, screen_.y - box.max.y * scale_},
                         {box.max.x * scale_, screen_.y - box.min.y * scale_},
                         alpha,
-                        scale_});
+                        scale_,
+                        turn});
         for (SceneObject* child : object.children()) walk(*child, box, alpha);
     }
 

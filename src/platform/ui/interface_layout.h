@@ -4,7 +4,8 @@
 // ratio of the two sides); the scale is the canvas's scaleFactor, which a shown frame sets.
 // An element with an InterfaceRect sits by its anchors, pivot, size and anchored position,
 // moved by its transform's local position and scaled about its pivot by its local scale; an
-// element without one covers its parent.
+// element without one covers its parent. An element's own rotation about the screen's axis
+// turns how it is drawn about its centre, not where it or its children sit.
 #pragma once
 #include <vector>
 
@@ -21,6 +22,7 @@ struct LaidOutElement {
     Vec2 min{0.0f}, max{0.0f};  // screen pixels, from the top left
     float alpha = 1.0f;         // the product of the enabled interface groups over it
     float scale = 1.0f;         // screen pixels per interface unit
+    float turn = 0.0f;          // degrees its own rotation turns it clockwise on screen
 
     bool contains(Vec2 pixel) const {
         return pixel.x >= min.x && pixel.x <= max.x && pixel.y >= min.y && pixel.y <= max.y;

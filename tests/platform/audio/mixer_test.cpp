@@ -96,14 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         PlayCase{"paused: silent", kRate, {.paused = true}, std::vector<float>(10, 0.0f), false}));
 
-TEST(Mixer, PauseHoldsTheVoiceWhereItWas) {
+TEST(Mixer, PauseFadesOutHoldsTheVoiceWhereItWasAndFadesBackIn) {
     AudioMixer mixer(kRate);
     const VoiceId voice = mixer.start(clipOf(kRamp), {});
-    expectSamples(mixed(mixer, 3), {0, .1f, .2f});
+    expectSamples(mixed(mixer, 2), {0, .1f});
     mixer.control(voice, {.paused = true});
+    expectSamples(mixed(mixer, 2), {.1f, 0});  // fading out: .2 at half, .3 at none
     expectSamples(mixed(mixer, 4), {0, 0, 0, 0});
     mixer.control(voice, {});
-    expectSamples(mixed(mixer, 3), {.3f, .4f, .5f});
+    expectSamples(mixed(mixer, 2), {.2f, .5f});  // fading in where it left off
 }
 
 TEST(Mixer, AVolumeChangeGlidesOverOneBlock) {

@@ -142,6 +142,27 @@ TEST(PointerHover, ReachesOnlyWhatATapWouldReach) {
     EXPECT_EQ(scene.journal, (std::vector<std::string>{"enter Play", "leave"}));
 }
 
+// A held pointer clicks only when it lets go over the button; a press the button refuses is
+// not held.
+TEST(PointerHold, ClicksOnlyWhenLetGoOverTheButton) {
+    TapScene scene;
+    ASSERT_TRUE(scene.dispatcher.press(scene.buttonObject));
+    scene.dispatcher.drag(scene.buttonObject, Vec2(500.0f, 0.0f));
+    scene.dispatcher.release(scene.buttonObject, false);
+    EXPECT_EQ(scene.journal, (std::vector<std::string>{"press", "release"}));
+
+    scene.journal.clear();
+    scene.dispatcher.press(scene.buttonObject);
+    scene.dispatcher.release(scene.buttonObject, true);
+    EXPECT_EQ(scene.journal,
+              (std::vector<std::string>{"press", "release", "bound", "first", "second"}));
+
+    scene.journal.clear();
+    scene.button.clickable = false;
+    EXPECT_FALSE(scene.dispatcher.press(scene.buttonObject));
+    EXPECT_TRUE(scene.journal.empty());
+}
+
 struct ToggleScene {
     Engine engine;
     Toggle& toggle = engine.createObject("Switch").addComponent<Toggle>();
@@ -197,6 +218,21 @@ TEST(SliderSlide, ClampsAndRunsListenersOnlyOnAChange) {
         EXPECT_FLOAT_EQ(slider.value(), c.expected);
         EXPECT_EQ(heard, c.heard ? std::vector<float>{c.expected} : std::vector<float>{});
     }
+}
+
+TEST(SliderSlide, APointerMovesItToWhereItIsAlongTheSlider) {
+    Engine engine;
+    EventDispatcher& dispatcher = engine.createObject("Dispatcher").addComponent<EventDispatcher>();
+    SceneObject& object = engine.createObject("Volume");
+    Slider& slider = object.addComponent<Slider>();
+    std::vector<float> heard;
+    slider.addListener([&](float v) { heard.push_back(v); });
+    const Vec2 size(200.0f, 40.0f);
+    dispatcher.press(object, Vec2(-50.0f, 0.0f), size);
+    dispatcher.drag(object, Vec2(60.0f, 10.0f), size);
+    dispatcher.drag(object, Vec2(400.0f, 0.0f), size);  // dragged past its end
+    dispatcher.release(object, false, Vec2(400.0f, 0.0f), size);
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.8f, 1.0f}));
 }
 
 TEST(SliderSlide, AFieldWriteIsClampedAndRunsNoListener) {

@@ -47,15 +47,21 @@ void main() {
     fragment = vec4(lit, colour.a);
 })";
 
+// Interface quads are given in screen pixels from the top left and turned about their centre.
 constexpr const char* kFlatVertex = R"(
 layout(location = 0) in vec3 position;
-uniform vec4 rectangle;  // x, y, width, height in clip space
+uniform vec4 rectangle;  // centre x, y and width, height, pixels
+uniform vec2 turn;       // cosine and sine of the turn, clockwise on screen
+uniform vec2 screen;     // pixels
 uniform vec4 texels;     // u, v, width, height of the texture drawn
 out vec2 texel;
 void main() {
     vec2 corner = position.xy + 0.5;
     texel = texels.xy + corner * texels.zw;
-    gl_Position = vec4(rectangle.xy + corner * rectangle.zw, 0.0, 1.0);
+    vec2 offset = vec2(position.x, -position.y) * rectangle.zw;
+    vec2 pixel = rectangle.xy + vec2(offset.x * turn.x - offset.y * turn.y,
+                                     offset.x * turn.y + offset.y * turn.x);
+    gl_Position = vec4(pixel.x / screen.x * 2.0 - 1.0, 1.0 - pixel.y / screen.y * 2.0, 0.0, 1.0);
 })";
 
 constexpr const char* kFlatFragment = R"(

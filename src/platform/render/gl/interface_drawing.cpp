@@ -2,7 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/scene_object.h"
+#include "render/gl/sprite_pictures.h"
 #include "ui/toolkit.h"
 
 namespace carpark::gl {
@@ -12,6 +16,8 @@ const Color kPlate{0.10f, 0.12f, 0.16f, 0.82f};
 const Color kPlateOff{0.25f, 0.25f, 0.27f, 0.6f};
 const Color kEdge{0.95f, 0.75f, 0.15f, 1.0f};
 const Color kTrack{0.2f, 0.2f, 0.22f, 0.9f};
+const Color kShadow{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr float kShadowUnits = 3.0f;  // interface units the text's shadow falls down and right
 constexpr float kTextHeight = 0.62f;  // of the rectangle's height
 constexpr float kTextWidth = 0.94f;   // of its width
 constexpr float kEdgePixels = 3.0f;
@@ -27,6 +33,7 @@ InterfaceDrawing::InterfaceDrawing(const Shapes& shapes)
 
 InterfaceDrawing::~InterfaceDrawing() {
     for (auto& [picture, texture] : pictures_) glDeleteTextures(1, &texture);
+    for (auto& [picture, texture] : sprites_) glDeleteTextures(1, &texture);
 }
 
 void InterfaceDrawing::draw(const std::vector<LaidOutElement>& elements, Vec2 screen) {
@@ -50,11 +57,20 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
     if (image && image->enabled()) {
         Vec2 max = e.max;
         max.x = e.min.x + (e.max.x - e.min.x) * image->fill();
-        quad(e.min, max, faded(image->color, image->drawnAlpha * e.alpha));
+        const Color colour = faded(image->color, image->drawnAlpha * e.alpha);
+        const Picture* sprite = image->sprite.empty() ? nullptr : spritePicture(image->sprite);
+        if (sprite) {
+            // Sprites keep their square shape, centred in the rectangle.
+            const Vec2 centre = (e.min + e.max) * 0.5f;
+            const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
+            quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),
+                 colour, pictureTexture(*sprite, true), e.turn, image->fill());
+        } else
+            quad(e.min, max, colour, 0, e.turn);
     }
     if (const auto* picture = o.component<PictureImage>();
         picture && picture->enabled() && picture->picture && picture->picture->width > 0)
-        quad(e.min, e.max, faded(Color(1.0f), e.alpha), pictureTexture(*picture->picture));
+        quad(e.min, e.max, faded(Color(1.0f), e.alpha), pictureTexture(*picture->picture), e.turn);
     const bool plain = !image || !image->enabled();
     if (const auto* button = o.component<Button>(); button && button->enabled() && plain) {
         quad(e.min - Vec2(kEdgePixels), e.max + Vec2(kEdgePixels), faded(kEdge, e.alpha));
@@ -82,28 +98,36 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
             const Vec2 half(static_cast<float>(label->width) * 0.5f,
                             static_cast<float>(label->height) * 0.5f);
             const Vec2 centre = (e.min + e.max) * 0.5f;
+            // A soft shadow keeps white text readable on light plates.
+            const Vec2 drop(std::max(1.0f, kShadowUnits * e.scale));
+            quad(centre - half + drop, centre + half + drop, faded(kShadow, e.alpha),
+                 label->texture);
             quad(centre - half, centre + half, faded(Color(1.0f), e.alpha), label->texture);
         }
     }
 }
 
-// Screen pixels from the top left to clip space.
-void InterfaceDrawing::quad(Vec2 min, Vec2 max, Color colour, unsigned texture) {
+// Screen pixels from the top left; `turn` degrees clockwise about the centre; `width` of the
+// texture from its left.
+void InterfaceDrawing::quad(Vec2 min, Vec2 max, Color colour, unsigned texture, float turn,
+                            float width) {
     if (colour.a <= 0.0f || max.x <= min.x || max.y <= min.y) return;
     const unsigned p = shapes_.flatProgram();
-    const Vec2 clipMin(min.x / screen_.x * 2.0f - 1.0f, 1.0f - max.y / screen_.y * 2.0f);
-    const Vec2 clipSize((max.x - min.x) / screen_.x * 2.0f, (max.y - min.y) / screen_.y * 2.0f);
-    glUniform4f(glGetUniformLocation(p, "rectangle"), clipMin.x, clipMin.y, clipSize.x, clipSize.y);
+    const Vec2 centre = (min + max) * 0.5f, size = max - min;
+    const float radians = turn * 3.14159265f / 180.0f;
+    glUniform4f(glGetUniformLocation(p, "rectangle"), centre.x, centre.y, size.x, size.y);
+    glUniform2f(glGetUniformLocation(p, "turn"), std::cos(radians), std::sin(radians));
+    glUniform2f(glGetUniformLocation(p, "screen"), screen_.x, screen_.y);
     // Textures hold their rows from the top: v runs downwards on screen.
-    glUniform4f(glGetUniformLocation(p, "texels"), 0.0f, 1.0f, 1.0f, -1.0f);
+    glUniform4f(glGetUniformLocation(p, "texels"), 0.0f, 1.0f, width, -1.0f);
     glUniform4f(glGetUniformLocation(p, "colour"), colour.r, colour.g, colour.b, colour.a);
     glUniform1i(glGetUniformLocation(p, "textured"), texture ? 1 : 0);
     if (texture) glBindTexture(GL_TEXTURE_2D, texture);
     shapes_.draw(Shape::square);
 }
 
-unsigned InterfaceDrawing::pictureTexture(const Picture& picture) {
-    unsigned& texture = pictures_[&picture];
+unsigned InterfaceDrawing::pictureTexture(const Picture& picture, bool kept) {
+    unsigned& texture = kept ? sprites_[&picture] : pictures_[&picture];
     if (texture) return texture;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -1,5 +1,6 @@
-// Draws the laid-out interface over the 3D view: images as coloured quads (their fill from
-// the left, their drawn alpha), pictures as textures, buttons, toggles and sliders without an
+// Draws the laid-out interface over the 3D view: images as coloured quads or as their named
+// sprite tinted by their colour (their fill from the left, their drawn alpha, turned by their
+// rotation), pictures as textures, buttons, toggles and sliders without an
 // image of their own as plain plates, and text labels centred in their rectangles.
 #pragma once
 #include <map>
@@ -26,13 +27,16 @@ public:
 
 private:
     void drawElement(const LaidOutElement& e);
-    void quad(Vec2 min, Vec2 max, Color colour, unsigned texture = 0);
-    unsigned pictureTexture(const Picture& picture);
+    void quad(Vec2 min, Vec2 max, Color colour, unsigned texture = 0, float turn = 0.0f,
+              float width = 1.0f);
+    // Sprites are `kept`; other pictures change from frame to frame and are refilled.
+    unsigned pictureTexture(const Picture& picture, bool kept = false);
 
     const Shapes& shapes_;
     TextCache text_;
     Vec2 screen_{1.0f};
     std::map<const Picture*, unsigned> pictures_;
+    std::map<const Picture*, unsigned> sprites_;
 };
 
 }  // namespace carpark::gl

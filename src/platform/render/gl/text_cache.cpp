@@ -6,15 +6,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "log/log.h"
 
 namespace carpark::gl {
 
 namespace {
-constexpr int kSizeStep = 2;         // pixels between the font sizes kept
-constexpr long kUnusedFrames = 120;  // a label not drawn this long is freed
-constexpr float kWrapSlack = 1.15f;  // wrapped lines break at words, so they are a little more
+constexpr int kSizeStep = 2;           // pixels between the font sizes kept
+constexpr long kUnusedFrames = 120;    // a label not drawn this long is freed
+constexpr float kOneLineShare = 0.6f;  // of the largest size: smaller than this, wrap instead
 }  // namespace
 
 std::filesystem::path interfaceFont() {
@@ -52,43 +54,108 @@ TTF_Font* TextCache::font(int size) {
     return f;
 }
 
-// A text too long for one line at a readable size is wrapped to the width instead, at the
-// largest size whose lines fit the height.
+namespace {
+
+// The words of `text` in lines no wider than `width` pixels at `f`, keeping its own line
+// breaks; empty when a single word is wider.
+std::vector<std::string> wrapped(TTF_Font* f, const std::string& text, float width) {
+    std::vector<std::string> lines;
+    auto fits = [&](const std::string& line) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        return static_cast<float>(w) <= width;
+    };
+    std::istringstream paragraphs(text);
+    for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+        std::istringstream words(paragraph);
+        std::string line;
+        for (std::string word; words >> word;) {
+            if (!fits(word)) return {};
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (fits(longer)) {
+                line = longer;
+            } else {
+                lines.push_back(line);
+                line = word;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool hasSeveralWords(const std::string& text) {
+    std::istringstream words(text);
+    std::string first, second;
+    return static_cast<bool>(words >> first >> second);
+}
+
+// The lines centred one under the other, white on clear.
+SDL_Surface* drawLines(TTF_Font* f, const std::vector<std::string>& lines) {
+    const SDL_Color white{255, 255, 255, 255};
+    std::vector<SDL_Surface*> drawn;
+    int width = 1;
+    for (const std::string& line : lines) {
+        drawn.push_back(line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), white));
+        if (drawn.back()) width = std::max(width, drawn.back()->w);
+    }
+    const int skip = TTF_FontLineSkip(f);
+    SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(
+        0, width, std::max(1, skip * static_cast<int>(lines.size())), 32, SDL_PIXELFORMAT_ABGR8888);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (!drawn[i]) continue;
+        if (all) {
+            SDL_SetSurfaceBlendMode(drawn[i], SDL_BLENDMODE_NONE);
+            SDL_Rect at{(width - drawn[i]->w) / 2, skip * static_cast<int>(i), drawn[i]->w,
+                        drawn[i]->h};
+            SDL_BlitSurface(drawn[i], nullptr, all, &at);
+        }
+        SDL_FreeSurface(drawn[i]);
+    }
+    return all;
+}
+
+}  // namespace
+
+// One line, made smaller to fit the width; a text of several words that would come out much
+// smaller that way is wrapped at its words instead, at the largest size whose lines fit the box
+// (a word is never broken). Its own line breaks always start a new line.
 const TextTexture* TextCache::label(const std::string& text, float pixels, Vec2 box) {
     if (text.empty() || pixels < 4.0f) return nullptr;
-    int size = std::max(kSizeStep, static_cast<int>(pixels) / kSizeStep * kSizeStep);
-    TTF_Font* f = font(size);
+    const int largest = std::max(kSizeStep, static_cast<int>(pixels) / kSizeStep * kSizeStep);
+    TTF_Font* f = font(largest);
     if (!f) return nullptr;
     int w = 0, h = 0;
     TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    bool wrapped = false;
-    if (static_cast<float>(w) > box.x && w > 0) {
-        const int fitted =
-            static_cast<int>(static_cast<float>(size) * box.x / static_cast<float>(w));
-        wrapped = fitted < size / 2;
-        if (!wrapped) {
-            size = std::max(kSizeStep, fitted / kSizeStep * kSizeStep);
-        } else {
-            for (; size > kSizeStep; size -= kSizeStep) {
-                if (!(f = font(size))) return nullptr;
-                TTF_SizeUTF8(f, text.c_str(), &w, &h);
-                const float lines = std::ceil(static_cast<float>(w) / box.x * kWrapSlack);
-                if (lines * static_cast<float>(TTF_FontLineSkip(f)) <= box.y) break;
+    int size = largest;
+    if (static_cast<float>(w) > box.x && w > 0)
+        size = std::max(kSizeStep, static_cast<int>(static_cast<float>(largest) * box.x /
+                                                    static_cast<float>(w)) /
+                                       kSizeStep * kSizeStep);
+    std::vector<std::string> lines;
+    const bool breaks = text.find('\n') != std::string::npos;
+    if ((breaks || static_cast<float>(size) < static_cast<float>(largest) * kOneLineShare) &&
+        hasSeveralWords(text)) {
+        for (int tried = largest; tried > kSizeStep && (breaks || tried > size);
+             tried -= kSizeStep) {
+            if (!(f = font(tried))) return nullptr;
+            std::vector<std::string> fitted = wrapped(f, text, box.x);
+            if (!fitted.empty() &&
+                static_cast<float>(fitted.size()) * static_cast<float>(TTF_FontLineSkip(f)) <=
+                    box.y) {
+                lines = std::move(fitted);
+                size = tried;
+                break;
             }
         }
-        if (!(f = font(size))) return nullptr;
     }
+    if (lines.empty()) lines = {text};
+    if (!(f = font(size))) return nullptr;
     auto [it, added] = labels_.try_emplace({text, size});
     TextTexture& label = it->second;
     label.lastUsed = frame_;
     if (!added) return &label;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn =
-        wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(box.x))
-                : TTF_RenderUTF8_Blended(f, text.c_str(), white);
-    SDL_Surface* rgba =
-        drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    SDL_FreeSurface(drawn);
+    SDL_Surface* rgba = drawLines(f, lines);
     if (!rgba) {
         labels_.erase(it);
         return nullptr;

@@ -1,6 +1,6 @@
-// Text labels as textures: each (text, pixel size) is rendered once with the interface font
-// and kept while it is drawn; a label not drawn for a while is freed. Without a font nothing
-// is drawn and the error log says once where the font was looked for.
+// Text labels as textures: each (text, pixel size) is rendered once with the interface font,
+// its lines centred, and kept while it is drawn; a label not drawn for a while is freed. Without a
+// font nothing is drawn and the error log says once where the font was looked for.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -26,8 +26,8 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The label at the largest size up to `pixels` high that fits `box` (pixels), wrapped when
-    // one line would be too small to read; null for empty text or without a font.
+    // The label at the largest size up to `pixels` high that fits `box` (pixels), wrapped at its
+    // words when one line would be too small to read; null for empty text or without a font.
     const TextTexture* label(const std::string& text, float pixels, Vec2 box);
     // Frees the labels not used in the last few frames.
     void endFrame();

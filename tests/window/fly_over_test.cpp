@@ -1,0 +1,232 @@
+// Under a virtual display: the level start's fly-over, its cross-fade and its zoom, and the
+// hit flash, checked on the frames as shown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <optional>
+#include <vector>
+
+#include "core/engine.h"
+#include "desktop/window.h"
+#include "level/game_manager.h"
+#include "level/player_colliders.h"
+#include "level_run.h"
+#include "physics/collider.h"
+#include "render/camera.h"
+#include "render/renderer.h"
+#include "ui/event_dispatcher.h"
+#include "ui/graphics.h"
+#include "vehicle/car_controller.h"
+
+namespace carpark {
+namespace {
+
+const Color kPaint{1.0f, 0.0f, 1.0f, 1.0f};  // a colour nothing else in the level has
+
+bool isPaint(Color c) {
+    return c.r > 0.05f && c.r > 2.0f * c.g && c.b > 2.0f * c.g;
+}
+
+// The flash's opaque red, however dimly lit.
+bool isFlashRed(Color c) {
+    return c.r > 0.15f && c.r > 3.0f * std::max(c.g, c.b);
+}
+
+float meanBrightness(const Picture& frame) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < frame.height; y += 5)
+        for (int x = 0; x < frame.width; x += 5, ++n) {
+            const Color c = frame.pixel(x, y);
+            sum += (c.r + c.g + c.b) / 3.0f;
+        }
+    return static_cast<float>(sum / n);
+}
+
+// Rows of the frame that show some of the car's paint.
+int paintRows(const Picture& frame) {
+    int rows = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; x += 2)
+            if (isPaint(frame.pixel(x, y))) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+const Camera* screenCamera(const Engine& engine) {
+    const Camera* seen = nullptr;
+    for (const Camera* c : engine.findAll<Camera>())
+        if (c->isActiveAndEnabled() && !c->target) seen = c;
+    return seen;
+}
+
+Camera* cutSceneCamera(const GameManager& manager) {
+    SceneObject* holder = manager.cutSceneCam.get();
+    return holder ? holder->componentInChildren<Camera>(true) : nullptr;
+}
+
+std::optional<Vec2> onScreen(const Camera& camera, Vec3 world, const Window& window) {
+    Camera& c = const_cast<Camera&>(camera);
+    c.aspect = static_cast<float>(window.width()) / static_cast<float>(window.height());
+    const Vec4 clip = camera.projectionMatrix() * camera.worldToCameraMatrix() * Vec4(world, 1);
+    if (clip.w <= 0.0f) return std::nullopt;
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    if (std::abs(ndc.x) > 0.9f || std::abs(ndc.y) > 0.9f) return std::nullopt;
+    return Vec2((ndc.x + 1.0f) * 0.5f * static_cast<float>(window.width()),
+                (1.0f - ndc.y) * 0.5f * static_cast<float>(window.height()));
+}
+
+LevelRunOptions parkingLevel() {
+    LevelRunOptions options;
+    options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    options.mode = 2;
+    options.level = 1;
+    return options;
+}
+
+void paintTheCar(Engine& engine) {
+    if (CarController* car = engine.findFirst<CarController>())
+        car->object().component<Renderer>()->ownMaterial().color = kPaint;
+}
+
+// What the frame shown last was drawn with, taken before it was drawn.
+struct Drawn {
+    float coverAlpha = 1.0f;
+    bool coverShown = true;
+    float fieldOfView = 0.0f;
+    bool fixedView = false;  // the fly-over camera, seen, held still on the car
+};
+
+// The fly-over camera glides while it zooms; held still looking at the car, only the zoom
+// changes how large the car is drawn.
+void holdStillOnTheCar(Camera& camera, const CarController& car) {
+    const Vec3 at = car.transform().position();
+    camera.setWorldToCameraMatrix(
+        glm::lookAt(at + car.transform().rotation() * Vec3(0.0f, 5.0f, -12.0f), at, Vec3(0, 1, 0)));
+}
+
+TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
+    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    LevelRunOptions options = parkingLevel();
+    std::optional<Drawn> last;
+    std::vector<std::pair<Drawn, float>> brightness;  // cover state, mean brightness shown
+    std::vector<std::pair<float, int>> zoomed;        // field of view, rows of paint shown
+    options.beforeShownFrame = [&](Engine& engine) {
+        paintTheCar(engine);
+        GameManager* manager = GameManager::Instance.get();
+        CarController* car = engine.findFirst<CarController>();
+        if (!manager || !car) return true;
+        if (last) {
+            const Picture shown = window->capture();
+            brightness.emplace_back(*last, meanBrightness(shown));
+            if (last->fixedView) zoomed.emplace_back(last->fieldOfView, paintRows(shown));
+        }
+        Drawn now;
+        if (SceneObject* cover = manager->blackPanel.get()) {
+            now.coverShown = cover->activeInTree();
+            now.coverAlpha = cover->component<Image>()->drawnAlpha;
+        }
+        Camera* fly = cutSceneCamera(*manager);
+        const double t = engine.clock().gameTime;
+        if (fly && fly == screenCamera(engine) && t > 1.2 && t < 2.4) {
+            holdStillOnTheCar(*fly, *car);
+            now.fixedView = true;
+            now.fieldOfView = fly->fieldOfView;
+        } else if (fly) {
+            fly->resetWorldToCameraMatrix();
+        }
+        last = now;
+        return !brightness.empty() ? brightness.back().first.coverShown || t < 2.5 : true;
+    };
+    LevelRun run(options);
+    run.play();
+
+    std::optional<float> covered, halfway, uncovered;
+    for (const auto& [drawn, shown] : brightness) {
+        if (drawn.coverShown && drawn.coverAlpha > 0.99f && !covered) covered = shown;
+        if (drawn.coverShown && drawn.coverAlpha < 0.8f && drawn.coverAlpha > 0.4f && !halfway)
+            halfway = shown;
+        if (!drawn.coverShown) uncovered = shown;
+    }
+    ASSERT_TRUE(covered && halfway && uncovered) << "the fade did not run its course";
+    EXPECT_LT(*covered, 0.02f) << "the black cover hides the level at the start";
+    EXPECT_GT(*halfway, *covered + 0.02f) << "half-way through the fade the level shows through";
+    EXPECT_GT(*uncovered, *halfway + 0.02f) << "the cover is gone at the end";
+
+    // The car's drawn height goes as 1 / tan(field of view / 2): narrowed from 60 to about 40
+    // degrees, it is drawn about 1.6 times as high.
+    std::optional<std::pair<float, int>> wide, narrow;
+    for (const auto& [fieldOfView, rows] : zoomed) {
+        if (std::abs(fieldOfView - 60.0f) < 0.01f) wide = {fieldOfView, rows};
+        if (!narrow || fieldOfView < narrow->first) narrow = {fieldOfView, rows};
+    }
+    ASSERT_TRUE(wide && narrow && narrow->first < 45.0f) << "no zoom from 60 to 40 degrees seen";
+    ASSERT_GT(wide->second, 10) << "the car is not in view";
+    const float expected =
+        std::tan(glm::radians(wide->first * 0.5f)) / std::tan(glm::radians(narrow->first * 0.5f));
+    EXPECT_NEAR(static_cast<float>(narrow->second) / static_cast<float>(wide->second), expected,
+                0.15f)
+        << "the zoom does not change the car's drawn size as the field of view says";
+}
+
+TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDimsTheView) {
+    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    LevelRunOptions options = parkingLevel();
+    std::optional<Vec2> hitAt;
+    std::optional<int64_t> hitFrame;
+    int red = 0, unlit = 0, pictured = 0;
+    std::optional<float> playing, paused;
+    options.beforeShownFrame = [&](Engine& engine) {
+        if (SceneObject* ok = engine.findByPath("/Canvas/InfoPanel/Close");
+            ok && ok->activeInTree())
+            EventDispatcher::live()->tap(*ok);
+        const auto frame = engine.clock().frame;
+        if (hitFrame && frame > *hitFrame + 1 && frame < *hitFrame + 120) {
+            const Picture shown = window->capture();
+            const Color c = shown.pixel(static_cast<int>(hitAt->x), static_cast<int>(hitAt->y));
+            (isFlashRed(c) ? red : unlit) += 1;
+            if (const SceneObject* view = engine.findByPath("/Canvas/PlayPanel/HitView");
+                view && view->component<PictureImage>()->enabled())
+                ++pictured;
+        }
+        // The driving view is seen undimmed; the pause panel dims it.
+        if (hitFrame && frame == *hitFrame + 120) {
+            playing = meanBrightness(window->capture());
+            EventDispatcher::live()->tap(*engine.findByPath("/Canvas/PlayPanel/Pause"));
+        }
+        if (hitFrame && frame == *hitFrame + 123) paused = meanBrightness(window->capture());
+        if (hitFrame || frame < 400) return !hitFrame || frame < *hitFrame + 124;
+        Player_Colliders* sensor = Player_Colliders::Instance.get();
+        const Camera* camera = screenCamera(engine);
+        if (!sensor || !camera) return true;
+        for (Renderer* drawn : engine.findAll<Renderer>()) {
+            SceneObject* object = &drawn->object();
+            if (!Player_Colliders::isHazard(object->tag())) continue;
+            const auto at = onScreen(*camera, object->transform().position(), *window);
+            if (!at || isFlashRed(window->capture().pixel(static_cast<int>(at->x),
+                                                          static_cast<int>(at->y))))
+                continue;
+            Contact contact;
+            contact.otherObject = object;
+            sensor->onContact(contact);
+            hitAt = at;
+            hitFrame = frame;
+            break;
+        }
+        return true;
+    };
+    LevelRun run(options);
+    run.play();
+    ASSERT_TRUE(hitFrame) << "no hazard in view to hit";
+    EXPECT_GT(red, 10) << "the object hit is not drawn red";
+    EXPECT_GT(unlit, 10) << "the object hit does not flash back to its colour";
+    EXPECT_GT(pictured, 100) << "the hit camera's view is not shown while the object flashes";
+    ASSERT_TRUE(playing && paused);
+    EXPECT_LT(*paused, *playing * 0.6f) << "the pause panel does not dim the driving view";
+}
+
+}  // namespace
+}  // namespace carpark
