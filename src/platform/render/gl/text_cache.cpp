@@ -28,7 +28,10 @@ std::filesystem::path interfaceFont() {
 }
 
 TextCache::TextCache(std::filesystem::path font) : fontFile_(std::move(font)) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // The font library counts its starts, so each cache starts it once and stops it once: a
+    // cache going away leaves the others' text drawn.
+    libraryStarted_ = TTF_Init() == 0;
+    if (!libraryStarted_) {
         logger().error(std::string("text cannot be drawn: ") + TTF_GetError());
         fontMissing_ = true;
     }
@@ -37,7 +40,7 @@ TextCache::TextCache(std::filesystem::path font) : fontFile_(std::move(font)) {
 TextCache::~TextCache() {
     for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-    if (TTF_WasInit()) TTF_Quit();
+    if (libraryStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::font(int size) {

@@ -37,6 +37,7 @@ private:
 
     std::filesystem::path fontFile_;
     bool fontMissing_ = false;
+    bool libraryStarted_ = false;  // this cache holds one of the font library's start counts
     std::map<int, TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, TextTexture> labels_;
     long frame_ = 0;
