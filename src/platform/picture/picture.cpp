@@ -1,13 +1,14 @@
 #include "picture/picture.h"
 
+#include <turbojpeg.h>
+
 #include <algorithm>
-#include <array>
 #include <limits>
+#include <memory>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -95,40 +96,29 @@ std::vector<uint8_t> withoutEmptyChunks(const std::vector<uint8_t>& bytes,
     return kept;
 }
 
-// A JPEG code table holds at most 256 symbols, but the decoder trusts a table's sixteen counts
-// and writes that many code lengths into room for 256. A list of tables may start at any
-// 0xFF 0xC4 in the bytes (after a scan the decoder resumes wherever the scan's data ends): two
-// length bytes, then tables of a class byte, sixteen counts and their symbols while length is
-// left; bytes past the end read as zero. From any place the tables follow one path, so one
-// walk from the end finds, for each place, how much length a list needs to reach a table too
-// large.
-bool codeTablesFit(const std::vector<uint8_t>& bytes) {
-    // The decoder takes any bytes that open with 0xFF bytes then 0xD8 for a JPEG.
-    const auto start =
-        std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0xFF; });
-    if (start == bytes.begin() || start == bytes.end() || *start != 0xD8) return true;
-    constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-    constexpr size_t kLongestTable = 17 + 16 * 255;
-    // By place modulo the size: the length needed from there; places ahead stay in reach.
-    std::array<int64_t, kLongestTable + 1> needed;
-    needed.fill(kNever);
-    auto at = [&](size_t i) -> int64_t { return i < bytes.size() ? bytes[i] : 0; };
-    int64_t symbols = 0;  // the counts of a table starting at the place
-    for (size_t place = bytes.size(); place-- > 0;) {
-        symbols += at(place + 1) - at(place + 17);
-        const size_t next = place + 17 + static_cast<size_t>(symbols);
-        int64_t need = kNever;
-        if (symbols > 256) {
-            need = 0;
-        } else if (next < bytes.size() && needed[next % needed.size()] != kNever) {
-            need = 17 + symbols + needed[next % needed.size()];
-        }
-        needed[place % needed.size()] = need;
-        if (place >= 4 && bytes[place - 4] == 0xFF && bytes[place - 3] == 0xC4 &&
-            (at(place - 2) << 8 | at(place - 1)) - 2 > need)
-            return false;
-    }
-    return true;
+bool isJpeg(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// JPEG goes to the system's JPEG library, which is built to meet hostile files; a warning
+// (damaged or cut-short data) refuses the picture rather than show it half decoded.
+std::optional<Picture> decodeJpeg(const std::vector<uint8_t>& bytes, int64_t maxPixels) {
+    std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+    if (!decoder) return std::nullopt;
+    const auto size = static_cast<unsigned long>(bytes.size());
+    int w = 0, h = 0, subsampling = 0, colourSpace = 0;
+    if (tjDecompressHeader3(decoder.get(), bytes.data(), size, &w, &h, &subsampling,
+                            &colourSpace) != 0 ||
+        w <= 0 || h <= 0 || int64_t{w} * int64_t{h} > maxPixels)
+        return std::nullopt;
+    Picture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (tjDecompress2(decoder.get(), bytes.data(), size, picture.pixels.data(), w, 0, h, TJPF_RGBA,
+                      TJFLAG_STOPONWARNING) != 0)
+        return std::nullopt;
+    return picture;
 }
 
 }  // namespace
@@ -137,8 +127,9 @@ std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes, int64_t 
     int w = 0, h = 0, channels = 0;
     std::vector<size_t> emptyData;
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-        !chunksFit(bytes, emptyData) || !codeTablesFit(bytes))
+        !chunksFit(bytes, emptyData))
         return std::nullopt;
+    if (isJpeg(bytes)) return decodeJpeg(bytes, maxPixels);
     if (!emptyData.empty()) return decodePicture(withoutEmptyChunks(bytes, emptyData), maxPixels);
     auto size = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels) ||

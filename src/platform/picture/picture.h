@@ -1,5 +1,5 @@
-// Pictures: RGBA32 pixels in rows from the top, with PNG encoding and decoding. Cameras read
-// render targets into pictures; raw images show them; downloads decode into them.
+// Pictures: RGBA32 pixels in rows from the top, with PNG encoding and PNG and JPEG decoding.
+// Cameras read render targets into pictures; raw images show them; downloads decode into them.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -26,7 +26,7 @@ struct Picture {
 using PictureRef = std::shared_ptr<Picture>;
 
 std::vector<uint8_t> encodePng(const Picture& picture);
-// Empty when the bytes are not a picture stb can read, or one of more than `maxPixels` pixels
+// Empty when the bytes are not a whole PNG or JPEG picture, or one of more than `maxPixels` pixels
 // (read from its header before anything is unpacked): a broken download never throws.
 std::optional<Picture> decodePicture(const std::vector<uint8_t>& bytes,
                                      int64_t maxPixels = int64_t{8192} * 8192);

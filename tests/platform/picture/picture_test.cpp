@@ -37,33 +37,37 @@ std::vector<uint8_t> codeTable(int tenBitCodes) {
 
 }  // namespace
 
-// The decoder would write past the room of a table claiming more than 256 symbols; such a
-// table is refused wherever the decoder can meet it, and a full one still decodes.
-TEST(Picture, JpegCodeTablesOfMoreThan256SymbolsAreRefusedWhereverTheyStand) {
+// A code table of more than 256 symbols, wherever it stands, and a file cut short are broken
+// pictures: refused, never half decoded. A full table still decodes.
+TEST(Picture, BrokenJpegsAreRefusedAndWholeOnesDecode) {
     const std::vector<uint8_t> jpeg = jpegOf(Picture(5, 3, {0, 1, 0, 1}));
-    ASSERT_TRUE(decodePicture(jpeg));
+    const std::optional<Picture> whole = decodePicture(jpeg);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->width * whole->height, 15);
+    EXPECT_NEAR(whole->pixel(2, 1).g, 1.0f, 0.05f);
     struct Case {
         const char* where;
         std::size_t at;
         int tenBitCodes;
         bool decodes;
-        bool afterFill = false;  // the decoder skips 0xFF bytes before the start too
     };
     for (const Case& c : {Case{"after the start", 2, 1, true}, Case{"after the start", 2, 2, false},
                           Case{"after the scan", jpeg.size() - 2, 1, true},
-                          Case{"after the scan", jpeg.size() - 2, 2, false},
-                          Case{"after fill and the start", 2, 2, false, true}}) {
+                          Case{"after the scan", jpeg.size() - 2, 2, false}}) {
         SCOPED_TRACE(std::string(c.where) + " with " + std::to_string(255 + c.tenBitCodes));
         std::vector<uint8_t> bytes = jpeg;
         const std::vector<uint8_t> table = codeTable(c.tenBitCodes);
         bytes.insert(bytes.begin() + std::ptrdiff_t(c.at), table.begin(), table.end());
-        if (c.afterFill) bytes.insert(bytes.begin(), 0xFF);
         const std::optional<Picture> picture = decodePicture(bytes);
         ASSERT_EQ(picture.has_value(), c.decodes);
         if (picture) {
             EXPECT_EQ(picture->width * picture->height, 15);
         }
     }
+    const std::vector<uint8_t> cutShort(jpeg.begin(),
+                                        jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2));
+    EXPECT_FALSE(decodePicture(cutShort));
+    EXPECT_FALSE(decodePicture(jpeg, 14));  // over the pixel limit, refused from the header
 }
 
 // An image-data chunk of no bytes is valid and adds nothing; the decoder would copy it from a
