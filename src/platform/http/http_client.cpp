@@ -144,7 +144,8 @@ public:
     // The transfers that ended, waiting until `deadline` at most for all of them to end.
     std::vector<std::unique_ptr<Job>> collect(SteadyClock::time_point deadline) {
         std::unique_lock lock(mutex_);
-        ended_.wait_until(lock, deadline, [this] { return finished_.size() == outstanding_; });
+        ended_.wait_for(lock, deadline - SteadyClock::now(),
+                        [this] { return finished_.size() == outstanding_; });
         auto out = std::move(finished_);
         finished_.clear();
         outstanding_ -= out.size();

@@ -6,8 +6,7 @@
 
 #include "core/thread_context.h"
 #include "log/log.h"
-#include "ui/graphics.h"
-#include "ui/layout.h"
+#include "sdk/placeholder_screen.h"
 
 namespace carpark {
 
@@ -475,19 +474,11 @@ void PrimaryAdNetwork::render() {
 
 void PrimaryAdNetwork::putUpTestAdScreen(const FullScreenAd& ad) {
     takeDownTestAdScreen();
-    SceneObject& screen = engine_.createObject("Primary Test Ad");
-    engine_.keepAcrossScenes(screen);
-    screen.addComponent<Canvas>();
-    auto& area = screen.addComponent<InterfaceRect>();
-    area.anchorMinimum = Vec2(0.0f);
-    area.anchorMaximum = Vec2(1.0f);
-    area.size = Vec2(0.0f);
-    screen.addComponent<Image>().color = Color(0.08f, 0.08f, 0.12f, 1.0f);
-    SceneObject& label = engine_.createObject("Label", &screen);
-    label.addComponent<InterfaceRect>();
-    label.addComponent<Text>().text =
+    PlaceholderScreen placeholder = putUpPlaceholderScreen(
+        engine_, "Primary Test Ad", Color(0.08f, 0.08f, 0.12f, 1.0f), "Label");
+    placeholder.label.text =
         std::string("Test ad (") + primaryAdFormatName(ad.format()) + ")\n" + ad.unit();
-    testAdScreen_ = screen;
+    testAdScreen_ = placeholder.screen;
 }
 
 void PrimaryAdNetwork::takeDownTestAdScreen() {

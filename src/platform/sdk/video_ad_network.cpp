@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sdk/placeholder_screen.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 #include "ui/layout.h"
@@ -144,17 +145,10 @@ void VideoAdNetwork::render() {
 }
 
 void VideoAdNetwork::putUpScreen(Shown& shown, bool skippable) {
-    SceneObject& screen = engine_.createObject("Video Ad");
-    engine_.keepAcrossScenes(screen);
-    screen.addComponent<Canvas>();
-    auto& area = screen.addComponent<InterfaceRect>();
-    area.anchorMinimum = Vec2(0.0f);
-    area.anchorMaximum = Vec2(1.0f);
-    area.size = Vec2(0.0f);
-    screen.addComponent<Image>().color = Color(0.05f, 0.1f, 0.08f, 1.0f);
-    SceneObject& label = engine_.createObject("Countdown", &screen);
-    label.addComponent<InterfaceRect>();
-    shown.countdown = &label.addComponent<Text>();
+    PlaceholderScreen placeholder =
+        putUpPlaceholderScreen(engine_, "Video Ad", Color(0.05f, 0.1f, 0.08f, 1.0f), "Countdown");
+    SceneObject& screen = placeholder.screen;
+    shown.countdown = &placeholder.label;
     shown.screen = screen;
     shown.skippable = skippable;
     if (!skippable) return;
