@@ -9,7 +9,7 @@ PerEngine<Ref<DozenVideoManager>> DozenVideoManager::Instance;
 PerEngine<int32_t> DozenVideoManager::watchedVideos{0};
 
 void DozenVideoManager::ActivateButton() {
-    watchedVideos = saved::WatchedVideos.get();
+    watchedVideos = saved::WatchedVideos.get(engine());
     for (std::size_t i = 0; i < rewardedVideoButtons.size(); ++i)
         if (Button* button = rewardedVideoButtons[i].get())
             button->clickable = static_cast<int32_t>(i) == watchedVideos;
@@ -21,9 +21,9 @@ void DozenVideoManager::DozenReward() {
 
 void DozenVideoManager::UpdateVideos() {
     watchedVideos = watchedVideos + 1;
-    saved::WatchedVideos.set(watchedVideos);
+    saved::WatchedVideos.set(engine(), watchedVideos);
     if (watchedVideos == static_cast<int32_t>(rewardedVideoButtons.size()))
-        saved::WatchedVideos.set(0);
+        saved::WatchedVideos.set(engine(), 0);
     ActivateButton();
 }
 

@@ -93,7 +93,7 @@ public:
     // `watcher` runs after every frame of play, once the level has started.
     void watchFrames(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() const { return *engine_; }
     const LevelTrace& trace() const { return trace_; }
 
 private:

@@ -24,8 +24,8 @@ PerEngine<bool> GameManager::levelFail{false};
 namespace {
 constexpr float kUntimedLevelSeconds = 300.0f;
 
-UIAnimatorGame* panels() {
-    return UIAnimatorGame::Instance.get();
+UIAnimatorGame* panels(Engine& engine) {
+    return UIAnimatorGame::Instance.get(engine);
 }
 
 // A whole number with at least two digits, rounded half away from zero.
@@ -56,11 +56,11 @@ int GameManager::positionInList(int32_t stored, int first, std::size_t size) {
 
 GameManager::LevelInPlay GameManager::levelInPlay() const {
     LevelInPlay played;
-    played.car = positionInList(saved::PlayerCar.get(), 0, playerCars.size());
+    played.car = positionInList(saved::PlayerCar.get(engine()), 0, playerCars.size());
     if (modeData.empty()) return played;
-    const int m = positionInList(saved::Mode.get(), 1, modeData.size());
+    const int m = positionInList(saved::Mode.get(engine()), 1, modeData.size());
     played.mode = m + 1;
-    played.level = positionInList(saved::Level.get(), 1,
+    played.level = positionInList(saved::Level.get(engine()), 1,
                                   modeData[static_cast<std::size_t>(m)].levelData.size()) +
                    1;
     return played;
@@ -76,7 +76,7 @@ void GameManager::onCreate() {
     Engine& engine = object().engine();
     engine.setTimeScale(1.0f);
     engine.listenerPaused = false;
-    Instance = this;
+    Instance.in(engine) = this;
 }
 
 void GameManager::onFirstRun() {
@@ -88,39 +88,39 @@ void GameManager::onFirstRun() {
     LevelIndicator();
     CameraToPlayer();
     LevelSpecificObjectsActivation();
-    saved::Pause.set(0);
+    saved::Pause.set(engine(), 0);
     ControlChecker();
 }
 
 void GameManager::ControlSelector() {
-    int showControl = saved::ShowControl.get();
+    int showControl = saved::ShowControl.get(engine());
     logger().debug(std::to_string(showControl));
-    if (!panels()) return;
+    if (!panels(engine())) return;
     if (showControl == 0)
-        panels()->PlayPanelAnimator("in");
+        panels(engine())->PlayPanelAnimator("in");
     else if (showControl == 1)
-        panels()->ControlPanelAnimator("in");
+        panels(engine())->ControlPanelAnimator("in");
 }
 
 SceneObject* GameManager::chosenCar() const {
     if (playerCars.empty()) return nullptr;
-    int car = withinList(saved::PlayerCar.get(), 0, playerCars.size(), "car");
+    int car = withinList(saved::PlayerCar.get(engine()), 0, playerCars.size(), "car");
     return playerCars[static_cast<std::size_t>(car)].get();
 }
 
 void GameManager::LevelActivator() {
-    if (panels()) panels()->PlayPanelAnimator("out");
+    if (panels(engine())) panels(engine())->PlayPanelAnimator("out");
     if (modeData.empty()) {
         logger().error("the level manager has no modes");
         return;
     }
-    int m = withinList(saved::Mode.get(), 1, modeData.size(), "mode");
+    int m = withinList(saved::Mode.get(engine()), 1, modeData.size(), "mode");
     const ModeData& mode = modeData[static_cast<std::size_t>(m)];
-    int l = withinList(saved::Level.get(), 1, mode.levelData.size(), "level");
+    int l = withinList(saved::Level.get(engine()), 1, mode.levelData.size(), "level");
     const LevelData* level =
         mode.levelData.empty() ? nullptr : &mode.levelData[static_cast<std::size_t>(l)];
 
-    GameTunner* tuner = GameTunner::Instance.get();
+    GameTunner* tuner = GameTunner::Instance.get(engine());
     if (tuner && tuner->isTimerOn) {
         startTime = level ? static_cast<float>(level->levelTime) : 0.0f;
         if (startTime > 0.0f) {
@@ -156,7 +156,8 @@ void GameManager::LevelActivator() {
 }
 
 void GameManager::LevelIndicator() {
-    if (Text* label = levelIndicator.get()) label->text = std::to_string(saved::Level.get());
+    if (Text* label = levelIndicator.get())
+        label->text = std::to_string(saved::Level.get(engine()));
 }
 
 void GameManager::CameraToPlayer() {
@@ -167,13 +168,13 @@ void GameManager::CameraToPlayer() {
 }
 
 void GameManager::LevelSpecificObjectsActivation() {
-    if (saved::Level.get() != kLevel21) return;
+    if (saved::Level.get(engine()) != kLevel21) return;
     for (std::size_t i = 0; i < std::min(kLevel21ObjectCount, level21_Objects.size()); ++i)
         if (SceneObject* o = level21_Objects[i].get()) o->setSwitchedOn(false);
 }
 
 void GameManager::ControlChecker() {
-    int selected = saved::ControlSelected.get();
+    int selected = saved::ControlSelected.get(engine());
     if (selected >= 0 && selected <= 2) setSteeringMode(static_cast<SteeringMode>(selected));
 }
 
@@ -206,9 +207,9 @@ Routine GameManager::timeOn() {
 void GameManager::AddTime(float howMuchSeconds) {
     levelFail = false;
     startRoutine(timeOn());
-    if (panels()) {
-        panels()->TimerFailPanelAnimator("out");
-        panels()->PlayPanelAnimator("in");
+    if (panels(engine())) {
+        panels(engine())->TimerFailPanelAnimator("out");
+        panels(engine())->PlayPanelAnimator("in");
     }
     startTime += howMuchSeconds + 4.0f;
     logger().debug(std::to_string(howMuchSeconds));
@@ -236,7 +237,7 @@ Routine GameManager::CameraOffset() {
     // Without a view to fly from, the level starts at once, uncovered, as after a fly-over.
     if ((cut = cutSceneCam.get())) cut->setSwitchedOn(false);
     if (SceneObject* cover = blackPanel.get()) cover->setSwitchedOn(false);
-    if (panels()) panels()->PlayPanelAnimator("in");
+    if (panels(engine())) panels(engine())->PlayPanelAnimator("in");
 }
 
 void GameManager::CrossFading() {
@@ -258,7 +259,7 @@ void GameManager::onFrame() {
 }
 
 void GameManager::GameTutorial() {
-    int level = saved::Level.get();
+    int level = saved::Level.get(engine());
     std::string hint;
     if (level == 1)
         hint =
@@ -271,7 +272,7 @@ void GameManager::GameTutorial() {
         hint = "Reverse Your Car";
     else
         return;
-    UIAnimatorGame* p = panels();
+    UIAnimatorGame* p = panels(engine());
     if (!p) return;
     p->InfoPanelAnimator("in");
     if (SceneObject* info = p->infoPanel.get())

@@ -18,11 +18,11 @@ namespace {
 constexpr float kFailedTimeScale = 0.0001f;
 constexpr float kCountUpSeconds = 2.0f;
 
-UIAnimatorGame* panels() {
-    return UIAnimatorGame::Instance.get();
+UIAnimatorGame* panels(Engine& engine) {
+    return UIAnimatorGame::Instance.get(engine);
 }
-Game_AudioManager* sounds() {
-    return Game_AudioManager::Instance.get();
+Game_AudioManager* sounds(Engine& engine) {
+    return Game_AudioManager::Instance.get(engine);
 }
 // The next-level step carries modes 1 to 3 on into the next mode; mode 4 ends the campaign and
 // goes back to the menu; any later mode stays where it is.
@@ -59,41 +59,41 @@ void GameManager::setCarKinematic(bool kinematic) {
 // A failed level never completes by itself: the flag stops any parking in progress.
 void GameManager::LevelFail() {
     levelFail = true;
-    if (sounds()) sounds()->FailSoundEffects();
+    if (sounds(engine())) sounds(engine())->FailSoundEffects();
     object().engine().listenerPaused = true;
     callLater("FailAnimIn", 0.1f);
 }
 
 void GameManager::FailAnimIn() {
-    if (panels()) {
-        panels()->PlayPanelAnimator("out");
-        panels()->FailPanelAnimator("in");
+    if (panels(engine())) {
+        panels(engine())->PlayPanelAnimator("out");
+        panels(engine())->FailPanelAnimator("in");
     }
     object().engine().setTimeScale(kFailedTimeScale);
 }
 
 void GameManager::TimerLevelFail() {
     levelFail = true;
-    if (sounds()) sounds()->FailSoundEffects();
-    if (panels()) {
-        panels()->PlayPanelAnimator("out");
-        panels()->TimerFailPanelAnimator("in");
+    if (sounds(engine())) sounds(engine())->FailSoundEffects();
+    if (panels(engine())) {
+        panels(engine())->PlayPanelAnimator("out");
+        panels(engine())->TimerFailPanelAnimator("in");
     }
     object().engine().listenerPaused = true;
     object().engine().setTimeScale(kFailedTimeScale);
 }
 
 void GameManager::LevelPause() {
-    saved::Pause.set(1);
+    saved::Pause.set(engine(), 1);
     object().engine().listenerPaused = true;
     setCarKinematic(true);
 }
 
 void GameManager::Resume() {
     object().engine().listenerPaused = false;
-    if (panels()) {
-        panels()->PausePanelAnimator("out");
-        panels()->PlayPanelAnimator("in");
+    if (panels(engine())) {
+        panels(engine())->PausePanelAnimator("out");
+        panels(engine())->PlayPanelAnimator("in");
     }
     setCarKinematic(false);
 }
@@ -110,7 +110,7 @@ void GameManager::Home() {
 
 void GameManager::LevelComplete() {
     stopAllRoutines();
-    if (sounds()) sounds()->WinSoundEffects();
+    if (sounds(engine())) sounds(engine())->WinSoundEffects();
     if (!outcomeHold_) outcomeHold_ = object().engine().store().hold();
     LevelUnlock();
     callLater("CameraRotator", 0.0f);
@@ -119,15 +119,15 @@ void GameManager::LevelComplete() {
 }
 
 void GameManager::FireWorksActivator() {
-    if (sounds()) sounds()->FireWorksSoundEffects();
+    if (sounds(engine())) sounds(engine())->FireWorksSoundEffects();
     if (SceneObject* fireworks = fireWorksCam.get()) fireworks->setSwitchedOn(true);
 }
 
 void GameManager::ActualComplete() {
-    logger().debug(std::to_string(saved::Level.get()));
-    if (panels()) {
-        panels()->PlayPanelAnimator("out");
-        panels()->CompletePanelAnimator("in");
+    logger().debug(std::to_string(saved::Level.get(engine())));
+    if (panels(engine())) {
+        panels(engine())->PlayPanelAnimator("out");
+        panels(engine())->CompletePanelAnimator("in");
     }
     LevelCompleteReward();
 }
@@ -136,11 +136,11 @@ void GameManager::LevelCompleteReward() {
     levelCompleteMoney = 0;
     int32_t reward = object().engine().random().range(500, 1000);
     logger().debug(std::to_string(reward));
-    saved::ThisReward.set(reward);
+    saved::ThisReward.set(engine(), reward);
     startRoutine(CountTo(levelCompleteMoney, reward, levelCompleteValue));
-    int32_t cash = saved::Currency.get();
+    int32_t cash = saved::Currency.get(engine());
     startRoutine(CountTo(cash, saved::walletSum(cash, reward), totalCurrencyValue));
-    saved::Currency.set(saved::walletSum(cash, reward));
+    saved::Currency.set(engine(), saved::walletSum(cash, reward));
     outcomeHold_.reset();
 }
 
@@ -165,50 +165,50 @@ Routine GameManager::CountTo(int32_t startValue, int32_t target, Ref<Text> value
 
 void GameManager::RewardDoubler() {
     if (SceneObject* button = rewardDoubler.get()) button->setSwitchedOn(false);
-    int32_t reward = saved::ThisReward.get();
+    int32_t reward = saved::ThisReward.get(engine());
     logger().debug(std::to_string(reward));
     const int32_t doubled = saved::walletSum(reward, reward);
     logger().debug(std::to_string(doubled));
     levelCompleteMoney = 0;
     startRoutine(CountTo(reward, doubled, levelCompleteValue));
-    int32_t cash = saved::Currency.get();
+    int32_t cash = saved::Currency.get(engine());
     startRoutine(CountTo(cash, saved::walletSum(cash, reward), totalCurrencyValue));
-    saved::Currency.set(saved::walletSum(cash, reward));
+    saved::Currency.set(engine(), saved::walletSum(cash, reward));
 }
 
 void GameManager::Rewarded_DoubleReward() {
     RewardDoubler();
-    saved::DoubleReward.set(saved::DoubleReward.get() + 1);
+    saved::DoubleReward.set(engine(), saved::DoubleReward.get(engine()) + 1);
 }
 
 void GameManager::SkipLevel() {
     LevelUnlock();
-    int level = saved::Level.get();
-    if (level >= levelsInMode(saved::Mode.get())) {
+    int level = saved::Level.get(engine());
+    if (level >= levelsInMode(saved::Mode.get(engine()))) {
         // The last level of a mode: move on as the next-level step does, never past the mode.
         LoadNextLevelInstant();
         return;
     }
-    saved::Level.set(level + 1);
+    saved::Level.set(engine(), level + 1);
     loadScene(activeBuildIndex(), true);
 }
 
 void GameManager::Rewarded_SkipLevel() {
     SkipLevel();
-    saved::LevelSkipped.set(saved::LevelSkipped.get() + 1);
+    saved::LevelSkipped.set(engine(), saved::LevelSkipped.get(engine()) + 1);
 }
 
 void GameManager::Rewarded_Fuel() {
-    saved::TimeAdd.set(saved::TimeAdd.get() + 1);
+    saved::TimeAdd.set(engine(), saved::TimeAdd.get(engine()) + 1);
 }
 
 void GameManager::LevelUnlock() {
-    int level = saved::Level.get();
-    int mode = saved::Mode.get();
+    int level = saved::Level.get(engine());
+    int mode = saved::Mode.get(engine());
     auto passed = saved::LevelPassed(mode);
-    if (level >= passed.get()) passed.set(level);
-    if (level == 10 && mode == 1) saved::ModeUnlocked.set(1);
-    if (level == 10 && mode == 2) saved::ModeUnlocked.set(2);
+    if (level >= passed.get(engine())) passed.set(engine(), level);
+    if (level == 10 && mode == 1) saved::ModeUnlocked.set(engine(), 1);
+    if (level == 10 && mode == 2) saved::ModeUnlocked.set(engine(), 2);
 }
 
 void GameManager::LoadNextLevel() {
@@ -220,24 +220,24 @@ void GameManager::LoadNextLevel() {
 }
 
 void GameManager::LoadNextLevelInstant() {
-    int level = saved::Level.get();
-    int mode = saved::Mode.get();
+    int level = saved::Level.get(engine());
+    int mode = saved::Mode.get(engine());
     if (mode < 1 || mode > kLastCampaignMode) return;
     if (mode == kLastCampaignMode && level >= levelsInMode(mode)) {
         loadScene(activeBuildIndex() - 1, false);
         return;
     }
     if (level < levelsInMode(mode)) {
-        saved::Level.set(level + 1);
+        saved::Level.set(engine(), level + 1);
     } else {
-        saved::Level.set(1);
-        saved::Mode.set(mode + 1);
+        saved::Level.set(engine(), 1);
+        saved::Mode.set(engine(), mode + 1);
     }
     loadScene(activeBuildIndex(), false);
 }
 
 void GameManager::RateOK() {
-    saved::Rate.set(1);
+    saved::Rate.set(engine(), 1);
 }
 
 void GameManager::OpenURL(std::string url) {

@@ -47,7 +47,7 @@ void ParkingDetector::ResetParkingDectector() {
 }
 
 void ParkingDetector::ParkingChecker() {
-    if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+    if (GameManager* manager = GameManager::Instance.get(engine())) manager->LevelComplete();
 }
 
 void PlayerCheckPoints::LevelOn() {

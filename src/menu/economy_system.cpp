@@ -22,13 +22,13 @@ constexpr float kGainSeconds = 4.0f;
 }  // namespace
 
 void EconomySystem::onFirstRun() {
-    saved::EnergyValue.set(kEnergyEachVisit);
+    saved::EnergyValue.set(engine(), kEnergyEachVisit);
     energyGainer = EnergyGainer();
     callLater("EnergyChecker", kFillDelaySeconds);
 }
 
 void EconomySystem::EnergyChecker() {
-    energyValue = saved::EnergyValue.get();
+    energyValue = saved::EnergyValue.get(engine());
     if (energyValue == kFullEnergy) {
         for (std::size_t i = 0; i < static_cast<std::size_t>(kFullEnergy); ++i)
             if (i < energySprites.size())
@@ -49,8 +49,8 @@ void EconomySystem::EnergyChecker() {
 
 Routine EconomySystem::EnergyGainer() {
     startTime = std::chrono::system_clock::now();
-    saved::Time.set(generalDateTime(startTime));
-    logger().debug(saved::Time.get());
+    saved::Time.set(engine(), generalDateTime(startTime));
+    logger().debug(saved::Time.get(engine()));
     co_await waitSeconds(kGainSeconds);
 }
 

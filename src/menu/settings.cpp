@@ -22,20 +22,20 @@ Image* imageOf(const std::vector<Ref<SceneObject>>& list, std::size_t index) {
 }
 }  // namespace
 
-Settings* Settings::Instance() {
-    if (!_instance.get() && Engine::hasCurrent()) {
-        if (auto* found = Engine::current().findFirst<Settings>(true)) {
-            _instance = found;
-            found->object().engine().keepAcrossScenes(found->object());
+Settings* Settings::Instance(Engine& engine) {
+    if (!_instance.get(engine)) {
+        if (auto* found = engine.findFirst<Settings>(true)) {
+            _instance.in(engine) = found;
+            engine.keepAcrossScenes(found->object());
         }
     }
-    return _instance.get();
+    return _instance.get(engine);
 }
 
 // The run-wide one stays, but it shows the choice on the screen the player sees now: it takes
 // over the controls of a later-loaded scene, whose own ones it would otherwise never reach.
 void Settings::onCreate() {
-    Settings* kept = _instance.get();
+    Settings* kept = _instance.get(engine());
     if (!kept || kept == this) return;
     kept->controlToggle = controlToggle;
     kept->controls = controls;
@@ -63,22 +63,22 @@ void Settings::showChosen(int choice) {
 
 void Settings::ControlChecker() {
     showUnchosen();
-    controlnumber = saved::ControlSelected.get();
+    controlnumber = saved::ControlSelected.get(engine());
     if (controlnumber >= 0) showChosen(controlnumber);
 }
 
 void Settings::choose(int choice) {
     showUnchosen();
     showChosen(choice);
-    saved::ControlSelected.set(choice);
+    saved::ControlSelected.set(engine(), choice);
     if (object().engine().activeScene().buildIndex == kGameplayScene)
         setSteeringMode(static_cast<SteeringMode>(choice));
 }
 
 void Settings::ToggleForActivation() {
     Toggle* toggle = controlToggle.get();
-    saved::ShowControl.set(toggle && toggle->isOn() ? 1 : 0);
-    logger().debug(std::to_string(saved::ShowControl.get()));
+    saved::ShowControl.set(engine(), toggle && toggle->isOn() ? 1 : 0);
+    logger().debug(std::to_string(saved::ShowControl.get(engine())));
 }
 
 namespace {

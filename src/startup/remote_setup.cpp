@@ -25,7 +25,7 @@ bool blank(const std::string& text) {
 }  // namespace
 
 void RemoteSetup::onCreate() {
-    if (!Instance.get()) Instance = this;
+    if (!Instance.get(engine())) Instance.in(engine()) = this;
     takeAddressesFromSettings();
 }
 
@@ -89,7 +89,7 @@ Routine RemoteSetup::downloadEntry(std::string address) {
 
 void RemoteSetup::LoadData() {
     for (const auto& entry : stringsRetirvialData) {
-        Component* target = liveTargetOf(entry.remoteData);
+        Component* target = liveTargetOf(engine(), entry.remoteData);
         logger().debug(target ? toJson(*target).dump() : "{}");
         if (target)
             overwriteFromJson(*target, entry.data);
@@ -106,7 +106,7 @@ Routine RemoteSetup::LoadingRoutine() {
     co_await waitRealSeconds(kLoadingSeconds);
     if (!self || !self->isControllingLoading) co_return;
     if (SceneLoader* loader = SceneLoader::running())
-        loader->load(Engine::current().activeScene().buildIndex + 1);
+        loader->load(self->engine().activeScene().buildIndex + 1);
     else
         logger().error("no scenes to move on to from the start scene");
 }
