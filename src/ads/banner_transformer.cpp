@@ -112,7 +112,7 @@ void BannerTransformer::onHidden() {
 }
 
 void BannerTransformer::ShowBannerAds() {
-    if (saved::Ads.get(engine()) != 0 || !AdsDataManager::isAdsInit) return;
+    if (saved::Ads.get(engine()) != 0 || !AdsDataManager::isAdsInit.in(engine())) return;
     AdsController* controller = AdsController::Instance.get(engine());
     if (!controller) throw std::runtime_error("no AdsController in this scene to hide banners");
     controller->HideAllBanners();

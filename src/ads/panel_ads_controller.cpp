@@ -31,7 +31,7 @@ void PanelAdsController::onHidden() {
 void PanelAdsController::ShowInterAds() {
     AdsController::Trace trace(AdsController::panelTypeName(panelType));
     if (saved::Ads.get(engine()) != 0) return trace.end("nothing shown, ads are removed");
-    if (!AdsDataManager::isAdsInit)
+    if (!AdsDataManager::isAdsInit.in(engine()))
         return trace.end("nothing shown, the primary network has not started yet");
     if (panelType == PanelType::Splash_Loading) return ShowSplashLoadingAds(trace);
     AdsController* controller = AdsController::Instance.get(engine());

@@ -82,8 +82,8 @@ void GameManager::onCreate() {
 void GameManager::onFirstRun() {
     ControlSelector();
     object().engine().setTimeScale(1.0f);
-    levelComplete = false;
-    levelFail = false;
+    levelComplete.in(engine()) = false;
+    levelFail.in(engine()) = false;
     LevelActivator();
     LevelIndicator();
     CameraToPlayer();
@@ -205,7 +205,7 @@ Routine GameManager::timeOn() {
 
 // Bought time lets the level be finished again, parking included.
 void GameManager::AddTime(float howMuchSeconds) {
-    levelFail = false;
+    levelFail.in(engine()) = false;
     startRoutine(timeOn());
     if (panels(engine())) {
         panels(engine())->TimerFailPanelAnimator("out");

@@ -58,7 +58,7 @@ void GameManager::setCarKinematic(bool kinematic) {
 
 // A failed level never completes by itself: the flag stops any parking in progress.
 void GameManager::LevelFail() {
-    levelFail = true;
+    levelFail.in(engine()) = true;
     if (sounds(engine())) sounds(engine())->FailSoundEffects();
     object().engine().listenerPaused = true;
     callLater("FailAnimIn", 0.1f);
@@ -73,7 +73,7 @@ void GameManager::FailAnimIn() {
 }
 
 void GameManager::TimerLevelFail() {
-    levelFail = true;
+    levelFail.in(engine()) = true;
     if (sounds(engine())) sounds(engine())->FailSoundEffects();
     if (panels(engine())) {
         panels(engine())->PlayPanelAnimator("out");

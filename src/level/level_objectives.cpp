@@ -13,18 +13,19 @@ Image* ParkingDetector::bar() const {
 }
 
 void ParkingDetector::onTriggerBegan(Collider&) {
-    if (!GameManager::levelComplete && !GameManager::levelFail) GameManager::levelComplete = true;
+    if (!GameManager::levelComplete.in(engine()) && !GameManager::levelFail.in(engine()))
+        GameManager::levelComplete.in(engine()) = true;
 }
 
 void ParkingDetector::onFrame() {
-    if (GameManager::levelFail || !GameManager::levelComplete) return;
+    if (GameManager::levelFail.in(engine()) || !GameManager::levelComplete.in(engine())) return;
     SceneObject* slider = parkingSlider.get();
     Image* fill = bar();
     if (!slider || !fill) return;
     if (!slider->switchedOn()) slider->setSwitchedOn(true);
     if (fill->fill() < 1.0f) fill->setFill(fill->fill() + kFillPerFrame);
     if (fill->fill() == 1.0f) {
-        GameManager::levelComplete = false;
+        GameManager::levelComplete.in(engine()) = false;
         ParkingChecker();
         ResetParkingDectector();
     }
@@ -37,7 +38,7 @@ void ParkingDetector::onTriggerEnded(Collider&) {
     if (slider->switchedOn()) slider->setSwitchedOn(false);
     if (fill->fill() < 1.0f) {
         fill->setFill(0.0f);
-        GameManager::levelComplete = false;
+        GameManager::levelComplete.in(engine()) = false;
     }
 }
 

@@ -10,13 +10,7 @@ PerEngine<int32_t> CurrencyManager::currencyValue{0};
 PerEngine<Ref<CurrencyManager>> CurrencyManager::_instance;
 
 CurrencyManager* CurrencyManager::Instance(Engine& engine) {
-    if (!_instance.get(engine)) {
-        if (auto* found = engine.findFirst<CurrencyManager>(true)) {
-            _instance.in(engine) = found;
-            engine.keepAcrossScenes(found->object());
-        }
-    }
-    return _instance.get(engine);
+    return claimWhenAskedFor(_instance, engine);
 }
 
 void CurrencyManager::onCreate() {

@@ -1,6 +1,7 @@
 #include "menu/settings.h"
 
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "types/type_registry.h"
@@ -23,13 +24,7 @@ Image* imageOf(const std::vector<Ref<SceneObject>>& list, std::size_t index) {
 }  // namespace
 
 Settings* Settings::Instance(Engine& engine) {
-    if (!_instance.get(engine)) {
-        if (auto* found = engine.findFirst<Settings>(true)) {
-            _instance.in(engine) = found;
-            engine.keepAcrossScenes(found->object());
-        }
-    }
-    return _instance.get(engine);
+    return claimWhenAskedFor(_instance, engine);
 }
 
 // The run-wide one stays, but it shows the choice on the screen the player sees now: it takes

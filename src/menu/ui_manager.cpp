@@ -71,9 +71,9 @@ void UIManager::onFirstRun() {
 }
 
 void UIManager::ReturnCheck() {
-    if (!isNext) return;
-    isNext = false;
-    isMode = false;
+    if (!isNext.in(engine())) return;
+    isNext.in(engine()) = false;
+    isMode.in(engine()) = false;
     if (UIManager* manager = Instance.get(engine())) {
         manager->LevelCompleteCheck();
         manager->ModeCompleteCheck();

@@ -37,7 +37,7 @@ void OfflineAdDealer::onFirstRun() {
 }
 
 Routine OfflineAdDealer::DealAds() {
-    auto fetched = waitFor([] { return static_cast<bool>(RemoteSetup::isValuesFetched); });
+    auto fetched = waitFor([this] { return RemoteSetup::isValuesFetched.in(engine()); });
     co_await fetched;
     co_await DownloadAll();
     ComputeWeights();

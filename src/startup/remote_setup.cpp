@@ -97,7 +97,7 @@ void RemoteSetup::LoadData() {
             throw MappingError("no live " + remoteDataName(entry.remoteData) +
                                " to overwrite from its document");
     }
-    isValuesFetched = true;
+    isValuesFetched.in(engine()) = true;
 }
 
 // Runs on the ads start-up component, which may outlive this one.

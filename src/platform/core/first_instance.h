@@ -30,4 +30,18 @@ bool claimFirstInstance(const PerEngine<Ref<T>>& instance, T& self, InstanceLife
     return false;
 }
 
+// For a unique component that becomes run-wide the first time it is asked for: the first one in
+// the engine's tree (switched-off ones included) is claimed then and kept across scene changes.
+template <class T>
+T* claimWhenAskedFor(const PerEngine<Ref<T>>& instance, Engine& engine) {
+    Ref<T>& held = instance.in(engine);
+    if (!held) {
+        if (T* found = engine.findFirst<T>(true)) {
+            held = found;
+            engine.keepAcrossScenes(found->object());
+        }
+    }
+    return held.get();
+}
+
 }  // namespace carpark

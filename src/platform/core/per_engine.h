@@ -6,8 +6,9 @@
 //
 // Code that runs for a component names the engine it belongs to, `in(engine())`, so a
 // component never reads or writes another engine's value, whichever engine is current on the
-// thread. The unqualified forms (`value()`, `get()`, assignment) mean the current engine's
-// value, for code that belongs to no component: a test, a scenario command.
+// thread (a component of an older engine may run while a younger one is current). The
+// unqualified forms (`value()`, `get()`, assignment) mean the current engine's value, for code
+// that belongs to no component: a test, a scenario command, a field table.
 //   class GameManager : public Component {          // game_manager.h
 //   public:
 //       static PerEngine<Ref<GameManager>> Instance;
