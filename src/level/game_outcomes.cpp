@@ -207,8 +207,12 @@ void GameManager::LevelUnlock() {
     int mode = saved::Mode.get(engine());
     auto passed = saved::LevelPassed(mode);
     if (level >= passed.get(engine())) passed.set(engine(), level);
-    if (level == 10 && mode == 1) saved::ModeUnlocked.set(engine(), 1);
-    if (level == 10 && mode == 2) saved::ModeUnlocked.set(engine(), 2);
+    // A pass opens modes and never closes one: the modes unlocked by a video stay open.
+    auto unlockUpTo = [this](int32_t button) {
+        saved::ModeUnlocked.set(engine(), std::max(saved::ModeUnlocked.get(engine()), button));
+    };
+    if (level == 10 && mode == 1) unlockUpTo(1);
+    if (level == 10 && mode == 2) unlockUpTo(2);
 }
 
 void GameManager::LoadNextLevel() {
