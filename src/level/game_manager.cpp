@@ -76,6 +76,7 @@ void GameManager::onCreate() {
     Engine& engine = object().engine();
     engine.setTimeScale(1.0f);
     engine.listenerPaused = false;
+    phase = LevelPhase::settingUp;
     Instance = this;
 }
 
@@ -152,6 +153,7 @@ void GameManager::LevelActivator() {
         controller->setMaxEngineTorque(static_cast<float>(level->playerData.maxEngineTorque));
     levelObject->setSwitchedOn(true);
     if (car) car->setSwitchedOn(true);
+    phase = LevelPhase::flyingOver;
     startRoutine(CameraOffset());
 }
 
@@ -205,6 +207,7 @@ Routine GameManager::timeOn() {
 // Bought time lets the level be finished again, parking included.
 void GameManager::AddTime(float howMuchSeconds) {
     levelFail = false;
+    phase = LevelPhase::driving;
     startRoutine(timeOn());
     if (panels()) {
         panels()->TimerFailPanelAnimator("out");
@@ -237,6 +240,7 @@ Routine GameManager::CameraOffset() {
     if ((cut = cutSceneCam.get())) cut->setSwitchedOn(false);
     if (SceneObject* cover = blackPanel.get()) cover->setSwitchedOn(false);
     if (panels()) panels()->PlayPanelAnimator("in");
+    changePhase(LevelPhase::flyingOver, LevelPhase::driving);
 }
 
 void GameManager::CrossFading() {

@@ -10,6 +10,7 @@
 #include "core/component.h"
 #include "core/ref.h"
 #include "core/scene_object.h"
+#include "level/level_phase.h"
 #include "level/level_records.h"
 #include "routines/routine.h"
 #include "store/store.h"
@@ -52,6 +53,8 @@ public:
     float minimum = 40.0f;
     float maximum = 60.0f;
     bool lerping = false;
+    // Set by the game at each step of the level; what the tools read to tell an outcome.
+    LevelPhase phase = LevelPhase::settingUp;
 
     void onCreate() override;
     void onFirstRun() override;
@@ -87,6 +90,10 @@ public:
     void FailAnimIn();
     void ActualComplete();
     void CameraRotator() {}
+
+    // A step of play from `from` to `to` (the fly-over's end, a parking begun or given up):
+    // taken now, or when the pause that interrupted `from` ends; nothing in any other phase.
+    void changePhase(LevelPhase from, LevelPhase to);
 
     // The levels of a mode (from 1) in `modeData`, which the level files fill.
     int levelsInMode(int mode) const;
@@ -127,6 +134,7 @@ private:
     // From completion to the reward: the passed level and its cash are saved together or not
     // at all, though the reward comes 2 s later.
     std::optional<Store::Hold> outcomeHold_;
+    LevelPhase phaseBeforePause_ = LevelPhase::settingUp;
 };
 
 }  // namespace carpark

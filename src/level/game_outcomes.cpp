@@ -50,6 +50,13 @@ void GameManager::loadScene(int buildIndex, bool inBackground) {
         loader->load(buildIndex);
 }
 
+void GameManager::changePhase(LevelPhase from, LevelPhase to) {
+    if (phase == from)
+        phase = to;
+    else if (phase == LevelPhase::paused && phaseBeforePause_ == from)
+        phaseBeforePause_ = to;
+}
+
 void GameManager::setCarKinematic(bool kinematic) {
     SceneObject* car = chosenCar();
     if (Rigidbody* body = car ? car->component<Rigidbody>() : nullptr)
@@ -70,6 +77,7 @@ void GameManager::FailAnimIn() {
         panels()->FailPanelAnimator("in");
     }
     object().engine().setTimeScale(kFailedTimeScale);
+    phase = LevelPhase::failed;
 }
 
 void GameManager::TimerLevelFail() {
@@ -81,15 +89,22 @@ void GameManager::TimerLevelFail() {
     }
     object().engine().listenerPaused = true;
     object().engine().setTimeScale(kFailedTimeScale);
+    phase = LevelPhase::timedOut;
 }
 
+// A pause over an outcome changes nothing the tools or the player rely on: the outcome stays.
 void GameManager::LevelPause() {
+    if (!isOutcome(phase) && phase != LevelPhase::paused) {
+        phaseBeforePause_ = phase;
+        phase = LevelPhase::paused;
+    }
     saved::Pause.set(1);
     object().engine().listenerPaused = true;
     setCarKinematic(true);
 }
 
 void GameManager::Resume() {
+    if (phase == LevelPhase::paused) phase = phaseBeforePause_;
     object().engine().listenerPaused = false;
     if (panels()) {
         panels()->PausePanelAnimator("out");
@@ -130,6 +145,7 @@ void GameManager::ActualComplete() {
         panels()->CompletePanelAnimator("in");
     }
     LevelCompleteReward();
+    phase = LevelPhase::complete;
 }
 
 void GameManager::LevelCompleteReward() {
@@ -286,6 +302,7 @@ const bool registered =
         t.field("minimum", &GameManager::minimum);
         t.field("maximum", &GameManager::maximum);
         t.field("lerping", &GameManager::lerping);
+        t.field("phase", &GameManager::phase);
         t.operation("GameTutorial", &GameManager::GameTutorial);
         t.operation("StopTime", &GameManager::StopTime);
         t.operation("TimeOn", &GameManager::TimeOn);

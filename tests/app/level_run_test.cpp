@@ -276,6 +276,22 @@ TEST(LevelCommands, PlayGoesFromConsentThroughTheMenuToTheNextLevelAndHomeKeepin
     }
 }
 
+// A wallet that cannot grow any more still sees its level completed, as the game says it is.
+TEST(LevelCommands, PlayReportsACompletedLevelWithAFullWallet) {
+    const testing::TempFolder temp("carpark-full-wallet");
+    const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+    {
+        Store store(temp.path() / Store::kFileName);
+        store.setInt("Currency", std::numeric_limits<int32_t>::max());
+        store.commit();
+    }
+    std::string out;
+    ASSERT_EQ(command({"--data-dir", temp.path().string(), "--seed", "7", "play"}, out, scenes), 0);
+    EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("play: home: wallet 2147483647\n")) << out;
+    EXPECT_EQ(Store(temp.path() / Store::kFileName).getInt("LevelPassed1"), 1);
+}
+
 TEST(LevelCommands, PlaySeedsFreshUnlessToldWhileChecksKeepTheFixedSeed) {
     logger().clear();
     const uint64_t first = playSeed(std::nullopt), second = playSeed(std::nullopt);
