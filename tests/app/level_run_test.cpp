@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "analytics/analytics.h"
 #include "command_line.h"
 #include "core/engine.h"
 #include "level_picture.h"
@@ -240,6 +241,28 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     std::string oneAtATime;
     EXPECT_EQ(command({"levels", "--check", "-j", "1"}, oneAtATime), 1);
     EXPECT_EQ(oneAtATime, out);
+
+    // A saved game in the data folder: levels run side by side never share its store, and
+    // the check neither reads nor changes it.
+    const testing::TempFolder temp("carpark-check");
+    const fs::path storeFile = temp.path() / Store::kFileName;
+    {
+        Store store(storeFile);
+        store.setInt("Currency", 42);
+        store.commit();
+    }
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        std::string withData;
+        EXPECT_EQ(command({"--data-dir", temp.path().string(), "levels", "--check", "-j", jobs},
+                          withData),
+                  1);
+        EXPECT_EQ(withData, out);
+    }
+    const Store saved(storeFile);
+    EXPECT_EQ(saved.getInt("Currency"), 42);
+    EXPECT_EQ(saved.getInt("LevelPassed1"), 0);
+    EXPECT_FALSE(fs::exists(temp.path() / Analytics::kFileName));
 
     EXPECT_EQ(command({"levels"}, out), 0);
     EXPECT_EQ(out, "mode 1: 2 levels\nmode 2: 1 levels\n");
