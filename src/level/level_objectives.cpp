@@ -12,9 +12,16 @@ Image* ParkingDetector::bar() const {
     return slider ? slider->component<Image>() : nullptr;
 }
 
+namespace {
+void changePhase(Engine& engine, LevelPhase from, LevelPhase to) {
+    if (GameManager* manager = GameManager::Instance.get(engine)) manager->changePhase(from, to);
+}
+}  // namespace
+
 void ParkingDetector::onTriggerBegan(Collider&) {
-    if (!GameManager::levelComplete.in(engine()) && !GameManager::levelFail.in(engine()))
-        GameManager::levelComplete.in(engine()) = true;
+    if (GameManager::levelComplete.in(engine()) || GameManager::levelFail.in(engine())) return;
+    GameManager::levelComplete.in(engine()) = true;
+    changePhase(engine(), LevelPhase::driving, LevelPhase::parking);
 }
 
 void ParkingDetector::onFrame() {
@@ -39,6 +46,7 @@ void ParkingDetector::onTriggerEnded(Collider&) {
     if (fill->fill() < 1.0f) {
         fill->setFill(0.0f);
         GameManager::levelComplete.in(engine()) = false;
+        changePhase(engine(), LevelPhase::parking, LevelPhase::driving);
     }
 }
 
