@@ -345,6 +345,7 @@ TEST_F(RemoteSetupTest, ADocumentOfManyKeysFreezesNoFrame) {
     EXPECT_TRUE(RemoteSetup::isValuesFetched);
     EXPECT_EQ(tuner.tries, 6);
     EXPECT_LT(longest, 0.1);
+    RecordProperty("longest_frame_us", static_cast<int>(longest * 1e6));
 }
 
 }  // namespace
