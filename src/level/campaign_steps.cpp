@@ -71,7 +71,8 @@ void CampaignSteps::LevelUnlock() {
     if (level >= passed.get(gm_.engine())) passed.set(gm_.engine(), level);
     // A pass opens modes and never closes one: the modes unlocked by a video stay open.
     auto unlockUpTo = [this](int32_t button) {
-        saved::ModeUnlocked.set(gm_.engine(), std::max(saved::ModeUnlocked.get(gm_.engine()), button));
+        saved::ModeUnlocked.set(gm_.engine(),
+                                std::max(saved::ModeUnlocked.get(gm_.engine()), button));
     };
     if (level == 10 && mode == 1) unlockUpTo(1);
     if (level == 10 && mode == 2) unlockUpTo(2);

@@ -17,7 +17,7 @@ void GameManager::onCreate() {
     engine.setTimeScale(1.0f);
     engine.listenerPaused = false;
     phase = LevelPhase::settingUp;
-    Instance.in(engine()) = this;
+    Instance.in(engine) = this;
 }
 
 void GameManager::onFirstRun() {

@@ -114,7 +114,8 @@ void LevelSetup::LevelActivator() {
 }
 
 void LevelSetup::LevelIndicator() {
-    if (Text* label = gm_.levelIndicator.get()) label->text = std::to_string(saved::Level.get(gm_.engine()));
+    if (Text* label = gm_.levelIndicator.get())
+        label->text = std::to_string(saved::Level.get(gm_.engine()));
 }
 
 void LevelSetup::CameraToPlayer() {
