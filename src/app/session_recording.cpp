@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
+#include "level/saved_keys.h"
 #include "scenario/game_data_check.h"
 #include "scenario/reference.h"
 #include "store/store.h"
@@ -153,12 +154,13 @@ void SessionRecording::finish(Engine& engine) {
     // The wallet is checked even while nothing has been stored under it yet.
     const std::string wallet = "store.int.Currency";
     for (const std::string& ref : std::initializer_list<std::string>{
-             "time.frame", "time.game", "scene.name", "car.position", wallet})
+             "time.frame", "time.game", "scene.name", "GameManager.phase", "car.position", wallet})
         check(engine, ref);
     static const char* kKinds[] = {"int", "float", "string"};
     for (const auto& [key, kind] : engine.store().entries()) {
         const std::string ref = "store." + std::string(kKinds[static_cast<int>(kind)]) + "." + key;
-        if (spellable(key) && ref != wallet) check(engine, ref);
+        // The device's date is the replay's own, not the recording's.
+        if (spellable(key) && ref != wallet && key != saved::Time.name) check(engine, ref);
     }
     if (pendingFrames_ > 0) write("# the end");
     out_.flush();

@@ -131,11 +131,11 @@ TEST_P(RecordedDrive, APlayedSessionReplaysHeadlessToTheSameOutcome) {
     for (const char* line :
          {"seed 7\n", "store int ModeUnlocked 4\n", "\nboot\n",
           "pointer down /Canvas/ConsentPanel/Agree ", "pointer up /Canvas/Home/Play over ",
-          "key \"Escape\"\n", "gear reverse\n", "\ndrive 1.0 ",
-          "expect store.int.Currency ==", "expect time.game == ", "expect car.position == "})
+          "key \"Escape\"\n", "gear reverse\n", "\ndrive 1.0 ", "expect store.int.Currency ==",
+          "expect time.game == ", "expect car.position == ", "expect GameManager.phase == "})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
-    options.dataDir = replayed.path()();
+    options.dataDir = replayed.path();
     options.seed = 1;  // the recording names its own
     std::ostringstream report;
     const ScenarioResult result = runScenario(file, options, report);
