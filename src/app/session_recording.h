@@ -4,8 +4,8 @@
 // (pointers on controls by their paths, shortcut keys, the gear key, the car's inputs, the
 // window's size) between `frames N` lines, a check of the car's position every second of
 // frames, and at the end the outcome's checks: the frame count, the game seconds, the scene and
-// the level's phase, every stored value (the wallet among them). Because the game runs on the virtual clock with
-// its seed, the replay arrives at the same values bit for bit.
+// the level's phase, every stored value (the wallet among them). Because the game runs on the
+// virtual clock with its seed, the replay arrives at the same values bit for bit.
 #pragma once
 #include <cstdint>
 #include <filesystem>
