@@ -12,6 +12,7 @@
 #include "data_location.h"
 #include "desktop/sound_device.h"
 #include "desktop/window.h"
+#include "difficulty_plot.h"
 #include "level_picture.h"
 #include "level_run.h"
 #include "level_stats.h"
@@ -192,24 +193,36 @@ int drawLevels(LevelRunOptions options, const std::filesystem::path& folder) {
     return 0;
 }
 
-// Measures every level's drive with the autopilot, one row per level.
-int printStats(LevelRunOptions options) {
+// Measures every level's drive with the autopilot, one row per level; with a plot folder, also
+// draws each mode's difficulty curve into DIR/modeM-difficulty.png (a level that could not be
+// played stands as an empty bar).
+int printStats(LevelRunOptions options, const std::filesystem::path& plotFolder) {
     const std::vector<int> counts = levelCounts(options);
+    if (!plotFolder.empty()) std::filesystem::create_directories(plotFolder);
     options.autopilot = true;
     std::printf("%s\n", statsHeading().c_str());
     int unplayable = 0;
-    for (std::size_t m = 0; m < counts.size(); ++m)
+    for (std::size_t m = 0; m < counts.size(); ++m) {
+        std::vector<LevelStats> curve;
         for (int l = 1; l <= counts[m]; ++l) {
             options.mode = static_cast<int>(m) + 1;
             options.level = l;
+            curve.emplace_back();
             try {
-                std::printf("%s\n", statsRow(measureLevel(options)).c_str());
+                const MeasuredLevel measured = measureLevel(options);
+                curve.back() = measured.stats;
+                std::printf("%s\n", statsRow(measured).c_str());
             } catch (const std::exception& e) {
                 std::printf("%4d %5d  error: %s\n", options.mode, l, e.what());
                 ++unplayable;
             }
             std::fflush(stdout);
         }
+        if (!plotFolder.empty())
+            writePicture(
+                drawDifficultyPlot(curve),
+                (plotFolder / ("mode" + std::to_string(m + 1) + "-difficulty.png")).string());
+    }
     return unplayable > 0 ? kCheckFailed : 0;
 }
 
@@ -241,6 +254,11 @@ int runCommandLine(int argc, char** argv) {
     auto* windowFlag =
         app.add_flag("--window", window, "show the run in a desktop window (the default of play)");
     app.add_flag("--headless", headless, "draw nothing, even for play")->excludes(windowFlag);
+    std::optional<std::filesystem::path> record;
+    app.add_option("--record", record,
+                   "play in a window: record the session into FILE (default: a new file in the "
+                   "data folder's recordings)")
+        ->check(kNotEmpty);
     app.add_option("--log-level", logLevel, "log lines written to stderr")
         ->check(CLI::IsMember({"quiet", "error", "debug"}))
         ->capture_default_str();
@@ -270,6 +288,13 @@ int runCommandLine(int argc, char** argv) {
     bool stats = false;
     levels->add_flag("--stats", stats, "measure every level's drive with the autopilot")
         ->excludes("--check");
+    std::string plotFolder;
+    levels
+        ->add_option(
+            "--plot", plotFolder,
+            "with --stats: draw each mode's difficulty curve into DIR/modeM-difficulty.png")
+        ->needs("--stats")
+        ->check(kNotEmpty);
     std::string pictureFolder;
     levels
         ->add_option("--picture", pictureFolder,
@@ -308,7 +333,7 @@ int runCommandLine(int argc, char** argv) {
         const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
         const std::unique_ptr<SoundDevice> sound = openSoundFor(shown.get(), options.scenes);
         if (play->parsed())
-            return shown ? playInWindow(options, seed, *shown) : runPlay(options, seed);
+            return shown ? playInWindow(options, seed, *shown, record) : runPlay(options, seed);
         options.seed = seed.value_or(kDefaultSeed);
         static_cast<RunOptions&>(levelOptions) = options;
         if (shown && !run->parsed())
@@ -318,7 +343,7 @@ int runCommandLine(int argc, char** argv) {
             // Each level in a store of its own, in memory, as it ships: runs side by side
             // share nothing, and the saved game is neither read nor changed.
             levelOptions.dataDir.clear();
-            if (stats) return printStats(levelOptions);
+            if (stats) return printStats(levelOptions, plotFolder);
             if (!pictureFolder.empty()) return drawLevels(levelOptions, pictureFolder);
             return checkLevels(levelOptions, checkAll, jobs);
         }

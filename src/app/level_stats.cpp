@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 #include "core/engine.h"
@@ -258,10 +259,15 @@ private:
 
 }  // namespace
 
-double LevelStats::difficulty() const {
+std::array<double, 5> LevelStats::scoreParts() const {
     const double tight = std::clamp((kWideOpen - clearance) / (kWideOpen - kTightest), 0.0, 1.0);
-    return 3.0 * std::min(timeShare, 1.0) + 4.0 * tight + 0.75 * shifts + turning / 180.0 +
-           0.5 * props;
+    return {3.0 * std::min(timeShare, 1.0), 4.0 * tight, 0.75 * shifts, turning / 180.0,
+            0.5 * props};
+}
+
+double LevelStats::difficulty() const {
+    const std::array<double, 5> parts = scoreParts();
+    return std::accumulate(parts.begin(), parts.end(), 0.0);
 }
 
 MeasuredLevel measureLevel(const LevelRunOptions& options) {

@@ -4,6 +4,7 @@
 // figures add up to one difficulty score, so that a mode's levels can be seen (and checked) to
 // get harder one after the other.
 #pragma once
+#include <array>
 #include <limits>
 #include <string>
 
@@ -25,6 +26,8 @@ struct LevelStats {
     // The score: up to 3 for the share of the time budget, up to 4 for a tight clearance (from
     // 2.5 m down to 0.3 m), 0.75 a change of direction, 1 a half turn of the heading, 0.5 a prop.
     double difficulty() const;
+    // The score's parts, in that order: time share, clearance, shifts, turns, props.
+    std::array<double, 5> scoreParts() const;
 };
 
 struct MeasuredLevel {

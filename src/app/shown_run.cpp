@@ -11,6 +11,7 @@
 #include "log/log.h"
 #include "run_seed.h"
 #include "scene/headless_run.h"
+#include "session_recording.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -54,20 +55,50 @@ std::function<bool(Engine&)> watchedFrames(Window& window, int fps) {
     };
 }
 
-int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window) {
-    RunOptions shown = options;
-    shown.seed = playSeed(seed);
-    HeadlessRun run(shown, options.dataDir.empty() ? Store::defaultDirectory() : options.dataDir);
-    run.loader().loadNow(0);  // the start scene, as the game starts on a phone
-    DesktopControls controls;
-    FramePacer pacer(window.refreshRate());
-    const float frame = 1.0f / static_cast<float>(options.fps);
-    // One game frame per shown frame, on the virtual clock.
-    while (controls.poll(run.engine(), window)) {
-        controls.drive(run.engine(), frame);
-        run.frame();
-        pacer.wait();
+namespace {
+
+RunOptions seeded(RunOptions options, std::optional<uint64_t> seed) {
+    options.seed = playSeed(seed);
+    if (options.dataDir.empty()) options.dataDir = Store::defaultDirectory();
+    return options;
+}
+
+}  // namespace
+
+ShownSession::ShownSession(const RunOptions& options, std::optional<uint64_t> seed, Window& window,
+                           const std::optional<std::filesystem::path>& record)
+    : options_(seeded(options, seed)),
+      window_(window),
+      run_(options_, options_.dataDir),
+      file_(carpark::recordingFile(options_.dataDir, record)),
+      recording_(file_, options_, run_.engine().store(), window.width(), window.height()),
+      pacer_(window.refreshRate()),
+      frameSeconds_(1.0f / static_cast<float>(options.fps)) {
+    logger().debug("the session is recorded in " + file_.string());
+    run_.loader().loadNow(0);  // the start scene, as the game starts on a phone
+    controls_.listen(&recording_);
+}
+
+// One game frame per shown frame, on the virtual clock.
+bool ShownSession::step() {
+    if (!controls_.poll(run_.engine(), window_)) return false;
+    controls_.drive(run_.engine(), frameSeconds_);
+    run_.frame();
+    recording_.frameDone(run_.engine());
+    pacer_.wait();
+    return true;
+}
+
+void ShownSession::finish() {
+    recording_.finish(run_.engine());
+}
+
+int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window,
+                 const std::optional<std::filesystem::path>& record) {
+    ShownSession session(options, seed, window, record);
+    while (session.step()) {
     }
+    session.finish();
     return 0;
 }
 

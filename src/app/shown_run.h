@@ -7,7 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "desktop/desktop_controls.h"
+#include "desktop/frame_pacer.h"
 #include "play.h"
+#include "scene/headless_run.h"
+#include "session_recording.h"
 
 namespace carpark {
 
@@ -30,8 +34,34 @@ std::unique_ptr<SoundDevice> openSoundFor(const Window* window,
 // once it is closed); the player's keys drive the car unless the autopilot does.
 std::function<bool(Engine&)> watchedFrames(Window& window, int fps);
 
-// The game played by the player in the window from its start scene until the window is closed;
-// scene changes follow as the game asks. No seed: fresh entropy.
-int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window);
+// The game played by the player in the window from its start scene, one shown frame a step;
+// scene changes follow as the game asks. No seed: fresh entropy. The session is recorded into
+// `record`, else into the data folder's recordings (session_recording.h).
+class ShownSession {
+public:
+    ShownSession(const RunOptions& options, std::optional<uint64_t> seed, Window& window,
+                 const std::optional<std::filesystem::path>& record);
+    // The window's events, the player's input and a frame; false once the window is closed.
+    bool step();
+    // Closes the recording with the outcome's checks.
+    void finish();
+
+    Engine& engine() { return run_.engine(); }
+    const std::filesystem::path& recordingFile() const { return file_; }
+
+private:
+    RunOptions options_;  // with the seed drawn and the data folder settled
+    Window& window_;
+    HeadlessRun run_;
+    std::filesystem::path file_;
+    SessionRecording recording_;
+    DesktopControls controls_;
+    FramePacer pacer_;
+    float frameSeconds_;
+};
+
+// The session played until the window is closed.
+int playInWindow(const RunOptions& options, std::optional<uint64_t> seed, Window& window,
+                 const std::optional<std::filesystem::path>& record = std::nullopt);
 
 }  // namespace carpark

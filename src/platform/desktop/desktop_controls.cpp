@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "desktop/pointer_input.h"
 #include "desktop/window.h"
 #include "ui/interface_layout.h"
 #include "ui/key_shortcut.h"
@@ -57,7 +58,9 @@ bool DesktopControls::poll(Engine& engine, Window& window) {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window.resized();
+                if (event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
+                window.resized();
+                if (listener_) listener_->resized(window.width(), window.height());
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -131,35 +134,42 @@ void DesktopControls::key(Engine& engine, Window& window, const SDL_Event& event
         return;
     }
     if (event.key.keysym.scancode == SDL_SCANCODE_G) {
-        if (auto* car = engine.findFirst<CarController>())
-            shiftGear(*car, car->gear == Gear::reverse ? Gear::drive : Gear::reverse);
+        if (auto* car = engine.findFirst<CarController>()) {
+            const Gear gear = car->gear == Gear::reverse ? Gear::drive : Gear::reverse;
+            if (listener_) listener_->shifted(gear);
+            shiftGear(*car, gear);
+        }
         return;
     }
-    KeyShortcut::press(engine, SDL_GetKeyName(event.key.keysym.sym));
+    const std::string name = SDL_GetKeyName(event.key.keysym.sym);
+    if (listener_) listener_->keyPressed(name);
+    KeyShortcut::press(engine, name);
 }
 
 // The pointer holds the control it goes down on until it lets go; elsewhere it holds nothing.
 void DesktopControls::press(Engine& engine, Window& window, int64_t pointer, Vec2 pixel) {
     const std::vector<LaidOutElement> elements = layOutInterface(engine, window.size());
     SceneObject* control = controlAt(elements, pixel);
-    EventDispatcher* dispatcher = EventDispatcher::live();
-    if (!control || !dispatcher) return;
+    if (!control || !EventDispatcher::live()) return;
     for (const LaidOutElement& e : elements)
         if (e.object == control) {
             Held held{Ref<SceneObject>(*control), (e.min + e.max) * 0.5f, e.max - e.min, e.scale};
-            if (dispatcher->press(*control, offsetFrom(held, pixel), held.size / held.scale))
-                held_[pointer] = held;
+            const Vec2 offset = offsetFrom(held, pixel), size = held.size / held.scale;
+            if (listener_) listener_->pressed(*control, offset, size);
+            if (pressControl(*control, offset, size)) held_[pointer] = held;
             return;
         }
 }
 
 void DesktopControls::move(int64_t pointer, Vec2 pixel) {
     auto it = held_.find(pointer);
-    EventDispatcher* dispatcher = EventDispatcher::live();
-    if (it == held_.end() || !dispatcher) return;
+    if (it == held_.end() || !EventDispatcher::live()) return;
     const Held& held = it->second;
-    if (SceneObject* control = held.control.get())
-        dispatcher->drag(*control, offsetFrom(held, pixel), held.size / held.scale);
+    SceneObject* control = held.control.get();
+    if (!control) return;
+    const Vec2 offset = offsetFrom(held, pixel), size = held.size / held.scale;
+    if (listener_) listener_->dragged(*control, offset, size);
+    dragControl(*control, offset, size);
 }
 
 // A button clicks when the pointer lets go over it, as it was laid out when pressed.
@@ -168,16 +178,13 @@ void DesktopControls::release(int64_t pointer, Vec2 pixel) {
     if (it == held_.end()) return;
     const Held held = it->second;
     held_.erase(it);
-    EventDispatcher* dispatcher = EventDispatcher::live();
     SceneObject* control = held.control.get();
-    if (!dispatcher || !control) return;
-    const Vec2 offset = offsetFrom(held, pixel);
+    if (!EventDispatcher::live() || !control) return;
+    const Vec2 offset = offsetFrom(held, pixel), size = held.size / held.scale;
     const bool over = std::abs(pixel.x - held.centre.x) <= held.size.x * 0.5f &&
                       std::abs(pixel.y - held.centre.y) <= held.size.y * 0.5f;
-    dispatcher->release(*control, over, offset, held.size / held.scale);
-    Ref<SceneObject> still(*control);
-    if (auto* toggle = over && still ? still->component<Toggle>() : nullptr)
-        toggle->setOn(!toggle->isOn());
+    if (listener_) listener_->released(*control, over, offset, size);
+    releaseControl(*control, over, offset, size);
 }
 
 void DesktopControls::drive(Engine& engine, float seconds) {
@@ -205,7 +212,9 @@ void DesktopControls::drive(Engine& engine, float seconds) {
     CarController* car = engine.findFirst<CarController>();
     if (!car) return;
     if (const auto* pilot = car->object().component<Autopilot>(); pilot && pilot->enabled()) return;
-    car->setInputs(carInputsFor(controls_));
+    const CarInputs inputs = carInputsFor(controls_);
+    if (listener_ && !(car->inputs() == inputs)) listener_->drove(inputs);
+    car->setInputs(inputs);
 }
 
 }  // namespace carpark

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/ref.h"
 #include "math/math.h"
+#include "vehicle/car_inputs.h"
 #include "vehicle/steering.h"
 
 typedef struct _SDL_GameController SDL_GameController;
@@ -25,6 +27,22 @@ namespace carpark {
 class Engine;
 class SceneObject;
 class Window;
+
+// Told what the player's hands gave the game, in the order it got it, so that a session can
+// be recorded and replayed: the controls pointers pressed, dragged and let go of (as
+// pointer_input.h hears them), the keys that tap shortcuts, the gear shifts of the gear key,
+// the car's inputs whenever they change and the window's size whenever it changes.
+class ControlsListener {
+public:
+    virtual ~ControlsListener() = default;
+    virtual void pressed(SceneObject& control, Vec2 offset, Vec2 size) = 0;
+    virtual void dragged(SceneObject& control, Vec2 offset, Vec2 size) = 0;
+    virtual void released(SceneObject& control, bool over, Vec2 offset, Vec2 size) = 0;
+    virtual void keyPressed(const std::string& key) = 0;
+    virtual void shifted(Gear gear) = 0;
+    virtual void drove(const CarInputs& inputs) = 0;
+    virtual void resized(int width, int height) = 0;
+};
 
 class DesktopControls {
 public:
@@ -39,6 +57,8 @@ public:
     void drive(Engine& engine, float seconds);
 
     const PlayerControls& controls() const { return controls_; }
+    // Null: nobody listens. The listener outlives the controls or is taken away first.
+    void listen(ControlsListener* listener) { listener_ = listener; }
 
 private:
     // What a pointer (the mouse, or one finger) holds down.
@@ -59,6 +79,7 @@ private:
     std::map<int64_t, Held> held_;
     float stick_ = 0.0f;  // -1…1, the game controller's horizontal stick
     SDL_GameController* pad_ = nullptr;
+    ControlsListener* listener_ = nullptr;
 };
 
 }  // namespace carpark

@@ -1,7 +1,7 @@
 // The scenario commands of a shown run: `screenshot FILE.png`, the frame as the open window
-// shows it; `window WIDTH HEIGHT`, which resizes the window as a player would; and
-// `drawn /PATH`, a check that the frame shown last is not blank and shows the object's plain
-// image in its colour where the layout puts it.
+// shows it; `window WIDTH HEIGHT`, which resizes the window as a player would; `resized WIDTH
+// HEIGHT`, a recorded session's window size; and `drawn /PATH`, a check that the frame shown
+// last is not blank and shows the object's plain image in its colour where the layout puts it.
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -21,7 +21,8 @@ Window& shownWindow(const std::string& command) {
     return *window;
 }
 
-int windowSide(const std::string& word) {
+int windowSide(const std::string& word, const char* command = "window", int lowest = 64,
+               int highest = 4096) {
     std::size_t used = 0;
     int pixels = 0;
     try {
@@ -29,8 +30,9 @@ int windowSide(const std::string& word) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != word.size() || pixels < 64 || pixels > 4096)
-        throw ReferenceError("window takes sizes from 64 to 4096 pixels, not \"" + word + "\"");
+    if (used != word.size() || pixels < lowest || pixels > highest)
+        throw ReferenceError(std::string(command) + " takes sizes from " + std::to_string(lowest) +
+                             " to " + std::to_string(highest) + " pixels, not \"" + word + "\"");
     return pixels;
 }
 
@@ -91,6 +93,16 @@ const bool resizeRegistered =
         if (window.width() != width || window.height() != height)
             throw ReferenceError("the window is " + std::to_string(window.width()) + " x " +
                                  std::to_string(window.height()) + ", not the size asked for");
+    });
+
+// A recorded session's window size: taken on in a shown replay, nothing headless (what a
+// pointer hit is recorded with it).
+const bool resizedRegistered =
+    registerScenarioCommand("resized", [](ScenarioLine&, const ScenarioWords& w) {
+        requireWords(w, 3, 3, "resized WIDTH HEIGHT");
+        const int width = windowSide(w[1], "resized", 1, 16384);
+        const int height = windowSide(w[2], "resized", 1, 16384);
+        if (Window* window = Window::current()) window->resize(width, height);
     });
 
 const bool registered = registerScenarioCommand("screenshot", [](ScenarioLine&,

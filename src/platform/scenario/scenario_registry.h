@@ -29,6 +29,7 @@
 // std::logic_error at start-up, so subsystems cannot quietly shadow one another or a built-in.
 // README.md documents every command and head: a subsystem that adds one adds its line there.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ public:
     virtual ~ScenarioLine() = default;
     virtual Engine& engine() = 0;                     // throws ReferenceError before boot
     virtual json value(const std::string& word) = 0;  // a literal, or @REF's current value
+    virtual const std::filesystem::path& scenesFolder() const = 0;  // the run's game data
 };
 
 using ScenarioCommand = std::function<void(ScenarioLine&, const ScenarioWords&)>;

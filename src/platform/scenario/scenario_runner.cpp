@@ -138,7 +138,7 @@ private:
             {"frames", &Run::frames}, {"wait", &Run::wait},     {"waitgame", &Run::waitGame},
             {"until", &Run::until},   {"tap", &Run::tap},       {"toggle", &Run::toggle},
             {"slide", &Run::slide},   {"call", &Run::call},     {"set", &Run::set},
-            {"expect", &Run::expect},
+            {"expect", &Run::expect}, {"seed", &Run::seed},     {"fps", &Run::fps},
         };
         if (auto it = commands.find(w[0]); it != commands.end()) return (this->*it->second)(w);
         if (const ScenarioCommand* registered = scenarioCommand(w[0]))
@@ -208,6 +208,26 @@ private:
         stop();
         start(index, withRunWide);
     }
+
+    // The run's seed and frame rate, as a recording names them: before boot, over the options.
+    void seed(const Words& w) {
+        arity(w, 2, 2, "seed N");
+        if (run_) throw ReferenceError("seed comes before boot");
+        const json n = literal(w[1]);
+        if (!n.is_number_unsigned())
+            throw ReferenceError("seed takes a whole number from 0, not " + w[1]);
+        options_.seed = n.get<uint64_t>();
+    }
+
+    void fps(const Words& w) {
+        arity(w, 2, 2, "fps N");
+        if (run_) throw ReferenceError("fps comes before boot");
+        const int n = Codec<int>::read(literal(w[1]));
+        if (n < 1 || n > 1000) throw ReferenceError("fps takes 1 to 1000, not " + w[1]);
+        options_.fps = n;
+    }
+
+    const fs::path& scenesFolder() const override { return options_.scenes; }
 
     void writeStore(const Words& w) {
         arity(w, 4, 4, "store int|float|string KEY VALUE");
@@ -360,7 +380,7 @@ private:
     }
 
     fs::path script_;
-    const RunOptions& options_;
+    RunOptions options_;  // a copy: a recording's seed and fps change it
     std::ostream& out_;
     fs::path dataDir_;
     fs::path temporary_;

@@ -116,6 +116,23 @@ Store::~Store() {
     sqlite3_close(db_);
 }
 
+std::vector<std::pair<std::string, Store::Kind>> Store::entries() const {
+    std::vector<std::pair<std::string, Kind>> found;
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, typeof(value) FROM entries ORDER BY key", -1, &all,
+                           nullptr) != SQLITE_OK)
+        throw StoreError("store " + location_ + ": cannot list its keys");
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
+        const Kind kind = type == "integer" ? Kind::integer
+                          : type == "real"  ? Kind::real
+                                            : Kind::text;
+        found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)), kind);
+    }
+    sqlite3_finalize(all);
+    return found;
+}
+
 std::filesystem::path Store::defaultDirectory() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome) return std::filesystem::path(dataHome) / "carpark";

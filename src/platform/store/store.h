@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +48,10 @@ public:
     void setInt(std::string_view key, int32_t value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+
+    // Every key, in key order, with the kind of value it holds (a recording starts from them).
+    enum class Kind { integer, real, text };
+    std::vector<std::pair<std::string, Kind>> entries() const;
 
     // Makes the waiting writes durable, unless a Hold lives.
     void commit();
