@@ -17,7 +17,11 @@ namespace {
 // About 10 bytes a key: 200,000 keys make a document of 2 MB.
 std::string documentOfKeys(int64_t keys) {
     std::string text = "{";
-    for (int64_t i = 0; i < keys; ++i) text += "\"" + std::to_string(i) + "\":1,";
+    for (int64_t i = 0; i < keys; ++i) {
+        text += '"';
+        text += std::to_string(i);
+        text += "\":1,";
+    }
     return text + "\"tries\":3}";
 }
 
