@@ -76,11 +76,12 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
         Vec2 max = e.max;
         max.x = e.min.x + (e.max.x - e.min.x) * image->fill();
         const Color colour = faded(image->color, image->drawnAlpha * e.alpha);
-        const Picture* sprite = image->sprite.empty() ? nullptr : spritePicture(image->sprite);
+        // Sprites keep their square shape, centred in the rectangle.
+        const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
+        const Picture* sprite =
+            image->sprite.empty() ? nullptr : spritePicture(image->sprite, half * 2.0f);
         if (sprite) {
-            // Sprites keep their square shape, centred in the rectangle.
             const Vec2 centre = (e.min + e.max) * 0.5f;
-            const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
             quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),
                  colour, pictureTexture(*sprite, true), e.turn, image->fill());
         } else if (isControl(o)) {
