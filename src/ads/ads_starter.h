@@ -83,6 +83,7 @@ public:
 
     // Banners.
     float GetDPI() const;
+    Routine CalculateBannerSizes();
     void ApplyBannerSizes();
     void RequestSmallBannerAd();
     void RequestMediumBannerAd();
@@ -103,7 +104,6 @@ private:
     void RegisterRewardedEventHandlers(FullScreenAd& ad);
     void RegisterRewardedInterstitialEventHandlers(FullScreenAd& ad);
     void requestBanner(const BannerKind& kind);
-    Routine CalculateBannerSizes();
 
     int appStateSubscription_ = 0;
     bool sizesStarted_ = false;
