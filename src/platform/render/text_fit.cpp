@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "device/regular_file.h"
 #include "log/log.h"
 
 namespace carpark {
@@ -16,6 +17,7 @@ constexpr float kOneLineShare = 0.6f;  // of the largest size: smaller than this
 constexpr float kTextHeight = 0.62f;   // of the box's height
 constexpr float kTextWidth = 0.94f;    // of its width
 constexpr float kLargestText = 64.0f;  // interface units
+constexpr std::size_t kMaxFontBytes = std::size_t{64} << 20;
 
 int widthOf(TTF_Font* f, const std::string& line) {
     int w = 0, h = 0;
@@ -82,7 +84,19 @@ TextFitter::~TextFitter() {
 TTF_Font* TextFitter::font(int size) {
     if (fontMissing_) return nullptr;
     if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
+    // Read once, as a regular file: the library would open a FIFO and wait on it.
+    if (fontBytes_.empty()) {
+        try {
+            fontBytes_ = readRegularFile(fontFile_, kMaxFontBytes);
+        } catch (const FileError& e) {
+            logger().error(std::string("text cannot be drawn: ") + e.what() +
+                           " (set CARPARK_FONT to a TrueType font)");
+            fontMissing_ = true;
+            return nullptr;
+        }
+    }
+    TTF_Font* f = TTF_OpenFontRW(
+        SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, size);
     if (!f) {
         logger().error("text cannot be drawn: no font at " + fontFile_.string() +
                        " (set CARPARK_FONT to a TrueType font)");

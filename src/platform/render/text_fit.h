@@ -38,6 +38,7 @@ public:
 
 private:
     std::filesystem::path fontFile_;
+    std::string fontBytes_;  // the fonts read from it while they live
     bool fontMissing_ = false;
     bool libraryStarted_ = false;  // this fitter holds one of the font library's start counts
     std::map<int, TTF_Font*> fonts_;

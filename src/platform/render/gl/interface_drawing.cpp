@@ -84,7 +84,8 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
             const Vec2 centre = (e.min + e.max) * 0.5f;
             quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),
                  colour, pictureTexture(*sprite, true), e.turn, image->fill());
-        } else if (isControl(o)) {
+        } else if (isControl(o) && !coversScreen(e)) {
+            // A control as large as the screen (a full-screen ad taking every tap) stays square.
             quad(e.min, max, controlLook(colour, o.component<Button>()), 0, e.turn, 1.0f,
                  kControlRounding * std::min(e.max.x - e.min.x, e.max.y - e.min.y));
         } else if (isCard(e)) {
@@ -138,11 +139,14 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
     }
 }
 
+bool InterfaceDrawing::coversScreen(const LaidOutElement& e) const {
+    return e.min.x <= 0.5f && e.min.y <= 0.5f && e.max.x >= screen_.x - 0.5f &&
+           e.max.y >= screen_.y - 0.5f;
+}
+
 // A surface that does not cover the whole screen: a panel's card.
 bool InterfaceDrawing::isCard(const LaidOutElement& e) const {
-    const bool wholeScreen = e.min.x <= 0.5f && e.min.y <= 0.5f && e.max.x >= screen_.x - 0.5f &&
-                             e.max.y >= screen_.y - 0.5f;
-    return stackingOf(*e.object) == Stacking::surface && !wholeScreen;
+    return stackingOf(*e.object) == Stacking::surface && !coversScreen(e);
 }
 
 // Screen pixels from the top left; `turn` degrees clockwise about the centre; `width` of the

@@ -31,6 +31,7 @@ private:
     void drawElement(const LaidOutElement& e);
     void quad(Vec2 min, Vec2 max, Color colour, unsigned texture = 0, float turn = 0.0f,
               float width = 1.0f, float rounding = 0.0f);
+    bool coversScreen(const LaidOutElement& e) const;
     bool isCard(const LaidOutElement& e) const;
     // Sprites are `kept`; other pictures change from frame to frame and are refilled.
     unsigned pictureTexture(const Picture& picture, bool kept = false);
