@@ -119,7 +119,7 @@ Routine AdsStarter::CalculateBannerSizes() {
 }
 
 void AdsStarter::ApplyBannerSizes() {
-    AdsDataManager* data = AdsDataManager::Instance.get();
+    AdsDataManager* data = AdsDataManager::Instance.get(engine());
     const Vec2 small = data ? data->safetyMarginForSmallBanners : Vec2(0.0f);
     const Vec2 large = data ? data->safetyMarginForLargeBanners : Vec2(0.0f);
     auto size = [](const Ref<SceneObject>& background, Vec2 value) {
@@ -136,7 +136,7 @@ void AdsStarter::requestBanner(const BannerKind& kind) {
     logger().debug(kind.requestLine);
     std::shared_ptr<BannerView>& view = this->*kind.view;
     if (view) view->destroy();
-    AdsDataManager* data = AdsDataManager::Instance.get();
+    AdsDataManager* data = AdsDataManager::Instance.get(engine());
     if (!data) throw std::runtime_error("no AdsDataManager to request banners for");
     const std::string liveUnit = data->*kind.liveIdentifier;
     const std::string unit = unitIdentifier(data->primoBannerTestId, liveUnit);
@@ -147,9 +147,9 @@ void AdsStarter::requestBanner(const BannerKind& kind) {
     Engine& engine = object().engine();
     const std::string name = kind.eventName;
     BannerEvents& events = view->events;
-    events.loaded = [&kind] {
+    events.loaded = [&kind, &engine] {
         logger().debug(kind.loadedLine);
-        if (AdsDataManager* d = AdsDataManager::Instance.get()) d->*kind.loadedFlag = true;
+        if (AdsDataManager* d = AdsDataManager::Instance.get(engine)) d->*kind.loadedFlag = true;
     };
     events.loadFailed = [&kind](const AdError& error) {
         logger().debug(kind.failedLine + error.message);

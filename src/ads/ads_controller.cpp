@@ -10,6 +10,7 @@
 #include "ads/performance_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "startup/offline_ad_dealer.h"
@@ -25,18 +26,18 @@ constexpr double kLockRealSeconds = 2.0;
 constexpr const char* kPrimo = "primo";
 constexpr const char* kKelvo = "kelvo";
 
-bool adsRemoved() {
-    return saved::Ads.get() != 0;
+bool adsRemoved(Engine& engine) {
+    return saved::Ads.get(engine) != 0;
 }
 
-AdsDataManager& configuration() {
-    AdsDataManager* ads = AdsDataManager::Instance.get();
+AdsDataManager& configuration(Engine& engine) {
+    AdsDataManager* ads = AdsDataManager::Instance.get(engine);
     if (!ads) throw std::runtime_error("no AdsDataManager to read the screen's order from");
     return *ads;
 }
 
-AdsStarter& starter() {
-    AdsStarter* ads = AdsStarter::Instance.get();
+AdsStarter& starter(Engine& engine) {
+    AdsStarter* ads = AdsStarter::Instance.get(engine);
     if (!ads) throw std::runtime_error("no AdsStarter holding the primary interstitial");
     return *ads;
 }
@@ -77,31 +78,36 @@ std::optional<ScreenOrder> orderOf(AdsController::PanelType screen) {
 // The waterfall's listener for the second network, living as long as the run's engine.
 class KelvoAnswers : public Tracked, public VideoAdLoadListener, public VideoAdShowListener {
 public:
+    explicit KelvoAnswers(Engine& engine) : engine_(engine) {}
     void loaded(const std::string& placement) override {
-        if (AdsController* c = AdsController::Instance.get()) c->loaded(placement);
+        if (AdsController* c = AdsController::Instance.get(engine_)) c->loaded(placement);
     }
     void loadFailed(const std::string& placement, const std::string& error,
                     const std::string& message) override {
-        if (AdsController* c = AdsController::Instance.get())
+        if (AdsController* c = AdsController::Instance.get(engine_))
             c->loadFailed(placement, error, message);
     }
     void showFailed(const std::string& placement, const std::string& error,
                     const std::string& message) override {
-        if (AdsController* c = AdsController::Instance.get())
+        if (AdsController* c = AdsController::Instance.get(engine_))
             c->showFailed(placement, error, message);
     }
     void showStarted(const std::string&) override {}
     void clicked(const std::string&) override {}
     void showCompleted(const std::string& placement, ShowCompletionState state) override {
-        if (AdsController* c = AdsController::Instance.get()) c->showCompleted(placement, state);
+        if (AdsController* c = AdsController::Instance.get(engine_))
+            c->showCompleted(placement, state);
     }
+
+private:
+    Engine& engine_;
 };
 
 const PerEngine<std::unique_ptr<KelvoAnswers>> kelvoAnswers;
 
-KelvoAnswers& answers() {
-    std::unique_ptr<KelvoAnswers>& held = kelvoAnswers.value();
-    if (!held) held = std::make_unique<KelvoAnswers>();
+KelvoAnswers& answers(Engine& engine) {
+    std::unique_ptr<KelvoAnswers>& held = kelvoAnswers.in(engine);
+    if (!held) held = std::make_unique<KelvoAnswers>(engine);
     return *held;
 }
 
@@ -139,10 +145,7 @@ void AdsController::Trace::end(std::string_view outcome) const {
 }
 
 void AdsController::onCreate() {
-    if (!Instance.get())
-        Instance = this;
-    else if (Instance.get() != this)
-        object().engine().destroy(object());
+    claimFirstInstance(Instance, *this, InstanceLifetime::scene);
 }
 
 // Routines run while the component is shown, so the lock starts again at every showing.
@@ -180,13 +183,13 @@ void AdsController::ShowExitAds() {
 }
 
 void AdsController::ShowScreenAds(PanelType screen, Trace trace) {
-    if (adsRemoved()) return trace.end("nothing shown, ads are removed");
+    if (adsRemoved(engine())) return trace.end("nothing shown, ads are removed");
     if (interstitial_Safety_Check)
         return trace.end("nothing shown, an interstitial started less than 2 s ago");
     const std::optional<ScreenOrder> order = orderOf(screen);
     if (!order) return trace.end("nothing shown, the screen has no order of networks");
     try {
-        AdsDataManager& ads = configuration();
+        AdsDataManager& ads = configuration(engine());
         waterfall(ads.*order->priority, ads.*order->onOff, screen, trace);
     } catch (const std::exception& e) {
         logger().exception(e.what(), describe());
@@ -202,14 +205,14 @@ void AdsController::ShowInterstital(const std::vector<AdsPriority>& priority, bo
 
 void AdsController::waterfall(const std::vector<AdsPriority>& priority, bool OnOffStatus,
                               PanelType panelType, Trace& trace) {
-    if (adsRemoved()) return trace.end("nothing shown, ads are removed");
+    if (adsRemoved(engine())) return trace.end("nothing shown, ads are removed");
     if (!OnOffStatus) return trace.end("nothing shown, the screen's interstitials are off");
-    const PerformanceManager* gate = PerformanceManager::Instance.get();
+    const PerformanceManager* gate = PerformanceManager::Instance.get(engine());
     if (!gate) throw std::runtime_error("no PerformanceManager to check the device's memory");
     if (!gate->Check_If_System_Can_Handle_An_Ad()) {
         trace.found("memory " + std::to_string(gate->systemMemory) + " MB at or below " +
                     std::to_string(gate->minimum_Memeory_Allowing_Ads) + " MB");
-        if (!configuration().if_Any_Cross_Promo_Inter_Loaded)
+        if (!configuration(engine()).if_Any_Cross_Promo_Inter_Loaded)
             return trace.end("nothing shown, no cross-promotion picture");
         showCrossPromotion();
         return trace.end("shown cross-promotion, lock left free");
@@ -238,8 +241,8 @@ void AdsController::waterfall(const std::vector<AdsPriority>& priority, bool OnO
 // `report`: the screen's own entries record each failed and started show in analytics; the
 // fail screen's fall-back from its cross-promotion draw records nothing.
 bool AdsController::tryPrimo(Trace& trace, bool report) {
-    const AdsDataManager& ads = configuration();
-    const std::shared_ptr<FullScreenAd> ad = starter().interstitialAd;
+    const AdsDataManager& ads = configuration(engine());
+    const std::shared_ptr<FullScreenAd> ad = starter(engine()).interstitialAd;
     Analytics& analytics = Analytics::of(object().engine());
     if (!ad || !ad->canShow()) {
         trace.found("Primo not ready");
@@ -257,7 +260,7 @@ bool AdsController::tryPrimo(Trace& trace, bool report) {
 }
 
 bool AdsController::tryKelvo(Trace& trace, bool report) {
-    const AdsDataManager& ads = configuration();
+    const AdsDataManager& ads = configuration(engine());
     Analytics& analytics = Analytics::of(object().engine());
     const std::string* placement = nullptr;
     if (ads.kelvoVideoLoaded) {
@@ -279,14 +282,14 @@ bool AdsController::tryKelvo(Trace& trace, bool report) {
     }
     const std::string shown = *placement;
     interstitial_Safety_Check = true;
-    VideoAdNetwork::of(object().engine()).show(shown, answers());
+    VideoAdNetwork::of(object().engine()).show(shown, answers(engine()));
     if (report) analytics.adEvent(AdAction::show, AdType::interstitial, kKelvo, shown);
     trace.end("shown Kelvo " + shown);
     return true;
 }
 
 bool AdsController::tryCrossPromo(PanelType panelType, Trace& trace) {
-    const bool loaded = configuration().if_Any_Cross_Promo_Inter_Loaded;
+    const bool loaded = configuration(engine()).if_Any_Cross_Promo_Inter_Loaded;
     if (panelType != PanelType::Fail) {
         if (!loaded) {
             trace.found("CrossPromo not loaded");
@@ -295,7 +298,7 @@ bool AdsController::tryCrossPromo(PanelType panelType, Trace& trace) {
         trace.found("CrossPromo ready");
     } else {
         const float r = object().engine().random().range(0.0f, 100.0f);
-        const OfflineAdDealer* dealer = OfflineAdDealer::Instance.get();
+        const OfflineAdDealer* dealer = OfflineAdDealer::Instance.get(engine());
         if (!dealer)
             throw std::runtime_error("no OfflineAdDealer to give the fail screen's chance");
         const float f = dealer->corssPrmotionFrequencyOnFail;
@@ -319,30 +322,30 @@ bool AdsController::tryCrossPromo(PanelType panelType, Trace& trace) {
 }
 
 void AdsController::showCrossPromotion() {
-    SceneObject* panel = starter().InterAd.get();
+    SceneObject* panel = starter(engine()).InterAd.get();
     if (!panel) throw std::runtime_error("AdsStarter has no cross-promotion panel to show");
     panel->setSwitchedOn(true);
 }
 
 void AdsController::loadKelvo(const std::string& placement) {
-    VideoAdNetwork::of(object().engine()).load(placement, answers());
+    VideoAdNetwork::of(object().engine()).load(placement, answers(engine()));
 }
 
 void AdsController::LoadKelvoInterAds() {
     logger().debug("LoadingKelvoAds");
-    loadKelvo(configuration().kelvoImageID);
+    loadKelvo(configuration(engine()).kelvoImageID);
 }
 
 void AdsController::LoadKelvoVideoAds() {
-    loadKelvo(configuration().kelvoVideoID);
+    loadKelvo(configuration(engine()).kelvoVideoID);
 }
 
 void AdsController::Load_Rewarded_Video() {
-    loadKelvo(configuration().kelvoRewardedID);
+    loadKelvo(configuration(engine()).kelvoRewardedID);
 }
 
 void AdsController::setKelvoLoaded(const std::string& placement, bool isLoaded) {
-    AdsDataManager* ads = AdsDataManager::Instance.get();
+    AdsDataManager* ads = AdsDataManager::Instance.get(engine());
     if (!ads) return;
     if (placement == ads->kelvoVideoID) {
         ads->kelvoVideoLoaded = isLoaded;
@@ -372,7 +375,7 @@ void AdsController::showFailed(const std::string& placement, const std::string& 
 }
 
 void AdsController::showCompleted(const std::string& placement, ShowCompletionState) {
-    const AdsDataManager* ads = AdsDataManager::Instance.get();
+    const AdsDataManager* ads = AdsDataManager::Instance.get(engine());
     if (!ads) return;
     if (placement == ads->kelvoImageID)
         LoadKelvoInterAds();
@@ -383,7 +386,7 @@ void AdsController::showCompleted(const std::string& placement, ShowCompletionSt
 }
 
 void AdsController::HideAllBanners() {
-    AdsStarter* ads = AdsStarter::Instance.get();
+    AdsStarter* ads = AdsStarter::Instance.get(engine());
     if (!ads) return;
     for (const auto* bg : {&ads->BG_For_Large_Banner, &ads->BG_For_Small_Banner,
                            &ads->BG_For_Medium_Banner, &ads->BG_For_Adaptive_Banner})
@@ -395,7 +398,7 @@ void AdsController::HideAllBanners() {
     } catch (const std::exception&) {
         return;
     }
-    if (AdsDataManager* data = AdsDataManager::Instance.get()) {
+    if (AdsDataManager* data = AdsDataManager::Instance.get(engine())) {
         data->SmallBannerShowing = false;
         data->MediumBannerShwoing = false;
         data->LargeBannerShowing = false;
@@ -404,8 +407,8 @@ void AdsController::HideAllBanners() {
 }
 
 void AdsController::RemoveAds() {
-    saved::Ads.set(1);
-    AdsStarter* ads = AdsStarter::Instance.get();
+    saved::Ads.set(engine(), 1);
+    AdsStarter* ads = AdsStarter::Instance.get(engine());
     if (!ads) return;
     try {
         ads->DestroySmallBannerAd();

@@ -1,6 +1,7 @@
 #include "ads/ads_data_manager.h"
 
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "types/type_registry.h"
 
 namespace carpark {
@@ -9,12 +10,7 @@ PerEngine<Ref<AdsDataManager>> AdsDataManager::Instance;
 PerEngine<bool> AdsDataManager::isAdsInit{false};
 
 void AdsDataManager::onCreate() {
-    if (!Instance.get()) {
-        Instance = this;
-        object().engine().keepAcrossScenes(object());
-    } else if (Instance.get() != this) {
-        object().engine().destroy(object());
-    }
+    claimFirstInstance(Instance, *this, InstanceLifetime::run);
 }
 
 namespace {

@@ -32,13 +32,13 @@ const FormatTexts kRewardedInterstitial{
     "rewarded interstitial ad failed to load an ad with error : ", AdType::rewarded_video,
     &AdsDataManager::rewardedInterstitialID};
 
-std::string live(const FormatTexts& texts) {
-    AdsDataManager* data = AdsDataManager::Instance.get();
+std::string live(Engine& engine, const FormatTexts& texts) {
+    AdsDataManager* data = AdsDataManager::Instance.get(engine);
     return data ? data->*texts.livePlacement : std::string();
 }
 
-std::string testUnit(std::string AdsDataManager::*field) {
-    AdsDataManager* data = AdsDataManager::Instance.get();
+std::string testUnit(Engine& engine, std::string AdsDataManager::*field) {
+    AdsDataManager* data = AdsDataManager::Instance.get(engine);
     return data ? data->*field : std::string();
 }
 
@@ -66,7 +66,7 @@ void registerCommonHandlers(Engine& engine, FullScreenAd& ad, const FormatTexts&
     ad.events.clicked = [&engine, name, &texts] {
         logger().debug(name + " was clicked.");
         Analytics::of(engine).adEvent(AdAction::clicked, texts.analyticsType,
-                                      AdsStarter::kNetworkName, live(texts));
+                                      AdsStarter::kNetworkName, live(engine, texts));
     };
     ad.events.fullScreenOpened = [name] { logger().debug(name + " full screen content opened."); };
     ad.events.fullScreenClosed = [name, reload] {
@@ -80,10 +80,12 @@ void registerCommonHandlers(Engine& engine, FullScreenAd& ad, const FormatTexts&
 }
 
 // The load answer of every format: keep the ad and attach its handlers, or log why not.
-FullScreenLoaded keepLoaded(const FormatTexts& texts, std::shared_ptr<FullScreenAd>& slot,
+// The slot belongs to `owner`, so the answer is dropped once `owner` is gone.
+FullScreenLoaded keepLoaded(const Component& owner, const FormatTexts& texts,
+                            std::shared_ptr<FullScreenAd>& slot,
                             std::function<void(FullScreenAd&)> registerHandlers) {
-    return [&texts, &slot, registerHandlers](std::shared_ptr<FullScreenAd> ad,
-                                             std::optional<AdError> error) {
+    return whileAlive(owner, [&texts, &slot, registerHandlers](std::shared_ptr<FullScreenAd> ad,
+                                                               std::optional<AdError> error) {
         if (!ad || error) {
             logger().error(texts.loadFailed + (error ? error->message : std::string("no ad")));
             return;
@@ -92,7 +94,7 @@ FullScreenLoaded keepLoaded(const FormatTexts& texts, std::shared_ptr<FullScreen
                        " loaded with response : " + ad->responseInfo());
         slot = ad;
         registerHandlers(*ad);
-    };
+    });
 }
 
 // A number as the shortest text that reads back the same: 10, not 10.000000.
@@ -112,21 +114,22 @@ std::string rewardLine(const FormatTexts& texts, const AdReward& reward) {
 void AdsStarter::RequestAndLoadInterstitialAd() {
     logger().debug("Requesting Interstitial ad.");
     DestroyInterstitialAd();
-    std::string unit =
-        unitIdentifier(testUnit(&AdsDataManager::primoInterTestId), live(kInterstitial));
+    std::string unit = unitIdentifier(testUnit(engine(), &AdsDataManager::primoInterTestId),
+                                      live(engine(), kInterstitial));
     interstitialAd = network().makeInterstitial(unit);
-    network().loadInterstitial(unit, CreateAdRequest(),
-                               keepLoaded(kInterstitial, interstitialAd, [this](FullScreenAd& ad) {
-                                   RegisterInterstitialEventHandlers(ad);
-                               }));
-    if (interstitialAd) subscribeRevenue(object().engine(), *interstitialAd, live(kInterstitial));
+    network().loadInterstitial(
+        unit, CreateAdRequest(),
+        keepLoaded(*this, kInterstitial, interstitialAd,
+                   [this](FullScreenAd& ad) { RegisterInterstitialEventHandlers(ad); }));
+    if (interstitialAd)
+        subscribeRevenue(object().engine(), *interstitialAd, live(engine(), kInterstitial));
 }
 
 void AdsStarter::RegisterInterstitialEventHandlers(FullScreenAd& ad) {
     registerCommonHandlers(object().engine(), ad, kInterstitial,
-                           [this] { RequestAndLoadInterstitialAd(); });
+                           whileAlive(*this, [this] { RequestAndLoadInterstitialAd(); }));
     // The placement was subscribed with the unloaded object; its earnings come from this one.
-    watchRevenue(object().engine(), ad, live(kInterstitial));
+    watchRevenue(object().engine(), ad, live(engine(), kInterstitial));
 }
 
 void AdsStarter::ShowInterstitialAd() {
@@ -146,17 +149,18 @@ void AdsStarter::RequestAndLoadRewardedAd() {
     logger().debug("Requesting Rewarded ad.");
     if (rewardedAd) rewardedAd->destroy();
     rewardedAd = nullptr;
-    network().loadRewarded(
-        unitIdentifier(testUnit(&AdsDataManager::primoRewardedTestId), live(kRewarded)),
-        CreateAdRequest(), keepLoaded(kRewarded, rewardedAd, [this](FullScreenAd& ad) {
-            RegisterRewardedEventHandlers(ad);
-        }));
+    network().loadRewarded(unitIdentifier(testUnit(engine(), &AdsDataManager::primoRewardedTestId),
+                                          live(engine(), kRewarded)),
+                           CreateAdRequest(),
+                           keepLoaded(*this, kRewarded, rewardedAd, [this](FullScreenAd& ad) {
+                               RegisterRewardedEventHandlers(ad);
+                           }));
 }
 
 void AdsStarter::RegisterRewardedEventHandlers(FullScreenAd& ad) {
     registerCommonHandlers(object().engine(), ad, kRewarded,
-                           [this] { RequestAndLoadRewardedAd(); });
-    subscribeRevenue(object().engine(), ad, live(kRewarded));
+                           whileAlive(*this, [this] { RequestAndLoadRewardedAd(); }));
+    subscribeRevenue(object().engine(), ad, live(engine(), kRewarded));
 }
 
 void AdsStarter::ShowRewardedAd() {
@@ -169,17 +173,17 @@ void AdsStarter::RequestAndLoadRewardedInterstitialAd() {
     if (rewardedInterstitialAd) rewardedInterstitialAd->destroy();
     rewardedInterstitialAd = nullptr;
     network().loadRewardedInterstitial(
-        unitIdentifier(testUnit(&AdsDataManager::primoRewardedInterstitialTestID),
-                       live(kRewardedInterstitial)),
+        unitIdentifier(testUnit(engine(), &AdsDataManager::primoRewardedInterstitialTestID),
+                       live(engine(), kRewardedInterstitial)),
         CreateAdRequest(),
-        keepLoaded(kRewardedInterstitial, rewardedInterstitialAd,
+        keepLoaded(*this, kRewardedInterstitial, rewardedInterstitialAd,
                    [this](FullScreenAd& ad) { RegisterRewardedInterstitialEventHandlers(ad); }));
 }
 
 void AdsStarter::RegisterRewardedInterstitialEventHandlers(FullScreenAd& ad) {
     registerCommonHandlers(object().engine(), ad, kRewardedInterstitial,
-                           [this] { RequestAndLoadRewardedInterstitialAd(); });
-    subscribeRevenue(object().engine(), ad, live(kRewardedInterstitial));
+                           whileAlive(*this, [this] { RequestAndLoadRewardedInterstitialAd(); }));
+    subscribeRevenue(object().engine(), ad, live(engine(), kRewardedInterstitial));
 }
 
 void AdsStarter::ShowRewardedInterstitialAd() {

@@ -6,6 +6,7 @@
 #include "ads/kelvo_ads_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "log/log.h"
 #include "startup/remote_setup.h"
 #include "types/type_registry.h"
@@ -20,8 +21,8 @@ void deactivate(const Ref<SceneObject>& object) {
     if (SceneObject* o = object.get()) o->setSwitchedOn(false);
 }
 
-bool primoTestMode() {
-    RemoteSetup* remote = RemoteSetup::Instance.get();
+bool primoTestMode(Engine& engine) {
+    RemoteSetup* remote = RemoteSetup::Instance.get(engine);
     return remote && remote->primoTestMode;
 }
 
@@ -32,18 +33,11 @@ PrimaryAdNetwork& AdsStarter::network() const {
 }
 
 void AdsStarter::onCreate() {
-    Engine& engine = object().engine();
-    if (!Instance.get()) {
-        Instance = this;
-        engine.keepAcrossScenes(object());
-    } else if (Instance.get() != this) {
-        engine.destroy(object());
-        return;
-    }
+    if (!claimFirstInstance(Instance, *this, InstanceLifetime::run)) return;
     for (const auto* bg : {&BG_For_Large_Banner, &BG_For_Small_Banner, &BG_For_Medium_Banner,
                            &BG_For_Adaptive_Banner, &InterAd})
         deactivate(*bg);
-    if (engine.application().info().platformName == "Android") dpi = GetDPI();
+    if (engine().application().info().platformName == "Android") dpi = GetDPI();
 }
 
 // Routines run only on shown components: the size routine starts as the component is first
@@ -55,7 +49,7 @@ void AdsStarter::onShown() {
 }
 
 void AdsStarter::onFirstRun() {
-    RemoteSetup* remote = RemoteSetup::Instance.get();
+    RemoteSetup* remote = RemoteSetup::Instance.get(engine());
     if (!remote) throw std::runtime_error("AdsStarter needs a RemoteSetup in the start scene");
     remote->decideTestMode(object().engine().application().info().identifier);
     Start_Ads();
@@ -68,28 +62,28 @@ void AdsStarter::onDestroy() {
 }
 
 void AdsStarter::Start_Ads() {
-    if (primoTestMode())
+    if (primoTestMode(engine()))
         network().setRequestConfiguration(RequestConfiguration{std::nullopt, {kTestDevice}});
-    network().initialize([this] { OnInitializationComplete(); });
-    if (KelvoAdsManager* kelvo = KelvoAdsManager::Instance.get())
+    network().initialize(whileAlive(*this, [this] { OnInitializationComplete(); }));
+    if (KelvoAdsManager* kelvo = KelvoAdsManager::Instance.get(engine()))
         kelvo->Initialize();
     else
         logger().error("no KelvoAdsManager to start the second ad network");
-    appStateSubscription_ =
-        network().subscribeAppState([this](AppState state) { OnAppStateChanged(state); });
+    appStateSubscription_ = network().subscribeAppState(
+        whileAlive(*this, [this](AppState s) { OnAppStateChanged(s); }));
 }
 
 void AdsStarter::OnInitializationComplete() {
     logger().debug("Initialization complete.");
-    network().runOnMainThread([this] {
+    network().runOnMainThread(whileAlive(*this, [this] {
         logger().debug("Initialization complete.");
-        AdsDataManager::isAdsInit = true;
+        AdsDataManager::isAdsInit.in(engine()) = true;
         RequestAds();
-    });
+    }));
 }
 
 void AdsStarter::RequestAds() {
-    AdsDataManager* data = AdsDataManager::Instance.get();
+    AdsDataManager* data = AdsDataManager::Instance.get(engine());
     if (!data) throw std::runtime_error("no AdsDataManager to request ads for");
     if (data->SmallBannerAdsOnOff) RequestSmallBannerAd();
     if (data->MediumBannerAdsOnOff) RequestMediumBannerAd();
@@ -106,13 +100,13 @@ void AdsStarter::RequestAds() {
 
 AdRequest AdsStarter::CreateAdRequest() const {
     AdRequest request;
-    if (primoTestMode()) request.keywords.emplace_back(kTestKeyword);
+    if (primoTestMode(engine())) request.keywords.emplace_back(kTestKeyword);
     return request;
 }
 
 std::string AdsStarter::unitIdentifier(const std::string& testIdentifier,
                                        const std::string& liveIdentifier) const {
-    std::string unit = primoTestMode() ? testIdentifier : liveIdentifier;
+    std::string unit = primoTestMode(engine()) ? testIdentifier : liveIdentifier;
     std::erase(unit, ' ');
     return unit;
 }
@@ -120,11 +114,11 @@ std::string AdsStarter::unitIdentifier(const std::string& testIdentifier,
 // App-open ads.
 
 void AdsStarter::RequestAndLoadAppOpenAd() {
-    AdsDataManager* data = AdsDataManager::Instance.get();
+    AdsDataManager* data = AdsDataManager::Instance.get(engine());
     std::string unit = unitIdentifier(kAppOpenTestUnit, data ? data->AppOpenAdID : "");
     network().loadAppOpen(
         unit, object().engine().application().screen().orientation, CreateAdRequest(),
-        [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+        whileAlive(*this, [this](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
             if (!ad || error) {
                 logger().error("app open ad failed to load an ad with error : " +
                                (error ? error->message : std::string("no ad")));
@@ -132,9 +126,9 @@ void AdsStarter::RequestAndLoadAppOpenAd() {
             }
             logger().debug("App open ad loaded with response : " + ad->responseInfo());
             appOpenAd = ad;
-            appOpenExpireTime = object().engine().localTime() + APPOPEN_TIMEOUT;
+            appOpenExpireTime = engine().localTime() + APPOPEN_TIMEOUT;
             RegisterAppOpenEventHandlers(*ad);
-        });
+        }));
 }
 
 bool AdsStarter::IsAppOpenAdAvailable() const {
@@ -144,9 +138,9 @@ bool AdsStarter::IsAppOpenAdAvailable() const {
 
 void AdsStarter::OnAppStateChanged(AppState state) {
     logger().debug(std::string("App State is ") + appStateName(state));
-    network().runOnMainThread([this, state] {
+    network().runOnMainThread(whileAlive(*this, [this, state] {
         if (state == AppState::Foreground) ShowAppOpenAd();
-    });
+    }));
 }
 
 void AdsStarter::ShowAppOpenAd() {
@@ -165,25 +159,24 @@ void AdsStarter::RegisterAppOpenEventHandlers(FullScreenAd& ad) {
         logger().debug("App open ad paid " + std::to_string(value) + " " + currency + ".");
     };
     ad.events.impressionRecorded = [] { logger().debug("App open ad recorded an impression."); };
-    ad.events.clicked = [this] {
+    ad.events.clicked = whileAlive(*this, [this] {
         logger().debug("App open ad was clicked.");
-        AdsDataManager* data = AdsDataManager::Instance.get();
-        Analytics::of(object().engine())
-            .adEvent(AdAction::clicked, AdType::interstitial, kNetworkName,
-                     data ? data->AppOpenAdID : "");
-    };
+        AdsDataManager* data = AdsDataManager::Instance.get(engine());
+        Analytics::of(engine()).adEvent(AdAction::clicked, AdType::interstitial, kNetworkName,
+                                        data ? data->AppOpenAdID : "");
+    });
     ad.events.fullScreenOpened = [] { logger().debug("App open ad full screen content opened."); };
-    ad.events.fullScreenClosed = [this] {
+    ad.events.fullScreenClosed = whileAlive(*this, [this] {
         logger().debug("App open ad full screen content closed.");
         isShowingAppOpenAd = false;
         RequestAndLoadAppOpenAd();
-    };
-    ad.events.fullScreenFailed = [this](const AdError& error) {
+    });
+    ad.events.fullScreenFailed = whileAlive(*this, [this](const AdError& error) {
         logger().error("App open ad failed to open full screen content with error : " +
                        error.message);
         isShowingAppOpenAd = false;
         RequestAndLoadAppOpenAd();
-    };
+    });
 }
 
 void AdsStarter::CloseInterAd() {

@@ -77,14 +77,14 @@ std::shared_ptr<BannerView>& viewOf(AdsStarter& starter, TargetBanner target) {
     throw std::invalid_argument("no banner " + std::to_string(static_cast<int>(target)));
 }
 
-AdsStarter& starter() {
-    AdsStarter* s = AdsStarter::Instance.get();
+AdsStarter& starter(Engine& engine) {
+    AdsStarter* s = AdsStarter::Instance.get(engine);
     if (!s) throw std::runtime_error("no AdsStarter to place banners with");
     return *s;
 }
 
-AdsDataManager& adsData() {
-    AdsDataManager* d = AdsDataManager::Instance.get();
+AdsDataManager& adsData(Engine& engine) {
+    AdsDataManager* d = AdsDataManager::Instance.get(engine);
     if (!d) throw std::runtime_error("no AdsDataManager to place banners with");
     return *d;
 }
@@ -113,15 +113,15 @@ void BannerTransformer::onHidden() {
 }
 
 void BannerTransformer::ShowBannerAds() {
-    if (saved::Ads.get() != 0 || !AdsDataManager::isAdsInit) return;
-    AdsController* controller = AdsController::Instance.get();
+    if (saved::Ads.get(engine()) != 0 || !AdsDataManager::isAdsInit.in(engine())) return;
+    AdsController* controller = AdsController::Instance.get(engine());
     if (!controller) throw std::runtime_error("no AdsController in this scene to hide banners");
     controller->HideAllBanners();
     for (std::size_t i = 0; i < bannerData.size(); ++i) {
         try {
             const BannerData& entry = bannerData[i];
             Anchors(entry.adPosition);
-            if (auto& view = viewOf(starter(), entry.targetBanner)) {
+            if (auto& view = viewOf(starter(engine()), entry.targetBanner)) {
                 if (entry.customAdPosition)
                     view->setPosition(static_cast<int>(entry.position.x),
                                       static_cast<int>(entry.position.y));
@@ -175,9 +175,9 @@ void BannerTransformer::ShowAdaptiveBanner(std::size_t bannerNumber) {
 
 void BannerTransformer::showBanner(const Slot& slot, std::size_t bannerNumber,
                                    const bool* largeTextOnTop) {
-    AdsDataManager& data = adsData();
+    AdsDataManager& data = adsData(engine());
     if (!(data.*slot.onOff)) return;
-    AdsStarter& ads = starter();
+    AdsStarter& ads = starter(engine());
     Analytics& analytics = Analytics::of(object().engine());
     const std::string& live = data.*slot.liveIdentifier;
     std::shared_ptr<BannerView>& view = ads.*slot.view;
@@ -212,8 +212,8 @@ void AdStopGame::onFirstRun() {
     Engine& engine = object().engine();
     engine.listenerPaused = true;
     engine.setTimeScale(0.0f);
-    AdsStarter* ads = AdsStarter::Instance.get();
-    AdsDataManager* data = AdsDataManager::Instance.get();
+    AdsStarter* ads = AdsStarter::Instance.get(engine);
+    AdsDataManager* data = AdsDataManager::Instance.get(engine);
     if (!ads) return;
     if (data && data->SmallBannerShowing)
         currentBanner = ads->smallBanner;

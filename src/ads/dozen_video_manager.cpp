@@ -9,10 +9,11 @@ PerEngine<Ref<DozenVideoManager>> DozenVideoManager::Instance;
 PerEngine<int32_t> DozenVideoManager::watchedVideos{0};
 
 void DozenVideoManager::ActivateButton() {
-    watchedVideos = saved::WatchedVideos.get();
+    int32_t& watched = watchedVideos.in(engine());
+    watched = saved::WatchedVideos.get(engine());
     for (std::size_t i = 0; i < rewardedVideoButtons.size(); ++i)
         if (Button* button = rewardedVideoButtons[i].get())
-            button->clickable = static_cast<int32_t>(i) == watchedVideos;
+            button->clickable = static_cast<int32_t>(i) == watched;
 }
 
 void DozenVideoManager::DozenReward() {
@@ -20,10 +21,11 @@ void DozenVideoManager::DozenReward() {
 }
 
 void DozenVideoManager::UpdateVideos() {
-    watchedVideos = watchedVideos + 1;
-    saved::WatchedVideos.set(watchedVideos);
-    if (watchedVideos == static_cast<int32_t>(rewardedVideoButtons.size()))
-        saved::WatchedVideos.set(0);
+    int32_t& watched = watchedVideos.in(engine());
+    watched = watched + 1;
+    saved::WatchedVideos.set(engine(), watched);
+    if (watched == static_cast<int32_t>(rewardedVideoButtons.size()))
+        saved::WatchedVideos.set(engine(), 0);
     ActivateButton();
 }
 

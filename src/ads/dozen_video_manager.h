@@ -21,7 +21,7 @@ public:
     std::vector<Ref<Button>> rewardedVideoButtons;
     std::vector<std::string> rewardList;
 
-    void onCreate() override { Instance = this; }
+    void onCreate() override { Instance.in(engine()) = this; }
     void onShown() override { ActivateButton(); }
 
     void ActivateButton();

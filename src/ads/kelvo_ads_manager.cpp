@@ -4,6 +4,7 @@
 #include "ads/rewarded_video_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "core/scene_object.h"
 #include "log/log.h"
 #include "startup/remote_setup.h"
@@ -17,8 +18,8 @@ namespace {
 constexpr const char* kNetwork = "kelvo";
 
 // The configuration's placements are read at every use: the remote document may replace them.
-AdsDataManager* configuration() {
-    return AdsDataManager::Instance.get();
+AdsDataManager* configuration(Engine& engine) {
+    return AdsDataManager::Instance.get(engine);
 }
 
 Analytics& analyticsOf(Component& component) {
@@ -28,12 +29,7 @@ Analytics& analyticsOf(Component& component) {
 
 // Later scenes show its videos, so it keeps its object across scene changes itself.
 void KelvoAdsManager::onCreate() {
-    if (!Instance.get()) {
-        Instance = this;
-        object().engine().keepAcrossScenes(object());
-    } else if (Instance.get() != this) {
-        object().engine().destroy(object());
-    }
+    claimFirstInstance(Instance, *this, InstanceLifetime::run);
 }
 
 VideoAdNetwork& KelvoAdsManager::network() {
@@ -44,8 +40,8 @@ void KelvoAdsManager::Initialize() {
     Engine& engine = object().engine();
     if (network().isSupported())
         logger().debug(engine.application().info().platformName + " supported by Advertisement");
-    const RemoteSetup* remote = RemoteSetup::Instance.get();
-    const AdsDataManager* ads = configuration();
+    const RemoteSetup* remote = RemoteSetup::Instance.get(engine);
+    const AdsDataManager* ads = configuration(engine);
     network().initialize(ads ? ads->kelvoAppID : std::string(), remote && remote->kelvoTestMode,
                          *this);
 }
@@ -55,19 +51,19 @@ void KelvoAdsManager::load(const std::string& placement) {
 }
 
 void KelvoAdsManager::LoadRewardedAd() {
-    if (const AdsDataManager* ads = configuration()) load(ads->kelvoRewardedID);
+    if (const AdsDataManager* ads = configuration(engine())) load(ads->kelvoRewardedID);
 }
 
 void KelvoAdsManager::LoadNonRewardedAd() {
-    if (const AdsDataManager* ads = configuration()) load(ads->kelvoVideoID);
+    if (const AdsDataManager* ads = configuration(engine())) load(ads->kelvoVideoID);
 }
 
 void KelvoAdsManager::LoadInterAd() {
-    if (const AdsDataManager* ads = configuration()) load(ads->kelvoImageID);
+    if (const AdsDataManager* ads = configuration(engine())) load(ads->kelvoImageID);
 }
 
 void KelvoAdsManager::ShowRewardedAd() {
-    AdsDataManager* ads = configuration();
+    AdsDataManager* ads = configuration(engine());
     if (!ads) return;
     AdAction action = AdAction::show;
     if (ads->kelvoRewardedVideoLoaded) {
@@ -80,15 +76,17 @@ void KelvoAdsManager::ShowRewardedAd() {
 }
 
 void KelvoAdsManager::ShowNonRewardedAd() {
-    if (const AdsDataManager* ads = configuration()) network().show(ads->kelvoVideoID, *this);
+    if (const AdsDataManager* ads = configuration(engine()))
+        network().show(ads->kelvoVideoID, *this);
 }
 
 void KelvoAdsManager::ShowInterAd() {
-    if (const AdsDataManager* ads = configuration()) network().show(ads->kelvoImageID, *this);
+    if (const AdsDataManager* ads = configuration(engine()))
+        network().show(ads->kelvoImageID, *this);
 }
 
 void KelvoAdsManager::setLoaded(const std::string& placement, bool isLoaded) {
-    AdsDataManager* ads = configuration();
+    AdsDataManager* ads = configuration(engine());
     if (!ads) return;
     if (placement == ads->kelvoImageID)
         ads->kelvoInterLoaded = isLoaded;
@@ -133,7 +131,7 @@ void KelvoAdsManager::showFailed(const std::string& placement, const std::string
 
 void KelvoAdsManager::showStarted(const std::string& placement) {
     logger().debug("OnKelvoAdsShowStart: " + placement);
-    const AdsDataManager* ads = configuration();
+    const AdsDataManager* ads = configuration(engine());
     if (!ads || placement != ads->kelvoRewardedID) return;
     currentRewardedVideoPlacement = ads->kelvoRewardedID;
     analyticsOf(*this).startTimer(currentRewardedVideoPlacement);
@@ -141,7 +139,7 @@ void KelvoAdsManager::showStarted(const std::string& placement) {
 
 void KelvoAdsManager::clicked(const std::string& placement) {
     logger().debug("OnKelvoAdsShowClick: " + placement);
-    const AdsDataManager* ads = configuration();
+    const AdsDataManager* ads = configuration(engine());
     if (!ads) return;
     AdType type = AdType::interstitial;
     if (placement == ads->kelvoRewardedID)
@@ -154,7 +152,7 @@ void KelvoAdsManager::clicked(const std::string& placement) {
 void KelvoAdsManager::showCompleted(const std::string& placement, ShowCompletionState state) {
     logger().debug(std::string("OnKelvoAdsShowComplete: [") + showCompletionStateName(state) +
                    "]: " + placement);
-    const AdsDataManager* ads = configuration();
+    const AdsDataManager* ads = configuration(engine());
     if (!ads) return;
     if (placement != ads->kelvoRewardedID) {
         if (placement == ads->kelvoImageID || placement == ads->kelvoVideoID) loadAgain(placement);
@@ -162,7 +160,7 @@ void KelvoAdsManager::showCompleted(const std::string& placement, ShowCompletion
     }
     Analytics& analytics = analyticsOf(*this);
     if (state == ShowCompletionState::completed) {
-        if (RewardedVideoManager* rewards = RewardedVideoManager::Instance.get())
+        if (RewardedVideoManager* rewards = RewardedVideoManager::Instance.get(engine()))
             rewards->GiveReward();
         else
             logger().error("a rewarded video was watched with no rewarded-video manager to pay it");

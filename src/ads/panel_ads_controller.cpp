@@ -30,11 +30,11 @@ void PanelAdsController::onHidden() {
 
 void PanelAdsController::ShowInterAds() {
     AdsController::Trace trace(AdsController::panelTypeName(panelType));
-    if (saved::Ads.get() != 0) return trace.end("nothing shown, ads are removed");
-    if (!AdsDataManager::isAdsInit)
+    if (saved::Ads.get(engine()) != 0) return trace.end("nothing shown, ads are removed");
+    if (!AdsDataManager::isAdsInit.in(engine()))
         return trace.end("nothing shown, the primary network has not started yet");
     if (panelType == PanelType::Splash_Loading) return ShowSplashLoadingAds(trace);
-    AdsController* controller = AdsController::Instance.get();
+    AdsController* controller = AdsController::Instance.get(engine());
     if (!controller) {
         logger().exception("no AdsController in this scene to run the waterfall", describe());
         return trace.end("nothing shown, no AdsController in this scene");
@@ -46,7 +46,7 @@ void PanelAdsController::ShowInterAds() {
 // analytics event is sent.
 void PanelAdsController::ShowSplashLoadingAds(AdsController::Trace trace) {
     try {
-        AdsStarter* ads = AdsStarter::Instance.get();
+        AdsStarter* ads = AdsStarter::Instance.get(engine());
         if (!ads) throw std::runtime_error("no AdsStarter holding the splash screen's ads");
         if (ads->interstitialAd && ads->interstitialAd->canShow()) {
             ads->ShowInterstitialAd();
@@ -61,7 +61,7 @@ void PanelAdsController::ShowSplashLoadingAds(AdsController::Trace trace) {
         }
         trace.found("app-open ad not ready");
         logger().error("App open ad is not ready yet.");
-        AdsController* controller = AdsController::Instance.get();
+        AdsController* controller = AdsController::Instance.get(engine());
         if (!controller) throw std::runtime_error("no AdsController for the level-loading order");
         trace.found("Level_Loading order:");
         controller->ShowScreenAds(PanelType::Level_Loading, trace);

@@ -12,7 +12,7 @@ bool PerformanceManager::Check_If_System_Can_Handle_An_Ad() const {
 }
 
 void PerformanceManager::onCreate() {
-    if (!Instance.get()) Instance = this;
+    if (!Instance.get(engine())) Instance.in(engine()) = this;
 }
 
 void PerformanceManager::onFirstRun() {

@@ -11,7 +11,7 @@ namespace carpark {
 PerEngine<Ref<RewardedVideoManager>> RewardedVideoManager::Instance;
 
 void RewardedVideoManager::onCreate() {
-    if (!Instance.get()) Instance = this;
+    if (!Instance.get(engine())) Instance.in(engine()) = this;
 }
 
 void RewardedVideoManager::onFirstRun() {
@@ -24,7 +24,7 @@ void RewardedVideoManager::ShowAd(const SceneEvent& current) {
     rewarded_Call_Back = current;
     isRewarded = true;
     logger().debug("Showing_Ad_");
-    if (KelvoAdsManager* kelvo = KelvoAdsManager::Instance.get())
+    if (KelvoAdsManager* kelvo = KelvoAdsManager::Instance.get(engine()))
         kelvo->ShowRewardedAd();
     else
         logger().error("no second ad network manager to show the rewarded video");
@@ -50,7 +50,7 @@ void RewardedButton::onShown() {
 
 void RewardedButton::Watch_Rewarded_Video() {
     if (rewarded_Call_Back.listenerCount() == 0) return;
-    if (RewardedVideoManager* manager = RewardedVideoManager::Instance.get())
+    if (RewardedVideoManager* manager = RewardedVideoManager::Instance.get(engine()))
         manager->ShowAd(rewarded_Call_Back);
     else
         logger().error("no rewarded-video manager in this scene to take the offer");

@@ -228,8 +228,8 @@ struct Canvas {
     }
 };
 
-const SceneObject* levelObject(const LevelReport& report) {
-    const GameManager* manager = GameManager::Instance.get();
+const SceneObject* levelObject(Engine& engine, const LevelReport& report) {
+    const GameManager* manager = GameManager::Instance.get(engine);
     if (!manager || report.mode < 1 ||
         static_cast<std::size_t>(report.mode) > manager->modeData.size())
         return nullptr;
@@ -241,8 +241,8 @@ const SceneObject* levelObject(const LevelReport& report) {
     return parent->childAt(static_cast<std::size_t>(report.level - 1));
 }
 
-const SceneObject* startPoint(const LevelReport& report, const SceneObject* level) {
-    const GameManager* manager = GameManager::Instance.get();
+const SceneObject* startPoint(Engine& engine, const LevelReport& report, const SceneObject* level) {
+    const GameManager* manager = GameManager::Instance.get(engine);
     if (!manager || !level) return nullptr;
     return level->find(manager->modeData[static_cast<std::size_t>(report.mode - 1)].startPointName);
 }
@@ -326,8 +326,8 @@ void drawRoute(Canvas& canvas, const LevelTrace& trace) {
 
 Picture drawLevelPicture(Engine& engine, const LevelReport& report, const LevelTrace& trace) {
     const std::vector<Collider*> colliders = engine.findAll<Collider>();
-    const SceneObject* level = levelObject(report);
-    const SceneObject* start = startPoint(report, level);
+    const SceneObject* level = levelObject(engine, report);
+    const SceneObject* start = startPoint(engine, report, level);
     const auto groundAt =
         std::find_if(colliders.begin(), colliders.end(), [](Collider* c) { return isGround(*c); });
     const Collider* ground = groundAt == colliders.end() ? nullptr : *groundAt;

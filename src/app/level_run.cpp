@@ -61,15 +61,15 @@ const LevelData* levelData(const GameManager& manager, int mode, int level) {
 
 }  // namespace
 
-void chooseLevel(const LevelRunOptions& options) {
+void chooseLevel(Engine& engine, const LevelRunOptions& options) {
     if (options.mode > 0) {
-        saved::Mode.set(options.mode);
-        saved::Level.set(std::max(options.level, 1));
-        saved::PlayerCar.set(0);
+        saved::Mode.set(engine, options.mode);
+        saved::Level.set(engine, std::max(options.level, 1));
+        saved::PlayerCar.set(engine, 0);
         return;
     }
-    if (saved::Mode.get() == 0) saved::Mode.set(1);
-    if (saved::Level.get() == 0) saved::Level.set(1);
+    if (saved::Mode.get(engine) == 0) saved::Mode.set(engine, 1);
+    if (saved::Level.get(engine) == 0) saved::Level.set(engine, 1);
 }
 
 int gameIndex(const SceneLoader& loader, const std::filesystem::path& scenes) {
@@ -119,7 +119,7 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     logger().clear();
     run_ = std::make_unique<HeadlessRun>(options, options.dataDir);
     engine_ = &run_->engine();
-    chooseLevel(options);
+    chooseLevel(engine(), options);
     bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
@@ -158,7 +158,8 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
     }
     report_.outcome = outcome.value_or(LevelOutcome::timeUp);
     report_.seconds = clock.gameTime - start;
-    report_.reward = report_.outcome == LevelOutcome::complete ? saved::ThisReward.get() : 0;
+    report_.reward =
+        report_.outcome == LevelOutcome::complete ? saved::ThisReward.get(engine()) : 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
     countCheckpoints();
     report_.errors = logger().errorLines();
@@ -179,8 +180,8 @@ void LevelRun::countCheckpoints() {
 }
 
 void LevelRun::startLevel() {
-    GameManager* manager = GameManager::Instance.get();
-    if (!manager || !UIAnimatorGame::Instance.get())
+    GameManager* manager = GameManager::Instance.get(engine());
+    if (!manager || !UIAnimatorGame::Instance.get(engine()))
         throw std::runtime_error(
             "scene \"Game\" has no level manager (GameManager) or panel switch (UIAnimatorGame)");
     if (options_.mode > 0 && !levelData(*manager, options_.mode, std::max(options_.level, 1)))
@@ -212,7 +213,7 @@ void LevelRun::startLevel() {
 }
 
 std::optional<LevelOutcome> LevelRun::outcomeNow() const {
-    const GameManager* manager = GameManager::Instance.get();
+    const GameManager* manager = GameManager::Instance.get(engine());
     switch (manager ? manager->phase : LevelPhase::settingUp) {
         case LevelPhase::complete:
             return LevelOutcome::complete;
@@ -234,7 +235,7 @@ void LevelRun::record() {
 }
 
 void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& narrate) {
-    const GameManager* manager = GameManager::Instance.get();
+    const GameManager* manager = GameManager::Instance.get(engine());
     if (!manager || manager->startTime == countdown_) return;
     countdown_ = manager->startTime;
     if (countdown_ > 0.0f && std::fmod(countdown_, kCountdownStep) == 0.0f)
@@ -243,11 +244,11 @@ void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& n
 
 std::vector<int> levelCounts(const LevelRunOptions& options) {
     HeadlessRun run(options, {});
-    saved::Mode.set(1);
-    saved::Level.set(1);
+    saved::Mode.set(run.engine(), 1);
+    saved::Level.set(run.engine(), 1);
     bootGame(run, options.scenes);
     run.frame();  // a level set may fill the manager's records as it starts
-    const GameManager* manager = GameManager::Instance.get();
+    const GameManager* manager = GameManager::Instance.get(run.engine());
     if (!manager) throw std::runtime_error("scene \"Game\" has no level manager (GameManager)");
     std::vector<int> counts;
     for (const ModeData& mode : manager->modeData)

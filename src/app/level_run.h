@@ -92,7 +92,7 @@ public:
     // `watcher` runs after every frame of play, once the level has started.
     void watchFrames(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() const { return *engine_; }
     const LevelTrace& trace() const { return trace_; }
 
 private:
@@ -114,7 +114,7 @@ private:
 };
 
 // Writes the mode and level of `options` to the store, or makes sure a saved one is there.
-void chooseLevel(const LevelRunOptions& options);
+void chooseLevel(Engine& engine, const LevelRunOptions& options);
 // Loads the scene "Game" of `scenes`; throws std::runtime_error when the build list has none.
 void bootGame(HeadlessRun& run, const std::filesystem::path& scenes);
 

@@ -29,11 +29,12 @@ struct NextLevel {
 
 // The level with the next-level mark: in the mode last played, or the next mode once every
 // level of it is passed; the last level of the last open mode when all are.
-NextLevel nextLevel() {
-    int mode = std::clamp(saved::Mode.get(), 1, kLastOpenMode);
-    while (mode < kLastOpenMode && saved::LevelPassed(mode).get() >= UIManager::levelCount(mode))
+NextLevel nextLevel(Engine& engine) {
+    int mode = std::clamp(saved::Mode.get(engine), 1, kLastOpenMode);
+    while (mode < kLastOpenMode &&
+           saved::LevelPassed(mode).get(engine) >= UIManager::levelCount(mode))
         ++mode;
-    int passed = std::max(saved::LevelPassed(mode).get(), 0);
+    int passed = std::max(saved::LevelPassed(mode).get(engine), 0);
     return {mode, std::min(passed + 1, UIManager::levelCount(mode))};
 }
 
@@ -92,14 +93,14 @@ void PlayerLoop::waitForScene(const std::string& name) {
 }
 
 std::string PlayerLoop::wallet() const {
-    const UIManager* menu = UIManager::Instance.get();
+    const UIManager* menu = UIManager::Instance.get(engine());
     const Text* label = menu ? menu->currencyIndicator.get() : nullptr;
-    return label ? label->text : std::to_string(saved::Currency.get());
+    return label ? label->text : std::to_string(saved::Currency.get(engine()));
 }
 
 bool PlayerLoop::playStart() {
     run_.frame();  // the start scene's components run for the first time
-    GDPRCompliance* consent = GDPRCompliance::Instance.get();
+    GDPRCompliance* consent = GDPRCompliance::Instance.get(engine());
     if (!consent) throw std::runtime_error("scene Start has no consent component");
     if (const SceneObject* question = consent->gdprPanel.get();
         question && question->activeInTree()) {
@@ -116,9 +117,9 @@ bool PlayerLoop::playStart() {
 bool PlayerLoop::playMenu() {
     frame();  // the menu's components run for the first time
     if (levelPlayed_) return comeHome();
-    Main_Menu_Handler* screens = Main_Menu_Handler::Instance.get();
-    UIManager* menu = UIManager::Instance.get();
-    PlayerScroller* garage = PlayerScroller::Instance.get();
+    Main_Menu_Handler* screens = Main_Menu_Handler::Instance.get(engine());
+    UIManager* menu = UIManager::Instance.get(engine());
+    PlayerScroller* garage = PlayerScroller::Instance.get(engine());
     if (!screens || !menu || !garage)
         throw std::runtime_error("scene Menu has no screens, menu manager or garage");
     narrate_("menu: home, wallet " + wallet());
@@ -131,7 +132,7 @@ bool PlayerLoop::playMenu() {
     narrate_("garage: car " + std::to_string(garage->CarCounter));
     tap(go, "the garage's go-on button");
 
-    const NextLevel next = nextLevel();
+    const NextLevel next = nextLevel(engine());
     narrate_("mode " + std::to_string(next.mode));
     tap(childOf(screens->ModeSelection_Modes, ("Mode" + std::to_string(next.mode)).c_str()),
         "the button of mode " + std::to_string(next.mode));
@@ -152,7 +153,7 @@ bool PlayerLoop::playGame() {
     const LevelReport report = run.play(narrate_);
     narrate_(summary(report));
     levelPlayed_ = true;
-    const UIAnimatorGame* panels = UIAnimatorGame::Instance.get();
+    const UIAnimatorGame* panels = UIAnimatorGame::Instance.get(engine());
     SceneObject* home = nullptr;
     if (panels)
         for (const auto* panel :
@@ -161,7 +162,7 @@ bool PlayerLoop::playGame() {
                 home = shown->child("Home");
     if (home)
         tap(home, "the home button");
-    else if (GameManager* manager = GameManager::Instance.get())
+    else if (GameManager* manager = GameManager::Instance.get(engine()))
         manager->Home();  // time ran out with no panel in: the pause menu's way home
     waitForScene("Menu");
     return true;

@@ -28,7 +28,7 @@ public:
     // std::runtime_error when a screen does not offer what the player needs.
     void run();
 
-    Engine& engine() { return run_.engine(); }
+    Engine& engine() const { return run_.engine(); }
 
 private:
     // A scene's step: acts until the scene hands over to another; false ends the loop.

@@ -49,29 +49,30 @@ void CampaignSteps::Home() {
 
 void CampaignSteps::SkipLevel() {
     LevelUnlock();
-    int level = saved::Level.get();
-    if (level >= levelsInMode(saved::Mode.get())) {
+    int level = saved::Level.get(gm_.engine());
+    if (level >= levelsInMode(saved::Mode.get(gm_.engine()))) {
         // The last level of a mode: move on as the next-level step does, never past the mode.
         LoadNextLevelInstant();
         return;
     }
-    saved::Level.set(level + 1);
+    saved::Level.set(gm_.engine(), level + 1);
     loadScene(activeBuildIndex(), true);
 }
 
 void CampaignSteps::Rewarded_SkipLevel() {
     SkipLevel();
-    saved::LevelSkipped.set(saved::LevelSkipped.get() + 1);
+    saved::LevelSkipped.set(gm_.engine(), saved::LevelSkipped.get(gm_.engine()) + 1);
 }
 
 void CampaignSteps::LevelUnlock() {
-    int level = saved::Level.get();
-    int mode = saved::Mode.get();
+    int level = saved::Level.get(gm_.engine());
+    int mode = saved::Mode.get(gm_.engine());
     auto passed = saved::LevelPassed(mode);
-    if (level >= passed.get()) passed.set(level);
+    if (level >= passed.get(gm_.engine())) passed.set(gm_.engine(), level);
     // A pass opens modes and never closes one: the modes unlocked by a video stay open.
-    auto unlockUpTo = [](int32_t button) {
-        saved::ModeUnlocked.set(std::max(saved::ModeUnlocked.get(), button));
+    auto unlockUpTo = [this](int32_t button) {
+        saved::ModeUnlocked.set(gm_.engine(),
+                                std::max(saved::ModeUnlocked.get(gm_.engine()), button));
     };
     if (level == 10 && mode == 1) unlockUpTo(1);
     if (level == 10 && mode == 2) unlockUpTo(2);
@@ -86,18 +87,18 @@ void CampaignSteps::LoadNextLevel() {
 }
 
 void CampaignSteps::LoadNextLevelInstant() {
-    int level = saved::Level.get();
-    int mode = saved::Mode.get();
+    int level = saved::Level.get(gm_.engine());
+    int mode = saved::Mode.get(gm_.engine());
     if (mode < 1 || mode > kLastCampaignMode) return;
     if (mode == kLastCampaignMode && level >= levelsInMode(mode)) {
         loadScene(activeBuildIndex() - 1, false);
         return;
     }
     if (level < levelsInMode(mode)) {
-        saved::Level.set(level + 1);
+        saved::Level.set(gm_.engine(), level + 1);
     } else {
-        saved::Level.set(1);
-        saved::Mode.set(mode + 1);
+        saved::Level.set(gm_.engine(), 1);
+        saved::Mode.set(gm_.engine(), mode + 1);
     }
     loadScene(activeBuildIndex(), false);
 }

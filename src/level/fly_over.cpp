@@ -38,7 +38,8 @@ Routine FlyOver::CameraOffset() {
     // Without a view to fly from, the level starts at once, uncovered, as after a fly-over.
     if ((cut = gm_.cutSceneCam.get())) cut->setSwitchedOn(false);
     if (SceneObject* cover = gm_.blackPanel.get()) cover->setSwitchedOn(false);
-    if (UIAnimatorGame* panels = UIAnimatorGame::Instance.get()) panels->PlayPanelAnimator("in");
+    if (UIAnimatorGame* panels = UIAnimatorGame::Instance.get(gm_.engine()))
+        panels->PlayPanelAnimator("in");
     gm_.changePhase(LevelPhase::flyingOver, LevelPhase::driving);
 }
 

@@ -8,20 +8,20 @@ namespace carpark {
 PerEngine<Ref<Game_AudioManager>> Game_AudioManager::Instance;
 
 void Game_AudioManager::onFirstRun() {
-    Instance = this;
+    Instance.in(engine()) = this;
     AudioSource* music = soundsAudio.get();
     AudioSource* effects = fxAudio.get();
     auto setVolumes = [&](float musicVolume, float effectsVolume) {
         if (music) music->volume = musicVolume;
         if (effects) effects->volume = effectsVolume;
     };
-    setVolumes(saved::SVolume.get(), saved::FXVolume.get());
-    int firstRun = saved::FirstRun.get();
+    setVolumes(saved::SVolume.get(engine()), saved::FXVolume.get(engine()));
+    int firstRun = saved::FirstRun.get(engine());
     if (firstRun == 0) {
         setVolumes(0.5f, 1.0f);
-        saved::FirstRun.set(1);
+        saved::FirstRun.set(engine(), 1);
     } else if (firstRun == 1) {
-        setVolumes(saved::SVolume.get(), saved::FXVolume.get());
+        setVolumes(saved::SVolume.get(engine()), saved::FXVolume.get(engine()));
     }
     if (music) {
         music->setClip(gameMusic);

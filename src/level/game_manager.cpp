@@ -17,19 +17,19 @@ void GameManager::onCreate() {
     engine.setTimeScale(1.0f);
     engine.listenerPaused = false;
     phase = LevelPhase::settingUp;
-    Instance = this;
+    Instance.in(engine) = this;
 }
 
 void GameManager::onFirstRun() {
     setup_.ControlSelector();
     object().engine().setTimeScale(1.0f);
-    levelComplete = false;
-    levelFail = false;
+    levelComplete.in(engine()) = false;
+    levelFail.in(engine()) = false;
     setup_.LevelActivator();
     setup_.LevelIndicator();
     setup_.CameraToPlayer();
     setup_.LevelSpecificObjectsActivation();
-    saved::Pause.set(0);
+    saved::Pause.set(engine(), 0);
     setup_.ControlChecker();
 }
 

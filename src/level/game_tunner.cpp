@@ -13,8 +13,8 @@ void GameTunner::ModeData::describe(RecordFields<ModeData>& r) {
 }
 
 void GameTunner::onCreate() {
-    if (Instance.get()) return;
-    Instance = this;
+    if (Instance.get(engine())) return;
+    Instance.in(engine()) = this;
     object().engine().keepAcrossScenes(object());
 }
 

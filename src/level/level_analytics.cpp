@@ -1,6 +1,7 @@
 #include "level/level_analytics.h"
 
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "level/saved_keys.h"
 #include "types/type_registry.h"
 
@@ -9,18 +10,11 @@ namespace carpark {
 PerEngine<Ref<Game_AnalyticsStarter>> Game_AnalyticsStarter::Instance;
 
 void Game_AnalyticsStarter::onCreate() {
-    Game_AnalyticsStarter* first = Instance.get();
-    if (!first) {
-        Instance = this;
-        object().engine().keepAcrossScenes(object());
-    } else if (first != this) {
-        object().engine().destroy(object());
-    }
+    claimFirstInstance(Instance, *this, InstanceLifetime::run);
 }
 
 void Game_AnalyticsStarter::onFirstRun() {
-    // A later copy is removed only at the end of its first frame.
-    if (Instance.get() == this) Analytics::of(object().engine()).initialize();
+    Analytics::of(engine()).initialize();
 }
 
 void Game_AnalyticsStarter::Send_Level_Progression_Event(ProgressionStatus status,
@@ -36,10 +30,10 @@ std::string Level_Analytics::modeName(int32_t mode) {
 }
 
 void Level_Analytics::SendEvent() {
-    const int32_t level = saved::Level.get();
-    const std::string mode = modeName(saved::Mode.get());
+    const int32_t level = saved::Level.get(engine());
+    const std::string mode = modeName(saved::Mode.get(engine()));
     const auto status = static_cast<ProgressionStatus>(levelState);
-    if (!Game_AnalyticsStarter::Instance.get()) return;
+    if (!Game_AnalyticsStarter::Instance.get(engine())) return;
     Analytics::of(object().engine()).progression(status, mode, std::to_string(level));
 }
 

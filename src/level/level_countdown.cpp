@@ -44,10 +44,10 @@ Routine LevelCountdown::timeOn() {
 
 // Bought time lets the level be finished again, parking included.
 void LevelCountdown::AddTime(float howMuchSeconds) {
-    GameManager::levelFail = false;
+    GameManager::levelFail.in(gm_.engine()) = false;
     gm_.phase = LevelPhase::driving;
     gm_.startRoutine(timeOn());
-    if (UIAnimatorGame* panels = UIAnimatorGame::Instance.get()) {
+    if (UIAnimatorGame* panels = UIAnimatorGame::Instance.get(gm_.engine())) {
         panels->TimerFailPanelAnimator("out");
         panels->PlayPanelAnimator("in");
     }

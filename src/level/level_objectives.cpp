@@ -13,26 +13,26 @@ Image* ParkingDetector::bar() const {
 }
 
 namespace {
-void changePhase(LevelPhase from, LevelPhase to) {
-    if (GameManager* manager = GameManager::Instance.get()) manager->changePhase(from, to);
+void changePhase(Engine& engine, LevelPhase from, LevelPhase to) {
+    if (GameManager* manager = GameManager::Instance.get(engine)) manager->changePhase(from, to);
 }
 }  // namespace
 
 void ParkingDetector::onTriggerBegan(Collider&) {
-    if (GameManager::levelComplete || GameManager::levelFail) return;
-    GameManager::levelComplete = true;
-    changePhase(LevelPhase::driving, LevelPhase::parking);
+    if (GameManager::levelComplete.in(engine()) || GameManager::levelFail.in(engine())) return;
+    GameManager::levelComplete.in(engine()) = true;
+    changePhase(engine(), LevelPhase::driving, LevelPhase::parking);
 }
 
 void ParkingDetector::onFrame() {
-    if (GameManager::levelFail || !GameManager::levelComplete) return;
+    if (GameManager::levelFail.in(engine()) || !GameManager::levelComplete.in(engine())) return;
     SceneObject* slider = parkingSlider.get();
     Image* fill = bar();
     if (!slider || !fill) return;
     if (!slider->switchedOn()) slider->setSwitchedOn(true);
     if (fill->fill() < 1.0f) fill->setFill(fill->fill() + kFillPerFrame);
     if (fill->fill() == 1.0f) {
-        GameManager::levelComplete = false;
+        GameManager::levelComplete.in(engine()) = false;
         ParkingChecker();
         ResetParkingDectector();
     }
@@ -45,8 +45,8 @@ void ParkingDetector::onTriggerEnded(Collider&) {
     if (slider->switchedOn()) slider->setSwitchedOn(false);
     if (fill->fill() < 1.0f) {
         fill->setFill(0.0f);
-        GameManager::levelComplete = false;
-        changePhase(LevelPhase::parking, LevelPhase::driving);
+        GameManager::levelComplete.in(engine()) = false;
+        changePhase(engine(), LevelPhase::parking, LevelPhase::driving);
     }
 }
 
@@ -56,7 +56,7 @@ void ParkingDetector::ResetParkingDectector() {
 }
 
 void ParkingDetector::ParkingChecker() {
-    if (GameManager* manager = GameManager::Instance.get()) manager->LevelComplete();
+    if (GameManager* manager = GameManager::Instance.get(engine())) manager->LevelComplete();
 }
 
 void PlayerCheckPoints::LevelOn() {

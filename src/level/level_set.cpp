@@ -299,8 +299,8 @@ const Route* LevelCourse::activeRoute() const {
 }
 
 void LevelCourse::onFirstRun() {
-    if (GameManager* manager = GameManager::Instance.get()) manager->GameTutorial();
-    Player_Colliders* car = Player_Colliders::Instance.get();
+    if (GameManager* manager = GameManager::Instance.get(engine())) manager->GameTutorial();
+    Player_Colliders* car = Player_Colliders::Instance.get(engine());
     if (!car) return;
     if (auto* chain = car->object().component<PlayerCheckPoints>();
         chain && object().child("CheckPoints")) {

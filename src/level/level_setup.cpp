@@ -16,8 +16,8 @@ namespace carpark {
 namespace {
 constexpr float kUntimedLevelSeconds = 300.0f;
 
-UIAnimatorGame* panels() {
-    return UIAnimatorGame::Instance.get();
+UIAnimatorGame* panels(Engine& engine) {
+    return UIAnimatorGame::Instance.get(engine);
 }
 
 // A saved number (modes and levels count from 1, cars from 0) as a position in a list of
@@ -40,45 +40,45 @@ int LevelSetup::positionInList(int32_t stored, int first, std::size_t size) {
 
 LevelInPlay LevelSetup::levelInPlay() const {
     LevelInPlay played;
-    played.car = positionInList(saved::PlayerCar.get(), 0, gm_.playerCars.size());
+    played.car = positionInList(saved::PlayerCar.get(gm_.engine()), 0, gm_.playerCars.size());
     if (gm_.modeData.empty()) return played;
-    const int m = positionInList(saved::Mode.get(), 1, gm_.modeData.size());
+    const int m = positionInList(saved::Mode.get(gm_.engine()), 1, gm_.modeData.size());
     played.mode = m + 1;
-    played.level = positionInList(saved::Level.get(), 1,
+    played.level = positionInList(saved::Level.get(gm_.engine()), 1,
                                   gm_.modeData[static_cast<std::size_t>(m)].levelData.size()) +
                    1;
     return played;
 }
 
 void LevelSetup::ControlSelector() {
-    int showControl = saved::ShowControl.get();
+    int showControl = saved::ShowControl.get(gm_.engine());
     logger().debug(std::to_string(showControl));
-    if (!panels()) return;
+    if (!panels(gm_.engine())) return;
     if (showControl == 0)
-        panels()->PlayPanelAnimator("in");
+        panels(gm_.engine())->PlayPanelAnimator("in");
     else if (showControl == 1)
-        panels()->ControlPanelAnimator("in");
+        panels(gm_.engine())->ControlPanelAnimator("in");
 }
 
 SceneObject* LevelSetup::chosenCar() const {
     if (gm_.playerCars.empty()) return nullptr;
-    int car = withinList(saved::PlayerCar.get(), 0, gm_.playerCars.size(), "car");
+    int car = withinList(saved::PlayerCar.get(gm_.engine()), 0, gm_.playerCars.size(), "car");
     return gm_.playerCars[static_cast<std::size_t>(car)].get();
 }
 
 void LevelSetup::LevelActivator() {
-    if (panels()) panels()->PlayPanelAnimator("out");
+    if (panels(gm_.engine())) panels(gm_.engine())->PlayPanelAnimator("out");
     if (gm_.modeData.empty()) {
         logger().error("the level manager has no modes");
         return;
     }
-    int m = withinList(saved::Mode.get(), 1, gm_.modeData.size(), "mode");
+    int m = withinList(saved::Mode.get(gm_.engine()), 1, gm_.modeData.size(), "mode");
     const ModeData& mode = gm_.modeData[static_cast<std::size_t>(m)];
-    int l = withinList(saved::Level.get(), 1, mode.levelData.size(), "level");
+    int l = withinList(saved::Level.get(gm_.engine()), 1, mode.levelData.size(), "level");
     const LevelData* level =
         mode.levelData.empty() ? nullptr : &mode.levelData[static_cast<std::size_t>(l)];
 
-    GameTunner* tuner = GameTunner::Instance.get();
+    GameTunner* tuner = GameTunner::Instance.get(gm_.engine());
     if (tuner && tuner->isTimerOn) {
         gm_.startTime = level ? static_cast<float>(level->levelTime) : 0.0f;
         if (gm_.startTime > 0.0f) {
@@ -114,7 +114,8 @@ void LevelSetup::LevelActivator() {
 }
 
 void LevelSetup::LevelIndicator() {
-    if (Text* label = gm_.levelIndicator.get()) label->text = std::to_string(saved::Level.get());
+    if (Text* label = gm_.levelIndicator.get())
+        label->text = std::to_string(saved::Level.get(gm_.engine()));
 }
 
 void LevelSetup::CameraToPlayer() {
@@ -125,13 +126,13 @@ void LevelSetup::CameraToPlayer() {
 }
 
 void LevelSetup::LevelSpecificObjectsActivation() {
-    if (saved::Level.get() != kLevel21) return;
+    if (saved::Level.get(gm_.engine()) != kLevel21) return;
     for (std::size_t i = 0; i < std::min(kLevel21ObjectCount, gm_.level21_Objects.size()); ++i)
         if (SceneObject* o = gm_.level21_Objects[i].get()) o->setSwitchedOn(false);
 }
 
 void LevelSetup::ControlChecker() {
-    int selected = saved::ControlSelected.get();
+    int selected = saved::ControlSelected.get(gm_.engine());
     if (selected >= 0 && selected <= 2) setSteeringMode(static_cast<SteeringMode>(selected));
 }
 
@@ -147,7 +148,7 @@ void LevelSetup::TimeOn() {
 }
 
 void LevelSetup::GameTutorial() {
-    int level = saved::Level.get();
+    int level = saved::Level.get(gm_.engine());
     std::string hint;
     if (level == 1)
         hint =
@@ -160,7 +161,7 @@ void LevelSetup::GameTutorial() {
         hint = "Reverse Your Car";
     else
         return;
-    UIAnimatorGame* p = panels();
+    UIAnimatorGame* p = panels(gm_.engine());
     if (!p) return;
     p->InfoPanelAnimator("in");
     if (SceneObject* info = p->infoPanel.get())

@@ -14,11 +14,11 @@ namespace {
 constexpr float kFailedTimeScale = 0.0001f;
 constexpr float kCountUpSeconds = 2.0f;
 
-UIAnimatorGame* panels() {
-    return UIAnimatorGame::Instance.get();
+UIAnimatorGame* panels(Engine& engine) {
+    return UIAnimatorGame::Instance.get(engine);
 }
-Game_AudioManager* sounds() {
-    return Game_AudioManager::Instance.get();
+Game_AudioManager* sounds(Engine& engine) {
+    return Game_AudioManager::Instance.get(engine);
 }
 }  // namespace
 
@@ -37,27 +37,27 @@ void OutcomeAndReward::setCarKinematic(bool kinematic) {
 
 // A failed level never completes by itself: the flag stops any parking in progress.
 void OutcomeAndReward::LevelFail() {
-    GameManager::levelFail = true;
-    if (sounds()) sounds()->FailSoundEffects();
+    GameManager::levelFail.in(gm_.engine()) = true;
+    if (sounds(gm_.engine())) sounds(gm_.engine())->FailSoundEffects();
     gm_.object().engine().listenerPaused = true;
     gm_.callLater("FailAnimIn", 0.1f);
 }
 
 void OutcomeAndReward::FailAnimIn() {
-    if (panels()) {
-        panels()->PlayPanelAnimator("out");
-        panels()->FailPanelAnimator("in");
+    if (panels(gm_.engine())) {
+        panels(gm_.engine())->PlayPanelAnimator("out");
+        panels(gm_.engine())->FailPanelAnimator("in");
     }
     gm_.object().engine().setTimeScale(kFailedTimeScale);
     gm_.phase = LevelPhase::failed;
 }
 
 void OutcomeAndReward::TimerLevelFail() {
-    GameManager::levelFail = true;
-    if (sounds()) sounds()->FailSoundEffects();
-    if (panels()) {
-        panels()->PlayPanelAnimator("out");
-        panels()->TimerFailPanelAnimator("in");
+    GameManager::levelFail.in(gm_.engine()) = true;
+    if (sounds(gm_.engine())) sounds(gm_.engine())->FailSoundEffects();
+    if (panels(gm_.engine())) {
+        panels(gm_.engine())->PlayPanelAnimator("out");
+        panels(gm_.engine())->TimerFailPanelAnimator("in");
     }
     gm_.object().engine().listenerPaused = true;
     gm_.object().engine().setTimeScale(kFailedTimeScale);
@@ -70,7 +70,7 @@ void OutcomeAndReward::LevelPause() {
         phaseBeforePause_ = gm_.phase;
         gm_.phase = LevelPhase::paused;
     }
-    saved::Pause.set(1);
+    saved::Pause.set(gm_.engine(), 1);
     gm_.object().engine().listenerPaused = true;
     setCarKinematic(true);
 }
@@ -78,16 +78,16 @@ void OutcomeAndReward::LevelPause() {
 void OutcomeAndReward::Resume() {
     if (gm_.phase == LevelPhase::paused) gm_.phase = phaseBeforePause_;
     gm_.object().engine().listenerPaused = false;
-    if (panels()) {
-        panels()->PausePanelAnimator("out");
-        panels()->PlayPanelAnimator("in");
+    if (panels(gm_.engine())) {
+        panels(gm_.engine())->PausePanelAnimator("out");
+        panels(gm_.engine())->PlayPanelAnimator("in");
     }
     setCarKinematic(false);
 }
 
 void OutcomeAndReward::LevelComplete() {
     gm_.stopAllRoutines();
-    if (sounds()) sounds()->WinSoundEffects();
+    if (sounds(gm_.engine())) sounds(gm_.engine())->WinSoundEffects();
     if (!outcomeHold_) outcomeHold_ = gm_.object().engine().store().hold();
     gm_.campaign_.LevelUnlock();
     gm_.callLater("CameraRotator", 0.0f);
@@ -96,15 +96,15 @@ void OutcomeAndReward::LevelComplete() {
 }
 
 void OutcomeAndReward::FireWorksActivator() {
-    if (sounds()) sounds()->FireWorksSoundEffects();
+    if (sounds(gm_.engine())) sounds(gm_.engine())->FireWorksSoundEffects();
     if (SceneObject* fireworks = gm_.fireWorksCam.get()) fireworks->setSwitchedOn(true);
 }
 
 void OutcomeAndReward::ActualComplete() {
-    logger().debug(std::to_string(saved::Level.get()));
-    if (panels()) {
-        panels()->PlayPanelAnimator("out");
-        panels()->CompletePanelAnimator("in");
+    logger().debug(std::to_string(saved::Level.get(gm_.engine())));
+    if (panels(gm_.engine())) {
+        panels(gm_.engine())->PlayPanelAnimator("out");
+        panels(gm_.engine())->CompletePanelAnimator("in");
     }
     LevelCompleteReward();
     gm_.phase = LevelPhase::complete;
@@ -114,11 +114,11 @@ void OutcomeAndReward::LevelCompleteReward() {
     gm_.levelCompleteMoney = 0;
     int32_t reward = gm_.object().engine().random().range(500, 1000);
     logger().debug(std::to_string(reward));
-    saved::ThisReward.set(reward);
+    saved::ThisReward.set(gm_.engine(), reward);
     gm_.startRoutine(CountTo(gm_.levelCompleteMoney, reward, gm_.levelCompleteValue));
-    int32_t cash = saved::Currency.get();
+    int32_t cash = saved::Currency.get(gm_.engine());
     gm_.startRoutine(CountTo(cash, saved::walletSum(cash, reward), gm_.totalCurrencyValue));
-    saved::Currency.set(saved::walletSum(cash, reward));
+    saved::Currency.set(gm_.engine(), saved::walletSum(cash, reward));
     outcomeHold_.reset();
 }
 
@@ -143,24 +143,24 @@ Routine OutcomeAndReward::CountTo(int32_t startValue, int32_t target, Ref<Text> 
 
 void OutcomeAndReward::RewardDoubler() {
     if (SceneObject* button = gm_.rewardDoubler.get()) button->setSwitchedOn(false);
-    int32_t reward = saved::ThisReward.get();
+    int32_t reward = saved::ThisReward.get(gm_.engine());
     logger().debug(std::to_string(reward));
     const int32_t doubled = saved::walletSum(reward, reward);
     logger().debug(std::to_string(doubled));
     gm_.levelCompleteMoney = 0;
     gm_.startRoutine(CountTo(reward, doubled, gm_.levelCompleteValue));
-    int32_t cash = saved::Currency.get();
+    int32_t cash = saved::Currency.get(gm_.engine());
     gm_.startRoutine(CountTo(cash, saved::walletSum(cash, reward), gm_.totalCurrencyValue));
-    saved::Currency.set(saved::walletSum(cash, reward));
+    saved::Currency.set(gm_.engine(), saved::walletSum(cash, reward));
 }
 
 void OutcomeAndReward::Rewarded_DoubleReward() {
     RewardDoubler();
-    saved::DoubleReward.set(saved::DoubleReward.get() + 1);
+    saved::DoubleReward.set(gm_.engine(), saved::DoubleReward.get(gm_.engine()) + 1);
 }
 
 void OutcomeAndReward::Rewarded_Fuel() {
-    saved::TimeAdd.set(saved::TimeAdd.get() + 1);
+    saved::TimeAdd.set(gm_.engine(), saved::TimeAdd.get(gm_.engine()) + 1);
 }
 
 }  // namespace carpark

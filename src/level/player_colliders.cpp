@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "level/game_manager.h"
 #include "level/game_tunner.h"
 #include "physics/collider.h"
@@ -19,8 +20,8 @@ namespace carpark {
 PerEngine<Ref<Player_Colliders>> Player_Colliders::Instance;
 
 namespace {
-GameManager* manager() {
-    return GameManager::Instance.get();
+GameManager* manager(Engine& engine) {
+    return GameManager::Instance.get(engine);
 }
 
 bool isFinish(const std::string& tag) {
@@ -49,17 +50,13 @@ bool Player_Colliders::isHazard(const std::string& tag) {
 }
 
 void Player_Colliders::onCreate() {
-    if (!manager()) return;
-    if (!Instance.get())
-        Instance = this;
-    else if (Instance.get() != this)
-        object().engine().destroy(object());
+    if (manager(engine())) claimFirstInstance(Instance, *this, InstanceLifetime::scene);
 }
 
 void Player_Colliders::onFirstRun() {
-    GameManager* gm = manager();
+    GameManager* gm = manager(engine());
     if (!gm) return;
-    GameTunner* tuner = GameTunner::Instance.get();
+    GameTunner* tuner = GameTunner::Instance.get(engine());
     hit = tuner ? tuner->tries : 1;
     if (Text* label = gm->totalHitTaxt.get()) label->text = std::to_string(hit);
     carController = object().component<CarController>();
@@ -74,13 +71,13 @@ void Player_Colliders::onDestroy() {
 }
 
 void Player_Colliders::gearMoved(Gear position) {
-    if (!Instance.get()) return;
+    if (!Instance.get(engine())) return;
     isReversing = position == Gear::reverse;
     BackCam(isReversing);
 }
 
 void Player_Colliders::onPhysicsStep() {
-    if (manager()) MyCollisions();
+    if (manager(engine())) MyCollisions();
 }
 
 void Player_Colliders::MyCollisions() {
@@ -118,7 +115,7 @@ Collider* Player_Colliders::ReturnNearestCollider(const std::vector<Collider*>& 
 }
 
 void Player_Colliders::SenseCam(Collider* target) {
-    GameManager* gm = manager();
+    GameManager* gm = manager(engine());
     if (!gm) return;
     if (!target) {
         switchObject(gm->SensorCam, false);
@@ -139,14 +136,14 @@ void Player_Colliders::onTriggerOngoing(Collider& other) {
 }
 
 void Player_Colliders::onTriggerBegan(Collider& other) {
-    GameManager* gm = manager();
+    GameManager* gm = manager(engine());
     if (!gm || !isFinish(other.object().tag())) return;
     setKinematic(true);
     gm->LevelComplete();
 }
 
 void Player_Colliders::onContact(const Contact& contact) {
-    GameManager* gm = manager();
+    GameManager* gm = manager(engine());
     if (!gm || !contact.otherObject) return;
     SceneObject& other = *contact.otherObject;
     if (isFinish(other.tag())) {
@@ -158,7 +155,7 @@ void Player_Colliders::onContact(const Contact& contact) {
 }
 
 void Player_Colliders::hazardContact(SceneObject& other) {
-    GameManager& gm = *manager();
+    GameManager& gm = *manager(engine());
     Engine& engine = object().engine();
     Vec3 at = other.transform().position();
     SceneObject* sign = nullptr;
@@ -182,7 +179,7 @@ void Player_Colliders::setKinematic(bool kinematic) {
 }
 
 Routine Player_Colliders::Collision(Ref<SceneObject> target, Ref<SceneObject> warningSign) {
-    GameManager* gm = manager();
+    GameManager* gm = manager(engine());
     if (!gm) co_return;
     switchObject(gm->HitCam, true);
     switchObject(gm->SensorCam, false);
@@ -206,12 +203,12 @@ Routine Player_Colliders::Collision(Ref<SceneObject> target, Ref<SceneObject> wa
     } while (remaining > 0.0f);
     paint(remembered);
     if (SceneObject* sign = warningSign.get()) engine.destroy(*sign);
-    if ((gm = manager())) switchObject(gm->HitCam, false);
+    if ((gm = manager(engine))) switchObject(gm->HitCam, false);
     co_await nextFrame();
 }
 
 void Player_Colliders::BackCam(bool activeStatus) {
-    GameManager* gm = manager();
+    GameManager* gm = manager(engine());
     if (!gm) return;
     switchObject(rearViewCam, activeStatus);
     for (const auto& part : gm->rearViewImage) switchObject(part, activeStatus);

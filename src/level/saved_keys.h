@@ -10,36 +10,37 @@
 
 namespace carpark::saved {
 
+// A key names the engine whose store it reads: a component passes its own, `engine()`.
 template <class T>
 struct Key {
     std::string name;
-    T get() const;
-    void set(const T& value) const;
+    T get(Engine& engine) const;
+    void set(Engine& engine, const T& value) const;
 };
 
 template <>
-inline int32_t Key<int32_t>::get() const {
-    return Engine::current().store().getInt(name);
+inline int32_t Key<int32_t>::get(Engine& engine) const {
+    return engine.store().getInt(name);
 }
 template <>
-inline void Key<int32_t>::set(const int32_t& value) const {
-    Engine::current().store().setInt(name, value);
+inline void Key<int32_t>::set(Engine& engine, const int32_t& value) const {
+    engine.store().setInt(name, value);
 }
 template <>
-inline float Key<float>::get() const {
-    return Engine::current().store().getFloat(name);
+inline float Key<float>::get(Engine& engine) const {
+    return engine.store().getFloat(name);
 }
 template <>
-inline void Key<float>::set(const float& value) const {
-    Engine::current().store().setFloat(name, value);
+inline void Key<float>::set(Engine& engine, const float& value) const {
+    engine.store().setFloat(name, value);
 }
 template <>
-inline std::string Key<std::string>::get() const {
-    return Engine::current().store().getString(name);
+inline std::string Key<std::string>::get(Engine& engine) const {
+    return engine.store().getString(name);
 }
 template <>
-inline void Key<std::string>::set(const std::string& value) const {
-    Engine::current().store().setString(name, value);
+inline void Key<std::string>::set(Engine& engine, const std::string& value) const {
+    engine.store().setString(name, value);
 }
 
 using IntKey = Key<int32_t>;

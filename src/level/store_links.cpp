@@ -8,7 +8,7 @@
 namespace carpark {
 
 void StoreLinks::RateOK() {
-    saved::Rate.set(1);
+    saved::Rate.set(gm_.engine(), 1);
 }
 
 void StoreLinks::OpenURL(const std::string& url) {

@@ -23,7 +23,7 @@ public:
     Ref<SceneObject> controlPanel;
     Ref<SceneObject> ratePanel;
 
-    void onCreate() override { Instance = this; }
+    void onCreate() override { Instance.in(engine()) = this; }
 
     void PlayPanelAnimator(std::string direction);
     void PausePanelAnimator(std::string direction);
@@ -64,7 +64,7 @@ public:
     Ref<SceneObject> ControlPanel;
     Ref<SceneObject> RatePanel;
 
-    void onCreate() override { Instance = this; }
+    void onCreate() override { Instance.in(engine()) = this; }
     void Play_Panel();
 };
 

@@ -1,6 +1,7 @@
 #include "menu/currency_manager.h"
 
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "types/type_registry.h"
 
 namespace carpark {
@@ -8,24 +9,12 @@ namespace carpark {
 PerEngine<int32_t> CurrencyManager::currencyValue{0};
 PerEngine<Ref<CurrencyManager>> CurrencyManager::_instance;
 
-CurrencyManager* CurrencyManager::Instance() {
-    if (!_instance.get() && Engine::hasCurrent()) {
-        if (auto* found = Engine::current().findFirst<CurrencyManager>(true)) {
-            _instance = found;
-            found->object().engine().keepAcrossScenes(found->object());
-        }
-    }
-    return _instance.get();
+CurrencyManager* CurrencyManager::Instance(Engine& engine) {
+    return claimWhenAskedFor(_instance, engine);
 }
 
 void CurrencyManager::onCreate() {
-    CurrencyManager* kept = _instance.get();
-    if (!kept) {
-        _instance = this;
-        object().engine().keepAcrossScenes(object());
-    } else if (kept != this) {
-        object().engine().destroy(object());
-    }
+    claimFirstInstance(_instance, *this, InstanceLifetime::run);
 }
 
 namespace {

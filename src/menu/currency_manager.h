@@ -15,7 +15,7 @@ public:
     float durationOfCounting = 0.0f;
     Ref<Text> currencyIndicator;
 
-    static CurrencyManager* Instance();
+    static CurrencyManager* Instance(Engine& engine);
 
     void onCreate() override;
 

@@ -22,22 +22,23 @@ constexpr float kGainSeconds = 4.0f;
 }  // namespace
 
 void EconomySystem::onFirstRun() {
-    saved::EnergyValue.set(kEnergyEachVisit);
+    saved::EnergyValue.set(engine(), kEnergyEachVisit);
     energyGainer = EnergyGainer();
     callLater("EnergyChecker", kFillDelaySeconds);
 }
 
 void EconomySystem::EnergyChecker() {
-    energyValue = saved::EnergyValue.get();
-    if (energyValue == kFullEnergy) {
+    int32_t& energy = energyValue.in(engine());
+    energy = saved::EnergyValue.get(engine());
+    if (energy == kFullEnergy) {
         for (std::size_t i = 0; i < static_cast<std::size_t>(kFullEnergy); ++i)
             if (i < energySprites.size())
                 if (SceneObject* icon = energySprites[i].get()) icon->setSwitchedOn(true);
         return;
     }
-    if (energyValue > kFullEnergy) return;
-    logger().debug(std::to_string(energyValue));
-    for (int32_t i = 0; i < energyValue; ++i) {
+    if (energy > kFullEnergy) return;
+    logger().debug(std::to_string(energy));
+    for (int32_t i = 0; i < energy; ++i) {
         auto index = static_cast<std::size_t>(i);
         if (index < energySprites.size())
             if (SceneObject* icon = energySprites[index].get()) icon->setSwitchedOn(true);
@@ -49,8 +50,8 @@ void EconomySystem::EnergyChecker() {
 
 Routine EconomySystem::EnergyGainer() {
     startTime = std::chrono::system_clock::now();
-    saved::Time.set(generalDateTime(startTime));
-    logger().debug(saved::Time.get());
+    saved::Time.set(engine(), generalDateTime(startTime));
+    logger().debug(saved::Time.get(engine()));
     co_await waitSeconds(kGainSeconds);
 }
 

@@ -11,8 +11,9 @@ namespace carpark {
 PerEngine<Ref<PlayerScroller>> PlayerScroller::Instance;
 
 namespace {
-const std::vector<Ref<SceneObject>>* listOf(std::vector<Ref<SceneObject>> UIManager::*list) {
-    UIManager* manager = UIManager::Instance.get();
+const std::vector<Ref<SceneObject>>* listOf(Engine& engine,
+                                            std::vector<Ref<SceneObject>> UIManager::*list) {
+    UIManager* manager = UIManager::Instance.get(engine);
     return manager ? &(manager->*list) : nullptr;
 }
 
@@ -25,10 +26,10 @@ void switchEntry(const std::vector<Ref<SceneObject>>& list, std::size_t index, b
 // The saved car opens the garage as a change of car would show it: alone, with its status bar
 // and its lock display.
 void PlayerScroller::onFirstRun() {
-    saved::Car(0).set(1);
-    saved::Car(1).set(1);
-    CarCounter = saved::PlayerCar.get();
-    const auto* cars = listOf(&UIManager::playerCars);
+    saved::Car(0).set(engine(), 1);
+    saved::Car(1).set(engine(), 1);
+    CarCounter = saved::PlayerCar.get(engine());
+    const auto* cars = listOf(engine(), &UIManager::playerCars);
     if (!cars || cars->empty()) return;
     if (CarCounter < 0 || static_cast<std::size_t>(CarCounter) >= cars->size()) {
         logger().error("saved car " + std::to_string(CarCounter) +
@@ -40,8 +41,8 @@ void PlayerScroller::onFirstRun() {
 }
 
 void PlayerScroller::showOnly(int32_t car) {
-    const auto* cars = listOf(&UIManager::playerCars);
-    const auto* bars = listOf(&UIManager::StatusBar);
+    const auto* cars = listOf(engine(), &UIManager::playerCars);
+    const auto* bars = listOf(engine(), &UIManager::StatusBar);
     if (!cars || !bars) return;
     for (std::size_t i = 0; i < cars->size(); ++i) {
         bool shown = static_cast<int32_t>(i) == car;
@@ -51,7 +52,7 @@ void PlayerScroller::showOnly(int32_t car) {
 }
 
 void PlayerScroller::ChangePlayerCar(bool isNext) {
-    const auto* cars = listOf(&UIManager::playerCars);
+    const auto* cars = listOf(engine(), &UIManager::playerCars);
     if (!cars || cars->empty()) return;
     auto last = static_cast<int32_t>(cars->size()) - 1;
     if (isNext)
@@ -63,11 +64,11 @@ void PlayerScroller::ChangePlayerCar(bool isNext) {
 }
 
 void PlayerScroller::CheckIfModelIsLocked() {
-    UIManager* manager = UIManager::Instance.get();
+    UIManager* manager = UIManager::Instance.get(engine());
     if (!manager) return;
     for (std::size_t i = 0; i < manager->carValues.size(); ++i)
         switchEntry(manager->carValues, i, false);
-    bool locked = saved::Car(CarCounter).get() == 0;
+    bool locked = saved::Car(CarCounter).get(engine()) == 0;
     if (SceneObject* next = manager->nextButtonInGarage.get()) next->setSwitchedOn(!locked);
     if (locked && CarCounter >= 0)
         switchEntry(manager->carValues, static_cast<std::size_t>(CarCounter), true);

@@ -15,7 +15,7 @@ public:
 
     int32_t CarCounter = 0;
 
-    void onCreate() override { Instance = this; }
+    void onCreate() override { Instance.in(engine()) = this; }
     void onFirstRun() override;
 
     void ChangePlayerCar(bool isNext);

@@ -8,8 +8,8 @@
 namespace carpark {
 
 void GiftsManager::onShown() {
-    if (Button* rate = rateGift.get()) rate->clickable = saved::Rate.get() != 1;
-    if (Button* sub = subGift.get()) sub->clickable = saved::Sub.get() != 1;
+    if (Button* rate = rateGift.get()) rate->clickable = saved::Rate.get(engine()) != 1;
+    if (Button* sub = subGift.get()) sub->clickable = saved::Sub.get(engine()) != 1;
 }
 
 // The gift pays once: a second click before the panel is shown again would pay again, so the
@@ -17,18 +17,18 @@ void GiftsManager::onShown() {
 void GiftsManager::GiftClicked(std::string whichOne) {
     Button* button = nullptr;
     if (whichOne == "rate") {
-        saved::Rate.set(1);
+        saved::Rate.set(engine(), 1);
         object().engine().application().openLink(rateLink);
         button = rateGift.get();
     } else if (whichOne == "sub") {
-        saved::Sub.set(1);
+        saved::Sub.set(engine(), 1);
         object().engine().application().openLink(subLink);
         button = subGift.get();
     } else {
         return;
     }
     if (button) button->clickable = false;
-    if (UIManager* manager = UIManager::Instance.get()) manager->AddCash(kGiftCash);
+    if (UIManager* manager = UIManager::Instance.get(engine())) manager->AddCash(kGiftCash);
 }
 
 namespace {

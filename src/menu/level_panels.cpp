@@ -13,8 +13,8 @@ constexpr int kThirdPageFrom = 96;
 void LevelPanelCheck::onShown() {
     for (const auto* page : {&levelPanel1, &levelPanel2, &levelPanel3})
         if (SceneObject* o = page->get()) o->setSwitchedOn(false);
-    int mode = saved::Mode.get();
-    int passed = saved::LevelPassed(mode).get();
+    int mode = saved::Mode.get(engine());
+    int passed = saved::LevelPassed(mode).get(engine());
     const Ref<SceneObject>* shown = nullptr;
     if (mode == 1)
         shown = passed >= kThirdPageFrom    ? &levelPanel3

@@ -27,7 +27,7 @@ public:
     Ref<SceneObject> ConsentWithDrawlPanel_ConsentWithDrawl;
     Ref<SceneObject> Game_Quit_Panel;
 
-    void onCreate() override { Instance = this; }
+    void onCreate() override { Instance.in(engine()) = this; }
     void onFirstRun() override;
 
     void Play_Game() { swap(MainMenu_Home, false, MineGarage_Garage, true); }

@@ -1,6 +1,7 @@
 #include "menu/settings.h"
 
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "types/type_registry.h"
@@ -22,20 +23,14 @@ Image* imageOf(const std::vector<Ref<SceneObject>>& list, std::size_t index) {
 }
 }  // namespace
 
-Settings* Settings::Instance() {
-    if (!_instance.get() && Engine::hasCurrent()) {
-        if (auto* found = Engine::current().findFirst<Settings>(true)) {
-            _instance = found;
-            found->object().engine().keepAcrossScenes(found->object());
-        }
-    }
-    return _instance.get();
+Settings* Settings::Instance(Engine& engine) {
+    return claimWhenAskedFor(_instance, engine);
 }
 
 // The run-wide one stays, but it shows the choice on the screen the player sees now: it takes
 // over the controls of a later-loaded scene, whose own ones it would otherwise never reach.
 void Settings::onCreate() {
-    Settings* kept = _instance.get();
+    Settings* kept = _instance.get(engine());
     if (!kept || kept == this) return;
     kept->controlToggle = controlToggle;
     kept->controls = controls;
@@ -65,23 +60,24 @@ void Settings::showChosen(int choice) {
 // running, whether each level starts with the control choice.
 void Settings::ControlChecker() {
     showUnchosen();
-    controlnumber = saved::ControlSelected.get();
+    controlnumber = saved::ControlSelected.get(engine());
     if (controlnumber >= 0) showChosen(controlnumber);
-    if (Toggle* toggle = controlToggle.get()) toggle->setOnSilently(saved::ShowControl.get() == 1);
+    if (Toggle* toggle = controlToggle.get())
+        toggle->setOnSilently(saved::ShowControl.get(engine()) == 1);
 }
 
 void Settings::choose(int choice) {
     showUnchosen();
     showChosen(choice);
-    saved::ControlSelected.set(choice);
+    saved::ControlSelected.set(engine(), choice);
     if (object().engine().activeScene().buildIndex == kGameplayScene)
         setSteeringMode(static_cast<SteeringMode>(choice));
 }
 
 void Settings::ToggleForActivation() {
     Toggle* toggle = controlToggle.get();
-    saved::ShowControl.set(toggle && toggle->isOn() ? 1 : 0);
-    logger().debug(std::to_string(saved::ShowControl.get()));
+    saved::ShowControl.set(engine(), toggle && toggle->isOn() ? 1 : 0);
+    logger().debug(std::to_string(saved::ShowControl.get(engine())));
 }
 
 namespace {

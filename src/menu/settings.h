@@ -26,7 +26,7 @@ public:
     int32_t controlnumber = 0;
 
     // The run-wide one: the first asked for, kept across scene loads from then on.
-    static Settings* Instance();
+    static Settings* Instance(Engine& engine);
 
     void onCreate() override;
     void onFirstRun() override;

@@ -45,7 +45,7 @@ void UIAnimator::AmazingCash(std::string direction) {
 }
 
 void AnimationController::onCreate() {
-    Instance = this;
+    Instance.in(engine()) = this;
     if (Animator* animator = garageAnimator.get())
         for (const char* parameter : {"main", "grg", "level", "lvlgrg"})
             animator->SetBool(parameter, false);

@@ -34,7 +34,7 @@ public:
     Ref<SceneObject> IAPPanel;
     Ref<SceneObject> starterKitPanel;
 
-    void onCreate() override { Instance = this; }
+    void onCreate() override { Instance.in(engine()) = this; }
 
     void IAPAnimator(std::string direction) { animate(IAPPanel, std::move(direction)); }
     void SKitAnimator(std::string direction) { animate(starterKitPanel, std::move(direction)); }

@@ -23,12 +23,13 @@ struct AudioSwitches : FrameStage {
     bool shownOnce = false;
 };
 
-AudioSwitches& switches() {
-    return Engine::current().subsystem<AudioSwitches>();
+AudioSwitches& switches(Engine& engine) {
+    return engine.subsystem<AudioSwitches>();
 }
 
-void showSwitch(const Ref<SceneObject>& button, const Ref<SceneObject>& background, bool on) {
-    Settings* settings = Settings::Instance();
+void showSwitch(Engine& engine, const Ref<SceneObject>& button, const Ref<SceneObject>& background,
+                bool on) {
+    Settings* settings = Settings::Instance(engine);
     if (SceneObject* o = button.get())
         if (auto* image = o->component<Image>(); image && settings)
             image->sprite = on ? settings->activeSprite : settings->inActiveSprite;
@@ -47,30 +48,30 @@ void playOrStop(const Ref<AudioSource>& source, bool on) {
 }  // namespace
 
 void UI_AudioManager::onFirstRun() {
-    Instance = this;
-    if (saved::FirstRun.get() == 0) {
-        saved::SVolume.set(0.5f);
-        saved::FXVolume.set(1.0f);
-        saved::GVolume.set(1.0f);
-        saved::FirstRun.set(1);
+    Instance.in(engine()) = this;
+    if (saved::FirstRun.get(engine()) == 0) {
+        saved::SVolume.set(engine(), 0.5f);
+        saved::FXVolume.set(engine(), 1.0f);
+        saved::GVolume.set(engine(), 1.0f);
+        saved::FirstRun.set(engine(), 1);
     }
-    AudioSwitches& state = switches();
+    AudioSwitches& state = switches(engine());
     if (!state.shownOnce) {
         state.shownOnce = true;
         mainMusicSwitch();
         gameMusicSwitch();
         FXEffectsSwitch();
     } else {
-        showSwitch(mainMusicToggle, mainMusicToggleBG, state.mMusic);
-        showSwitch(gameMusicToggle, gameMusicToggleBG, state.gMusic);
-        showSwitch(fxToggle, fxToggleBG, state.fxEffects);
+        showSwitch(engine(), mainMusicToggle, mainMusicToggleBG, state.mMusic);
+        showSwitch(engine(), gameMusicToggle, gameMusicToggleBG, state.gMusic);
+        showSwitch(engine(), fxToggle, fxToggleBG, state.fxEffects);
     }
     Slider* music = soundVolume.get();
     Slider* effects = fxVolume.get();
-    if (music) music->setValueSilently(saved::SVolume.get());
-    if (effects) effects->setValueSilently(saved::FXVolume.get());
+    if (music) music->setValueSilently(saved::SVolume.get(engine()));
+    if (effects) effects->setValueSilently(saved::FXVolume.get(engine()));
     if (Slider* gameMusic = gamemusicVolume.get())
-        gameMusic->setValueSilently(saved::GVolume.get());
+        gameMusic->setValueSilently(saved::GVolume.get(engine()));
     if (AudioSource* s = soundsAudio.get(); s && music) s->volume = music->value();
     if (AudioSource* s = fxAudio.get(); s && effects) s->volume = effects->value();
     if (music) music->addListener([this](float) { SoundsVolumeValueCheck(); });
@@ -84,23 +85,23 @@ void UI_AudioManager::onFirstRun() {
 }
 
 void UI_AudioManager::mainMusicSwitch() {
-    bool& on = switches().mMusic;
-    showSwitch(mainMusicToggle, mainMusicToggleBG, !on);
+    bool& on = switches(engine()).mMusic;
+    showSwitch(engine(), mainMusicToggle, mainMusicToggleBG, !on);
     playOrStop(soundsAudio, !on);
     on = !on;
 }
 
 void UI_AudioManager::FXEffectsSwitch() {
-    bool& on = switches().fxEffects;
-    showSwitch(fxToggle, fxToggleBG, !on);
+    bool& on = switches(engine()).fxEffects;
+    showSwitch(engine(), fxToggle, fxToggleBG, !on);
     playOrStop(fxAudio, !on);
     on = !on;
 }
 
 void UI_AudioManager::gameMusicSwitch() {
-    bool& on = switches().gMusic;
-    showSwitch(gameMusicToggle, gameMusicToggleBG, !on);
-    saved::gMusic.set(on ? 0 : 1);
+    bool& on = switches(engine()).gMusic;
+    showSwitch(engine(), gameMusicToggle, gameMusicToggleBG, !on);
+    saved::gMusic.set(engine(), on ? 0 : 1);
     on = !on;
 }
 
@@ -108,18 +109,18 @@ void UI_AudioManager::SoundsVolumeValueCheck() {
     Slider* slider = soundVolume.get();
     if (!slider) return;
     if (AudioSource* s = soundsAudio.get()) s->volume = slider->value();
-    saved::SVolume.set(slider->value());
+    saved::SVolume.set(engine(), slider->value());
 }
 
 void UI_AudioManager::FXVolumeValueCheck() {
     Slider* slider = fxVolume.get();
     if (!slider) return;
     if (AudioSource* s = fxAudio.get()) s->volume = slider->value();
-    saved::FXVolume.set(slider->value());
+    saved::FXVolume.set(engine(), slider->value());
 }
 
 void UI_AudioManager::GMusicVolumeValueCheck() {
-    if (Slider* slider = gamemusicVolume.get()) saved::GVolume.set(slider->value());
+    if (Slider* slider = gamemusicVolume.get()) saved::GVolume.set(engine(), slider->value());
 }
 
 void UI_AudioManager::SoundButtonPress() {

@@ -61,7 +61,7 @@ void UIManager::onCreate() {
 
 void UIManager::TimeReset() {
     object().engine().setTimeScale(1.0f);
-    Instance = this;
+    Instance.in(engine()) = this;
 }
 
 void UIManager::onFirstRun() {
@@ -69,16 +69,16 @@ void UIManager::onFirstRun() {
     CurrencyChecker();
     for (const auto& car : playerCars)
         if (SceneObject* shown = car.get(); shown && shown->activeInTree()) target = shown;
-    if (Settings* settings = Settings::Instance()) settings->ControlChecker();
+    if (Settings* settings = Settings::Instance(engine())) settings->ControlChecker();
     if (VideoAdNetwork::of(object().engine()).isInitialized()) startRoutine(RewardedChecker());
     ReturnCheck();
 }
 
 void UIManager::ReturnCheck() {
-    if (!isNext) return;
-    isNext = false;
-    isMode = false;
-    if (UIManager* manager = Instance.get()) {
+    if (!isNext.in(engine())) return;
+    isNext.in(engine()) = false;
+    isMode.in(engine()) = false;
+    if (UIManager* manager = Instance.get(engine())) {
         manager->LevelCompleteCheck();
         manager->ModeCompleteCheck();
     }
@@ -94,15 +94,15 @@ void UIManager::WithForLoop() {
 }
 
 void UIManager::SelectMode(int32_t mode) {
-    saved::Mode.set(mode);
+    saved::Mode.set(engine(), mode);
     LevelCompleteCheck();
-    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get())
+    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get(engine()))
         handler->ModeSelection_Mine();
 }
 
 void UIManager::SelectLevel(int32_t level) {
-    saved::Level.set(level);
-    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get())
+    saved::Level.set(engine(), level);
+    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get(engine()))
         handler->LeveSelection_Mine();
     startRoutine(LevelLoading());
 }
@@ -131,12 +131,12 @@ void UIManager::LevelCompleteCheck() {
             }
         }
     }
-    int mode = saved::Mode.get();
+    int mode = saved::Mode.get(engine());
     auto shown = static_cast<std::size_t>(levelCount(mode));
     if (shown == 0) return;
     for (std::size_t p = 0; p < shown && p < levelSelection.size(); ++p)
         if (Button* button = levelSelection[p].get()) button->object().setSwitchedOn(true);
-    auto passed = static_cast<std::size_t>(std::max(0, saved::LevelPassed(mode).get()));
+    auto passed = static_cast<std::size_t>(std::max(0, saved::LevelPassed(mode).get(engine())));
     for (std::size_t c = 0; c < levelSelection.size(); ++c) {
         Button* button = levelSelection[c].get();
         if (!button) continue;
@@ -154,10 +154,11 @@ void UIManager::LevelCompleteCheck() {
 // Opens at least the first four modes and keeps what was unlocked beyond them, so the check
 // never takes back the fifth mode a watched video opened.
 void UIManager::ModeCompleteCheck() {
-    saved::ModeUnlocked.set(std::max(saved::ModeUnlocked.get(), kModesAlwaysOpen));
+    saved::ModeUnlocked.set(engine(),
+                            std::max(saved::ModeUnlocked.get(engine()), kModesAlwaysOpen));
     for (const auto& mode : modeSelection)
         if (Button* button = mode.get()) button->clickable = false;
-    int unlocked = saved::ModeUnlocked.get();
+    int unlocked = saved::ModeUnlocked.get(engine());
     for (int i = 0; i <= unlocked && i < static_cast<int>(modeSelection.size()); ++i) {
         Button* button = modeSelection[static_cast<std::size_t>(i)].get();
         if (!button) continue;
@@ -167,17 +168,17 @@ void UIManager::ModeCompleteCheck() {
 }
 
 void UIManager::Unlock_Mode() {
-    saved::ModeUnlocked.set(1);
-    if (UIManager* manager = Instance.get()) manager->ModeCompleteCheck();
+    saved::ModeUnlocked.set(engine(), 1);
+    if (UIManager* manager = Instance.get(engine())) manager->ModeCompleteCheck();
 }
 
 void UIManager::UnlockAllModes() {
-    saved::ModeUnlocked.set(kAllModesOpen);
+    saved::ModeUnlocked.set(engine(), kAllModesOpen);
     ModeCompleteCheck();
 }
 
 void UIManager::WithdrawConsent() {
-    saved::Privacy.set(0);
+    saved::Privacy.set(engine(), 0);
     loadBuildPosition(0);
 }
 

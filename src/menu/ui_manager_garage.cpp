@@ -12,8 +12,9 @@ namespace {
 constexpr int kFirstLockedCar = 2;
 constexpr int kLastCar = 10;
 
-void refreshLockDisplay() {
-    if (PlayerScroller* scroller = PlayerScroller::Instance.get()) scroller->CheckIfModelIsLocked();
+void refreshLockDisplay(Engine& engine) {
+    if (PlayerScroller* scroller = PlayerScroller::Instance.get(engine))
+        scroller->CheckIfModelIsLocked();
 }
 }  // namespace
 
@@ -25,24 +26,25 @@ int UIManager::shownCar() const {
 }
 
 void UIManager::OnClickNextCar(bool next) {
-    if (PlayerScroller* scroller = PlayerScroller::Instance.get()) scroller->ChangePlayerCar(next);
+    if (PlayerScroller* scroller = PlayerScroller::Instance.get(engine()))
+        scroller->ChangePlayerCar(next);
 }
 
 void UIManager::UnlockCar() {
     int car = shownCar();
     if (car < 0) return;
-    saved::Car(car).set(1);
-    refreshLockDisplay();
+    saved::Car(car).set(engine(), 1);
+    refreshLockDisplay(engine());
 }
 
 void UIManager::UnlockAllModels() {
-    for (int car = kFirstLockedCar; car <= kLastCar; ++car) saved::Car(car).set(1);
-    refreshLockDisplay();
+    for (int car = kFirstLockedCar; car <= kLastCar; ++car) saved::Car(car).set(engine(), 1);
+    refreshLockDisplay(engine());
 }
 
 void UIManager::SelectVehicle() {
     int car = shownCar();
-    if (car >= 0) saved::PlayerCar.set(car);
+    if (car >= 0) saved::PlayerCar.set(engine(), car);
     ModeCompleteCheck();
 }
 
@@ -57,7 +59,7 @@ void UIManager::OpenURL(std::string url) {
 }
 
 void UIManager::RateOK() {
-    saved::Rate.set(1);
+    saved::Rate.set(engine(), 1);
 }
 
 namespace {

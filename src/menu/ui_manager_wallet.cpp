@@ -19,24 +19,26 @@ constexpr int32_t kOfferCash = 2000;
 }  // namespace
 
 void UIManager::CurrencyChecker() {
-    if (Text* label = currencyIndicator.get()) label->text = std::to_string(saved::Currency.get());
+    if (Text* label = currencyIndicator.get())
+        label->text = std::to_string(saved::Currency.get(engine()));
 }
 
 void UIManager::AddCash(int32_t amount) {
-    const int32_t balance = saved::Currency.get();
+    const int32_t balance = saved::Currency.get(engine());
     const int32_t total = saved::walletSum(balance, amount);
     startRoutine(CountTo(balance, total, currencyIndicator));
-    saved::Currency.set(total);
+    saved::Currency.set(engine(), total);
 }
 
 void UIManager::Purchase(int32_t price) {
-    int32_t balance = saved::Currency.get();
+    int32_t balance = saved::Currency.get(engine());
     if (balance < price) {
-        if (UIAnimator* animator = UIAnimator::Instance.get()) animator->OutOfCashAnimator("in");
+        if (UIAnimator* animator = UIAnimator::Instance.get(engine()))
+            animator->OutOfCashAnimator("in");
         return;
     }
     startRoutine(CountTo(balance, balance - price, currencyIndicator));
-    saved::Currency.set(balance - price);
+    saved::Currency.set(engine(), balance - price);
     UnlockCar();
 }
 
@@ -56,18 +58,18 @@ Routine UIManager::CountTo(int32_t startValue, int32_t targetValue, Ref<Text> va
 }
 
 Routine UIManager::RewardedChecker() {
-    float wait = saved::Wait.get();
+    float wait = saved::Wait.get(engine());
     co_await waitSeconds(wait == 0.0f ? kFirstOfferWaitSeconds : wait);
-    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get())
+    if (Main_Menu_Handler* handler = Main_Menu_Handler::Instance.get(engine()))
         if (SceneObject* offer = handler->AmazingPurchasePanel_AmazingPurchase.get())
             offer->setSwitchedOn(true);
-    saved::Wait.set(saved::Wait.get() * kOfferWaitGrowth);
+    saved::Wait.set(engine(), saved::Wait.get(engine()) * kOfferWaitGrowth);
 }
 
 void UIManager::Amazing_Rewared() {
     AddCash(kOfferCash);
-    saved::Amazing.set(0);
-    saved::AmazingCash.set(saved::AmazingCash.get() + 1);
+    saved::Amazing.set(engine(), 0);
+    saved::AmazingCash.set(engine(), saved::AmazingCash.get(engine()) + 1);
 }
 
 // No amount is defined for a cash reward of this kind: it is logged and pays nothing.
@@ -79,17 +81,17 @@ void UIManager::RewardedCashKelvo() {
 // known rewards are kept for when an offer records one. A car reward refreshes the garage's
 // lock display, so the unlocked car loses its price panel and gains the go-on button.
 void UIManager::Rewarded() {
-    std::string reward = saved::Reward.get();
+    std::string reward = saved::Reward.get(engine());
     if (reward == "cash") {
         logger().debug("CashAdded");
         return;
     }
     for (int car = 2; car <= 5; ++car) {
         if (reward != "car" + std::to_string(car)) continue;
-        saved::Car(car).set(1);
-        if (UIAnimator* animator = UIAnimator::Instance.get())
+        saved::Car(car).set(engine(), 1);
+        if (UIAnimator* animator = UIAnimator::Instance.get(engine()))
             if (SceneObject* next = animator->nextPanel.get()) next->setSwitchedOn(true);
-        if (PlayerScroller* scroller = PlayerScroller::Instance.get())
+        if (PlayerScroller* scroller = PlayerScroller::Instance.get(engine()))
             scroller->CheckIfModelIsLocked();
         return;
     }

@@ -23,7 +23,7 @@ void show(const Ref<SceneObject>& panel, bool on) {
 void GDPRCompliance::onCreate() {
     Engine& engine = object().engine();
     engine.setTimeScale(1.0f);
-    Instance = this;
+    Instance.in(engine) = this;
     // The consent buttons answer taps only through a dispatcher.
     if (!engine.findFirst<EventDispatcher>(true))
         engine.createObject("EventSystem").addComponent<EventDispatcher>();
@@ -35,20 +35,20 @@ void GDPRCompliance::onFirstRun() {
 }
 
 void GDPRCompliance::StartGame() {
-    const int32_t privacy = saved::Privacy.get();
+    const int32_t privacy = saved::Privacy.get(engine());
     if (privacy == 0) {
         show(gdprPanel, true);
         show(mainPanel, false);
-        saved::MusicVolume.set(1.0f);
-        saved::SoundVolume.set(1.0f);
-        saved::Controll.set(0);
+        saved::MusicVolume.set(engine(), 1.0f);
+        saved::SoundVolume.set(engine(), 1.0f);
+        saved::Controll.set(engine(), 0);
     } else if (privacy == 1) {
         startRoutine(LoadingRoutine());
     }
 }
 
 void GDPRCompliance::ConsentGiven() {
-    saved::Privacy.set(1);
+    saved::Privacy.set(engine(), 1);
     startRoutine(LoadingRoutine());
     Analytics& analytics = Analytics::of(object().engine());
     analytics.progression(ProgressionStatus::start, "New User Has Started");
@@ -56,7 +56,7 @@ void GDPRCompliance::ConsentGiven() {
 }
 
 void GDPRCompliance::ConsentWithDrawn() {
-    saved::Privacy.set(0);
+    saved::Privacy.set(engine(), 0);
     SceneLoader::current().load(0);
 }
 

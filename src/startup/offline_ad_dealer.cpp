@@ -2,6 +2,7 @@
 
 #include "ads/ads_data_manager.h"
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "http/http_client.h"
 #include "log/log.h"
 #include "startup/remote_setup.h"
@@ -33,20 +34,15 @@ void OfflineAdDealer::onCreate() {
     const uint64_t seed = object().engine().random().startingSeed();
     std::seed_seq halves{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
     rand.seed(halves);
-    if (!Instance.get()) {
-        Instance = this;
-        object().engine().keepAcrossScenes(object());
-    } else if (Instance.get() != this) {
-        object().engine().destroy(object());
-    }
+    claimFirstInstance(Instance, *this, InstanceLifetime::run);
 }
 
 void OfflineAdDealer::onFirstRun() {
-    if (Instance.get() == this) startRoutine(DealAds());
+    startRoutine(DealAds());
 }
 
 Routine OfflineAdDealer::DealAds() {
-    auto fetched = waitFor([] { return static_cast<bool>(RemoteSetup::isValuesFetched); });
+    auto fetched = waitFor([this] { return RemoteSetup::isValuesFetched.in(engine()); });
     co_await fetched;
     co_await DownloadAll();
     ComputeWeights();
@@ -100,7 +96,7 @@ Routine OfflineAdDealer::DownloadPicture(std::size_t game, std::size_t picture) 
     r->adTexture = download->picture;
     r->adLoaded = true;
     if (r->adType == Cross_Promo_Ad_Type::InterAd)
-        if (AdsDataManager* ads = AdsDataManager::Instance.get())
+        if (AdsDataManager* ads = AdsDataManager::Instance.get(engine()))
             ads->if_Any_Cross_Promo_Inter_Loaded = true;
 }
 

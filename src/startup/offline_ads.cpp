@@ -2,6 +2,7 @@
 
 #include "common/store_link.h"
 #include "core/engine.h"
+#include "core/first_instance.h"
 #include "core/scene_object.h"
 #include "types/type_registry.h"
 #include "ui/controls.h"
@@ -21,7 +22,7 @@ void openListing(Component& from, const std::string& link, const std::string& re
 
 void OfflineAdOnOffController::ApplyAds() {
     adTargetImage = object().component<PictureImage>();
-    const OfflineAdDealer* dealer = OfflineAdDealer::Instance.get();
+    const OfflineAdDealer* dealer = OfflineAdDealer::Instance.get(engine());
     if (!dealer || dealer->cross_Promotion_Data.empty() || !hasGame) return;
     const OfflineAdsData* found = nullptr;
     for (const auto& picture : cross_Pormoted_Game.GameAdsData)
@@ -58,7 +59,7 @@ void OfflineAdsManager::onShown() {
         object().componentsInChildren(slots, true);
         offlineAdsShowManager.assign(slots.begin(), slots.end());
     }
-    if (OfflineAdDealer* dealer = OfflineAdDealer::Instance.get())
+    if (OfflineAdDealer* dealer = OfflineAdDealer::Instance.get(engine()))
         for (std::size_t i = 0; i < offlineAdsShowManager.size(); ++i) {
             const auto index = static_cast<std::size_t>(dealer->GetRandomAd());
             if (index < dealer->cross_Promotion_Data.size())
@@ -90,12 +91,7 @@ void Three_D_Ads_Offline::TaskOnClick(std::string link) {
 }
 
 void OfflineAdsShowManager::onCreate() {
-    if (!Instance.get()) {
-        Instance = this;
-        object().engine().keepAcrossScenes(object());
-    } else if (Instance.get() != this) {
-        object().engine().destroy(object());
-    }
+    claimFirstInstance(Instance, *this, InstanceLifetime::run);
 }
 
 void OfflineAdsShowManager::TaskOnClick(std::string url) {

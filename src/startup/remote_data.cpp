@@ -40,16 +40,16 @@ const ComponentType& targetTypeOf(RemoteData kind) {
     return typeOf<OfflineAdDealer>();
 }
 
-Component* liveTargetOf(RemoteData kind) {
+Component* liveTargetOf(Engine& engine, RemoteData kind) {
     switch (kind) {
         case RemoteData::AdsDataManager:
-            return AdsDataManager::Instance.get();
+            return AdsDataManager::Instance.get(engine);
         case RemoteData::GameTunner:
-            return GameTunner::Instance.get();
+            return GameTunner::Instance.get(engine);
         case RemoteData::OfflineAdsData:
             break;
     }
-    return OfflineAdDealer::Instance.get();
+    return OfflineAdDealer::Instance.get(engine);
 }
 
 void StringsRetirvialData::describe(RecordFields<StringsRetirvialData>& r) {

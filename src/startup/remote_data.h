@@ -21,7 +21,7 @@ bool remoteDataNamed(const std::string& name, RemoteData& kind);
 // The component type a document of that kind overwrites.
 const ComponentType& targetTypeOf(RemoteData kind);
 // The run's one instance of that type, or null.
-Component* liveTargetOf(RemoteData kind);
+Component* liveTargetOf(Engine& engine, RemoteData kind);
 
 struct StringsRetirvialData {
     RemoteData remoteData = RemoteData::OfflineAdsData;

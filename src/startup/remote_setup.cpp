@@ -26,7 +26,7 @@ bool blank(const std::string& text) {
 }  // namespace
 
 void RemoteSetup::onCreate() {
-    if (!Instance.get()) Instance = this;
+    if (!Instance.get(engine())) Instance.in(engine()) = this;
     takeAddressesFromSettings();
 }
 
@@ -100,7 +100,7 @@ const JsonDocument* RemoteSetup::readDocumentOf(const StringsRetirvialData& entr
 
 void RemoteSetup::LoadData() {
     for (const auto& entry : stringsRetirvialData) {
-        Component* target = liveTargetOf(entry.remoteData);
+        Component* target = liveTargetOf(engine(), entry.remoteData);
         logger().debug(target ? toJson(*target).dump() : "{}");
         if (const JsonDocument* read = readDocumentOf(entry); target && read)
             overwriteFromJson(*target, *read);
@@ -110,7 +110,7 @@ void RemoteSetup::LoadData() {
             throw MappingError("no live " + remoteDataName(entry.remoteData) +
                                " to overwrite from its document");
     }
-    isValuesFetched = true;
+    isValuesFetched.in(engine()) = true;
 }
 
 // Runs on the ads start-up component, which may outlive this one.
@@ -119,7 +119,7 @@ Routine RemoteSetup::LoadingRoutine() {
     co_await waitRealSeconds(kLoadingSeconds);
     if (!self || !self->isControllingLoading) co_return;
     if (SceneLoader* loader = SceneLoader::running())
-        loader->load(Engine::current().activeScene().buildIndex + 1);
+        loader->load(self->engine().activeScene().buildIndex + 1);
     else
         logger().error("no scenes to move on to from the start scene");
 }

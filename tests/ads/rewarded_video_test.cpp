@@ -192,7 +192,7 @@ TEST(DozenVideoManager, OnlyTheNextRungIsUsableAndTheLadderStartsAgain) {
     EXPECT_EQ(usable(), (std::vector<bool>{false, true, false}));
     dozen.DozenReward();
     dozen.DozenReward();
-    EXPECT_EQ(saved::WatchedVideos.get(), 0);
+    EXPECT_EQ(saved::WatchedVideos.get(Engine::current()), 0);
     EXPECT_EQ(usable(), (std::vector<bool>{true, false, false}));
 }
 

@@ -223,7 +223,7 @@ TEST(ParkingDetector, BarFillsIn125FramesAndCompletesOnce) {
     scene.frames(1);
     EXPECT_FALSE(barShown(a));
     EXPECT_EQ(fill(a), 0.0f);
-    EXPECT_EQ(saved::LevelPassed(1).get(), 2);
+    EXPECT_EQ(saved::LevelPassed(1).get(Engine::current()), 2);
     scene.seconds(2.1);
     EXPECT_TRUE(scene.panels().completePanel.get()->switchedOn());
 }
@@ -253,10 +253,10 @@ TEST(ParkingDetector, AFailedLevelStopsTheBarUntilTimeIsBought) {
     float before = fill(a);
     scene.frames(200);
     EXPECT_EQ(fill(a), before);
-    EXPECT_EQ(saved::LevelPassed(1).get(), 0);
+    EXPECT_EQ(saved::LevelPassed(1).get(Engine::current()), 0);
     scene.gm->AddTime(20);
     scene.frames(200);
-    EXPECT_EQ(saved::LevelPassed(1).get(), 2);
+    EXPECT_EQ(saved::LevelPassed(1).get(Engine::current()), 2);
 }
 
 TEST(PlayerCheckPoints, ThreePointsInTurnAndOthersIgnored) {

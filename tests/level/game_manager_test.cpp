@@ -83,7 +83,7 @@ TEST(GameManager, LevelSetUpPlacesTheCarOnTheLevelsStartPoint) {
 TEST(GameManager, OnlyLevel21SwitchesOffItsTwoObjects) {
     for (int level : {20, 21, 22}) {
         LevelScene scene;
-        saved::Level.set(level);
+        saved::Level.set(Engine::current(), level);
         scene.start();
         EXPECT_EQ(scene.gm->level21_Objects[0].get()->switchedOn(), level != 21) << level;
         EXPECT_EQ(scene.gm->level21_Objects[1].get()->switchedOn(), level != 21) << level;
@@ -137,7 +137,7 @@ TEST(GameManager, TutorialHintsDependOnTheLevelNumberAlone) {
     for (auto [level, text] : cases) {
         LevelScene scene;
         scene.start();
-        saved::Level.set(level);
+        saved::Level.set(Engine::current(), level);
         scene.gm->GameTutorial();
         EXPECT_EQ(scene.hint->text, text) << level;
         EXPECT_EQ(scene.panels().infoPanel.get()->switchedOn(), *text != '\0');
@@ -147,25 +147,25 @@ TEST(GameManager, TutorialHintsDependOnTheLevelNumberAlone) {
 TEST(GameManager, CompletionPaysARewardAndTheWalletAtOnce) {
     LevelScene scene;
     scene.start();
-    saved::Currency.set(1000);
+    saved::Currency.set(Engine::current(), 1000);
     scene.gm->LevelComplete();
     scene.seconds(2.1);
     EXPECT_TRUE(scene.panels().completePanel.get()->switchedOn());
-    int reward = saved::ThisReward.get();
+    int reward = saved::ThisReward.get(Engine::current());
     EXPECT_GE(reward, 500);
     EXPECT_LE(reward, 999);
-    EXPECT_EQ(saved::Currency.get(), 1000 + reward);
+    EXPECT_EQ(saved::Currency.get(Engine::current()), 1000 + reward);
     EXPECT_LT(std::stoi(scene.gm->totalCurrencyValue.get()->text),
               1000 + reward);  // still counting
     scene.seconds(2.1);
     EXPECT_EQ(scene.gm->totalCurrencyValue.get()->text, std::to_string(1000 + reward));
-    EXPECT_EQ(saved::LevelPassed(1).get(), 2);
+    EXPECT_EQ(saved::LevelPassed(1).get(Engine::current()), 2);
 
     scene.gm->Rewarded_DoubleReward();
     scene.seconds(2.1);
     EXPECT_EQ(scene.gm->levelCompleteValue.get()->text, std::to_string(2 * reward));
-    EXPECT_EQ(saved::Currency.get(), 1000 + 2 * reward);
-    EXPECT_EQ(saved::DoubleReward.get(), 1);
+    EXPECT_EQ(saved::Currency.get(Engine::current()), 1000 + 2 * reward);
+    EXPECT_EQ(saved::DoubleReward.get(Engine::current()), 1);
 }
 
 TEST(GameManager, TheWalletStopsAtTheLargest32BitAmountInsteadOfWrapping) {
@@ -173,15 +173,16 @@ TEST(GameManager, TheWalletStopsAtTheLargest32BitAmountInsteadOfWrapping) {
         SCOPED_TRACE(before);
         LevelScene scene;
         scene.start();
-        saved::Currency.set(before);
+        saved::Currency.set(Engine::current(), before);
         scene.gm->LevelComplete();
         scene.seconds(4.2);
-        EXPECT_EQ(saved::Currency.get(), INT32_MAX);
+        EXPECT_EQ(saved::Currency.get(Engine::current()), INT32_MAX);
         EXPECT_EQ(scene.gm->totalCurrencyValue.get()->text, std::to_string(INT32_MAX));
-        saved::ThisReward.set(INT32_MAX);  // a damaged save: doubling it may not wrap either
+        saved::ThisReward.set(Engine::current(),
+                              INT32_MAX);  // a damaged save: doubling it may not wrap either
         scene.gm->Rewarded_DoubleReward();
         scene.seconds(2.1);
-        EXPECT_EQ(saved::Currency.get(), INT32_MAX);
+        EXPECT_EQ(saved::Currency.get(Engine::current()), INT32_MAX);
         EXPECT_EQ(scene.gm->levelCompleteValue.get()->text, std::to_string(INT32_MAX));
     }
 }
@@ -192,17 +193,17 @@ TEST(GameManager, TheCompletedLevelReachesTheFileOnlyWithItsReward) {
     const auto file = folder / Store::kFileName;
     LevelScene scene;
     scene.engine.useStore(std::make_unique<Store>(file));
-    saved::Mode.set(1);
-    saved::Level.set(2);
+    saved::Mode.set(Engine::current(), 1);
+    saved::Level.set(Engine::current(), 2);
     scene.start();
     scene.gm->LevelComplete();
     scene.seconds(1.0);
-    EXPECT_EQ(saved::LevelPassed(1).get(), 2);         // the run sees it at once...
-    EXPECT_EQ(Store(file).getInt("LevelPassed1"), 0);  // ...the file only with the reward
+    EXPECT_EQ(saved::LevelPassed(1).get(Engine::current()), 2);  // the run sees it at once...
+    EXPECT_EQ(Store(file).getInt("LevelPassed1"), 0);            // ...the file only with the reward
     scene.seconds(1.1);
     const Store saved(file);
     EXPECT_EQ(saved.getInt("LevelPassed1"), 2);
-    EXPECT_EQ(saved.getInt("Currency"), saved::ThisReward.get());
+    EXPECT_EQ(saved.getInt("Currency"), saved::ThisReward.get(Engine::current()));
     EXPECT_GE(saved.getInt("Currency"), 500);
     std::filesystem::remove_all(folder);
 }
@@ -220,9 +221,9 @@ TEST(GameManager, SavedNumbersOutOfRangePlayTheNearestLevelWithoutOverflow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         LevelScene scene;
-        saved::Mode.set(c.mode);
-        saved::Level.set(c.level);
-        saved::PlayerCar.set(c.car);
+        saved::Mode.set(Engine::current(), c.mode);
+        saved::Level.set(Engine::current(), c.level);
+        saved::PlayerCar.set(Engine::current(), c.car);
         scene.start();
         const GameManager::LevelInPlay played = scene.gm->levelInPlay();
         EXPECT_EQ(played.mode, c.playedMode);
@@ -240,7 +241,7 @@ TEST(GameManager, SavedNumbersOutOfRangePlayTheNearestLevelWithoutOverflow) {
         }));
         scene.gm->LevelComplete();
         scene.seconds(2.1);  // the unlock and the reward speak of the saved numbers, unharmed
-        EXPECT_GE(saved::ThisReward.get(), 500);
+        EXPECT_GE(saved::ThisReward.get(Engine::current()), 500);
     }
 }
 
@@ -255,11 +256,11 @@ TEST(GameManager, NextLevelCrossesModesAndEndsTheCampaign) {
     for (const auto& c : cases) {
         LevelScene scene;
         scene.start();
-        saved::Mode.set(c.mode);
-        saved::Level.set(c.level);
+        saved::Mode.set(Engine::current(), c.mode);
+        saved::Level.set(Engine::current(), c.level);
         scene.gm->LoadNextLevel();
-        EXPECT_EQ(saved::Mode.get(), c.nextMode) << c.mode << "/" << c.level;
-        EXPECT_EQ(saved::Level.get(), c.nextLevel) << c.mode << "/" << c.level;
+        EXPECT_EQ(saved::Mode.get(Engine::current()), c.nextMode) << c.mode << "/" << c.level;
+        EXPECT_EQ(saved::Level.get(Engine::current()), c.nextLevel) << c.mode << "/" << c.level;
     }
 }
 
@@ -270,14 +271,14 @@ TEST(GameManager, SkipMovesOnWithinEveryModeAndPastTheLastLevelAsTheNextLevelSte
         SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(level));
         LevelScene scene;
         scene.start();
-        saved::Mode.set(mode);
-        saved::Level.set(level);
-        saved::LevelPassed(mode).set(1);
+        saved::Mode.set(Engine::current(), mode);
+        saved::Level.set(Engine::current(), level);
+        saved::LevelPassed(mode).set(Engine::current(), 1);
         scene.gm->Rewarded_SkipLevel();
-        EXPECT_EQ(saved::Mode.get(), nextMode);
-        EXPECT_EQ(saved::Level.get(), nextLevel);
-        EXPECT_EQ(saved::LevelPassed(mode).get(), level);
-        EXPECT_EQ(saved::LevelSkipped.get(), 1);
+        EXPECT_EQ(saved::Mode.get(Engine::current()), nextMode);
+        EXPECT_EQ(saved::Level.get(Engine::current()), nextLevel);
+        EXPECT_EQ(saved::LevelPassed(mode).get(Engine::current()), level);
+        EXPECT_EQ(saved::LevelSkipped.get(Engine::current()), 1);
     }
 }
 

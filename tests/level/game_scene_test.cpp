@@ -33,8 +33,8 @@ constexpr int kLevelCounts[] = {30, 20, 20, 8, 8};
 struct GameRun {
     GameRun(int mode, int level) {
         logger().clear();
-        saved::Mode.set(mode);
-        saved::Level.set(level);
+        saved::Mode.set(Engine::current(), mode);
+        saved::Level.set(Engine::current(), level);
         loader.loadNow(loader.indexOf("Game"));
     }
     void seconds(double s) {

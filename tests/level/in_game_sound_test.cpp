@@ -43,8 +43,8 @@ TEST(Game_AudioManager, FirstRunSetsDefaultVolumesWithoutSavingThem) {
     scene.start();
     EXPECT_FLOAT_EQ(scene.music->volume, 0.5f);
     EXPECT_FLOAT_EQ(scene.effects->volume, 1.0f);
-    EXPECT_EQ(saved::FirstRun.get(), 1);
-    EXPECT_EQ(saved::SVolume.get(), 0.0f);
+    EXPECT_EQ(saved::FirstRun.get(Engine::current()), 1);
+    EXPECT_EQ(saved::SVolume.get(Engine::current()), 0.0f);
     EXPECT_TRUE(scene.music->playing);
     EXPECT_TRUE(scene.music->loop);
     EXPECT_EQ(scene.music->clip.name, "music");
@@ -52,8 +52,8 @@ TEST(Game_AudioManager, FirstRunSetsDefaultVolumesWithoutSavingThem) {
 
 TEST(Game_AudioManager, LaterRunsTakeTheSavedVolumes) {
     AudioScene scene;
-    saved::FirstRun.set(1);
-    saved::SVolume.set(0.25f);
+    saved::FirstRun.set(Engine::current(), 1);
+    saved::SVolume.set(Engine::current(), 0.25f);
     scene.start();
     EXPECT_FLOAT_EQ(scene.music->volume, 0.25f);
     EXPECT_FLOAT_EQ(scene.effects->volume, 0.0f);  // never written: reads 0

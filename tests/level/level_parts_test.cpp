@@ -95,12 +95,12 @@ TEST(LevelParts, TheCampaignStepsWithNoScenesToLoadSayWhyAndKeepTheProgress) {
     CampaignSteps campaign(*bare.gm);
     EXPECT_EQ(campaign.levelsInMode(1), 3);
     EXPECT_EQ(campaign.levelsInMode(3), 0);
-    saved::Mode.set(1);
-    saved::Level.set(3);
+    saved::Mode.set(bare.engine, 1);
+    saved::Level.set(bare.engine, 3);
     campaign.SkipLevel();
-    EXPECT_EQ(saved::LevelPassed(1).get(), 3);
-    EXPECT_EQ(saved::Mode.get(), 2);
-    EXPECT_EQ(saved::Level.get(), 1);
+    EXPECT_EQ(saved::LevelPassed(1).get(bare.engine), 3);
+    EXPECT_EQ(saved::Mode.get(bare.engine), 2);
+    EXPECT_EQ(saved::Level.get(bare.engine), 1);
     EXPECT_EQ(logger().errorLines().size(), 1u);
 }
 

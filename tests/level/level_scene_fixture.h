@@ -59,8 +59,8 @@ struct LevelScene {
         gm->totalCurrencyValue = &engine.createObject("Wallet", &manager).addComponent<Text>();
         for (int i = 0; i < 3; ++i)
             gm->level21_Objects.push_back(&engine.createObject("Special", &manager));
-        saved::Mode.set(1);
-        saved::Level.set(2);
+        saved::Mode.set(Engine::current(), 1);
+        saved::Level.set(Engine::current(), 2);
     }
     void start() {
         engine.bringToLife(gm->object());

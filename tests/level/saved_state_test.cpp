@@ -12,16 +12,16 @@ TEST(SavedKeys, FreshInstallReadsZeroes) {
     Engine engine;
     for (const auto& key : {saved::Mode, saved::Level, saved::PlayerCar, saved::Currency,
                             saved::LevelPassed(1), saved::LevelPassed(5)})
-        EXPECT_EQ(key.get(), 0) << key.name;
-    EXPECT_EQ(saved::SVolume.get(), 0.0f);
-    EXPECT_EQ(saved::FXVolume.get(), 0.0f);
-    EXPECT_EQ(saved::Reward.get(), "");
+        EXPECT_EQ(key.get(engine), 0) << key.name;
+    EXPECT_EQ(saved::SVolume.get(engine), 0.0f);
+    EXPECT_EQ(saved::FXVolume.get(engine), 0.0f);
+    EXPECT_EQ(saved::Reward.get(engine), "");
 }
 
 TEST(SavedKeys, FamiliesAppendPlainDecimalNumbers) {
     Engine engine;
-    saved::LevelPassed(2).set(7);
-    saved::Car(0).set(1);
+    saved::LevelPassed(2).set(engine, 7);
+    saved::Car(0).set(engine, 1);
     EXPECT_EQ(engine.store().getInt("LevelPassed2"), 7);
     EXPECT_EQ(engine.store().getInt("Car0"), 1);
     EXPECT_EQ(saved::Car(10).name, "Car10");

@@ -22,7 +22,7 @@ TEST(MenuScene, ALevelButtonSelectsItsLevelOnceHoweverOftenTheGridWasRefreshed) 
     engine.runFrame(1.0 / 60);
     UIManager& menu = *UIManager::Instance.get();
     for (int mode : {1, 2, 3, 2}) {
-        saved::LevelPassed(mode).set(4);
+        saved::LevelPassed(mode).set(Engine::current(), 4);
         menu.SelectMode(mode);
     }
     ASSERT_EQ(menu.levelSelection.size(), 30u);

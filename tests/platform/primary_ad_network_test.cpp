@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/ref.h"
 #include "log/log.h"
+#include "types/type_registry.h"
 
 namespace carpark {
 namespace {
@@ -47,6 +49,31 @@ TEST_F(PrimaryNetwork, StartUpAnswersLaterFromAnotherThreadAndHandsOverToTheNext
     EXPECT_EQ(handedOverFrame, answeredFrame + 1);
     EXPECT_EQ(logger().debugLines().back().find("answered") != std::string::npos, true);
     EXPECT_EQ(network.journal(), (Texts{"init", "initialized"}));
+}
+
+class AnswerTaker : public Component {};
+const bool answerTakerRegistered = registerComponent<AnswerTaker>("AnswerTaker");
+
+TEST_F(PrimaryNetwork, AnswersBoundToADestroyedComponentAreDropped) {
+    for (const bool destroyed : {false, true}) {
+        SceneObject& holder = engine.createObject("Holder");
+        auto& taker = holder.addComponent<AnswerTaker>();
+        int answers = 0;
+        network.initialize(whileAlive(taker, [&] {
+            ++answers;
+            network.runOnMainThread(whileAlive(taker, [&] { ++answers; }));
+        }));
+        int appStates = 0;
+        network.subscribeAppState(whileAlive(taker, [&](AppState) { ++appStates; }));
+        if (destroyed) engine.destroy(holder);
+        seconds(0.5);
+        engine.notifyApplicationPause(true);
+        seconds(0.2);
+        EXPECT_EQ(answers, destroyed ? 0 : 2) << (destroyed ? "destroyed" : "alive");
+        EXPECT_EQ(appStates, destroyed ? 0 : 1) << (destroyed ? "destroyed" : "alive");
+        if (!destroyed) engine.destroy(holder);
+        engine.runFrame(0.1);
+    }
 }
 
 TEST_F(PrimaryNetwork, LoadsFillOrFailWithTheScriptedErrorText) {

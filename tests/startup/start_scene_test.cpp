@@ -5,11 +5,18 @@
 #include <set>
 #include <string>
 
+#include "ads/ads_data_manager.h"
+#include "ads/ads_starter.h"
+#include "ads/kelvo_ads_manager.h"
+#include "level/level_analytics.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "scene/headless_run.h"
+#include "sdk/primary_ad_network.h"
+#include "sdk/video_ad_network.h"
 #include "startup/gdpr_compliance.h"
 #include "startup/loading_screen.h"
+#include "startup/offline_ad_dealer.h"
 #include "support/game_scenes.h"
 #include "ui/toolkit.h"
 
@@ -22,7 +29,7 @@ const std::filesystem::path kScenes = std::filesystem::path(CARPARK_SOURCE_DIR) 
 struct StartRun {
     explicit StartRun(int privacy) {
         logger().clear();
-        saved::Privacy.set(privacy);
+        saved::Privacy.set(engine, privacy);
         loader.loadNow(0);
     }
     void frame() { engine.runFrame(1.0 / 60); }
@@ -46,6 +53,42 @@ TEST(StartScene, TheMenuComesEightSecondsOfRealTimeAfterConsentWhateverTheTimeSc
     run.seconds(0.2);
     EXPECT_EQ(run.engine.activeScene().name, "Menu");
     EXPECT_EQ(run.engine.application().screen().sleepTimeout, -1);
+}
+
+// The start scene's run-wide objects: after a reload, still the first of each and the only one.
+template <class T>
+void expectTheFirstAlone(Engine& engine, const Ref<T>& first, const char* type) {
+    EXPECT_TRUE(first) << type;
+    EXPECT_EQ(T::Instance.get(engine), first.get()) << type;
+    EXPECT_EQ(engine.findAll<T>(true).size(), 1u) << type;
+}
+
+TEST(StartScene, WithdrawingConsentKeepsTheFirstRunWideObjectsAndStartsTheAdNetworksOnce) {
+    StartRun run(1);
+    run.frame();
+    Engine& engine = run.engine;
+    const Ref<AdsStarter> ads = AdsStarter::Instance.get(engine);
+    const Ref<AdsDataManager> data = AdsDataManager::Instance.get(engine);
+    const Ref<KelvoAdsManager> kelvo = KelvoAdsManager::Instance.get(engine);
+    const Ref<OfflineAdDealer> dealer = OfflineAdDealer::Instance.get(engine);
+    const Ref<Game_AnalyticsStarter> analytics = Game_AnalyticsStarter::Instance.get(engine);
+    for (int withdrawal = 0; withdrawal < 2; ++withdrawal) {
+        GDPRCompliance::Instance.get(engine)->ConsentWithDrawn();
+        run.seconds(1.0);  // past the primary network's answer to a start-up
+        EXPECT_EQ(engine.activeScene().buildIndex, 0);
+    }
+    expectTheFirstAlone(engine, ads, "AdsStarter");
+    expectTheFirstAlone(engine, data, "AdsDataManager");
+    expectTheFirstAlone(engine, kelvo, "KelvoAdsManager");
+    expectTheFirstAlone(engine, dealer, "OfflineAdDealer");
+    expectTheFirstAlone(engine, analytics, "Game_AnalyticsStarter");
+    const auto primary = PrimaryAdNetwork::of(engine).journal();
+    EXPECT_EQ(std::count(primary.begin(), primary.end(), "init"), 1);
+    const auto& second = VideoAdNetwork::of(engine).journal();
+    EXPECT_EQ(std::count_if(second.begin(), second.end(),
+                            [](const std::string& line) { return line.starts_with("init|"); }),
+              1);
+    EXPECT_TRUE(logger().errorLines().empty());
 }
 
 TEST(StartScene, OneLoadingTextStopsAtThreeDotsWhileTheOtherCyclesFive) {

@@ -14,6 +14,10 @@ Component::~Component() {
     }
 }
 
+Engine& Component::engine() const {
+    return object_->engine();
+}
+
 Transform& Component::transform() const {
     return object_->transform();
 }

@@ -21,6 +21,7 @@
 
 namespace carpark {
 
+class Engine;
 class SceneObject;
 class Transform;
 class Camera;
@@ -34,6 +35,8 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *object_; }
+    // The engine this component belongs to, whichever engine is current on the thread.
+    Engine& engine() const;
     Transform& transform() const;
     const ComponentType& type() const { return *type_; }
     // "object path (Type)", for log lines.

@@ -11,7 +11,9 @@
 namespace carpark {
 
 namespace {
-thread_local Engine* currentEngine = nullptr;
+// The engines alive on this thread, oldest first; the newest is the current one, whatever order
+// they are destroyed in.
+thread_local std::vector<Engine*> liveEngines;
 constexpr double kTimeEpsilon = 1e-9;
 
 // Snapshots, so steps that add or remove components and children do not disturb the walk.
@@ -27,8 +29,8 @@ std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
 }
 }  // namespace
 
-Engine::Engine(uint64_t seed) : random_(seed), previous_(currentEngine) {
-    currentEngine = this;
+Engine::Engine(uint64_t seed) : random_(seed) {
+    liveEngines.push_back(this);
     logger().setFrameSource(&clock_.frame);
 }
 
@@ -38,23 +40,27 @@ Engine::~Engine() {
     stages_.clear();
     while (!subsystems_.empty()) subsystems_.pop_back();  // newest first
     perEngine_.clear();
-    currentEngine = previous_;
-    logger().setFrameSource(previous_ ? &previous_->clock_.frame : nullptr);
+    std::erase(liveEngines, this);
+    logger().setFrameSource(liveEngines.empty() ? nullptr : &liveEngines.back()->clock_.frame);
 }
 
 Engine& Engine::current() {
     if (const ThreadContext* borrowed = detail::borrowedContext()) return *borrowed->engine;
-    if (!currentEngine) throw std::logic_error("no engine is running");
-    return *currentEngine;
+    if (liveEngines.empty()) throw std::logic_error("no engine is running");
+    return *liveEngines.back();
 }
 
 bool Engine::hasCurrent() {
     if (const ThreadContext* borrowed = detail::borrowedContext()) return borrowed->engine;
-    return currentEngine != nullptr;
+    return !liveEngines.empty();
 }
 
-std::shared_ptr<void>& detail::perEngineSlot(const void* key) {
-    return Engine::current().perEngineSlot(key);
+std::shared_ptr<void>& detail::perEngineSlot(Engine& engine, const void* key) {
+    return engine.perEngineSlot(key);
+}
+
+Engine& detail::currentEngine() {
+    return Engine::current();
 }
 
 void Engine::setTimeScale(float scale) {
@@ -75,7 +81,8 @@ void Engine::setTimeScale(float scale) {
 //   9. destruction of objects and components destroyed during the frame
 //  10. the scene change asked for during the frame, if any
 //  11. the store commits the frame's writes
-// Components skip physics and frame steps until their first-run step has run.
+// Components skip physics and frame steps until their first-run step has run, and get no step
+// but the hidden and destruction ones once they or their object are marked for destruction.
 void Engine::runFrame(double realDelta) {
     ++clock_.frame;
     clock_.realDeltaTime = static_cast<float>(realDelta);
@@ -135,7 +142,7 @@ void Engine::runFirstRunSteps() {
     // Components shown by a first-run step start in the same pass.
     for (std::size_t i = 0; i < firstRunQueue_.size(); ++i) {
         Component* c = firstRunQueue_[i].get();
-        if (!c || c->started_ || !c->shown_) continue;
+        if (!c || c->started_ || !c->shown_ || retired(*c)) continue;
         c->started_ = true;
         guarded(*c, [c] { c->onFirstRun(); });
     }
@@ -146,7 +153,7 @@ void Engine::runStep(StepList list, void (Component::*step)()) {
     auto& components = stepLists_[list];
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
-        if (c && c->shown_ && c->started_) guarded(*c, [c, step] { (c->*step)(); });
+        if (c && c->shown_ && c->started_ && !retired(*c)) guarded(*c, [c, step] { (c->*step)(); });
     }
 }
 
@@ -279,11 +286,15 @@ void Engine::activateComponent(Component& c) {
         guarded(c, [&] { c.onCreate(); });
         if (!self) return;
     }
-    if (c.enabled_ && c.object_->activeInTree_ && !c.shown_) {
+    if (c.enabled_ && c.object_->activeInTree_ && !c.shown_ && !retired(c)) {
         c.shown_ = true;
         if (!c.started_) firstRunQueue_.push_back(self);
         guarded(c, [&] { c.onShown(); });
     }
+}
+
+bool Engine::retired(const Component& c) {
+    return c.destroyPending_ || c.object_->markedForDestruction();
 }
 
 void Engine::deactivateComponent(Component& c) {

@@ -1,8 +1,9 @@
 // The engine: owns the scene tree, the clocks, the routine scheduler and the random generator,
 // the game's per-engine state (core/per_engine.h), and runs the frame. One engine is current
-// at a time on each thread (the newest one made there that is still alive); components reach
-// it through their object. An engine and everything in it stay on the thread that made it. The
-// order of a frame is written down at Engine::runFrame.
+// at a time on each thread (the newest one made there that is still alive), for code that
+// belongs to no component; a component reaches its own engine through its object. An engine and
+// everything in it stay on the thread that made it. The order of a frame is written down at
+// Engine::runFrame.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -161,6 +162,8 @@ private:
     };
     enum StepList { kPhysicsList, kFrameList, kLateList, kStepListCount };
 
+    // Marked for destruction, itself or through its object: no further steps but the last ones.
+    static bool retired(const Component& c);
     void runPhysicsSteps();
     // Last in a frame: the frame's writes reach the file together (a refusal is logged).
     void commitStore();
@@ -198,7 +201,6 @@ private:
     ActiveScene activeScene_;
     ActiveScene pendingScene_;
     std::function<void()> pendingLoad_;
-    Engine* previous_ = nullptr;
     std::unordered_map<const void*, std::shared_ptr<void>> perEngine_;
 };
 

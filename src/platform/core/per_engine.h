@@ -2,20 +2,23 @@
 // class-wide `Instance`, the class-wide flags and counters of a component type, a cache. Two
 // engines in one process (one per thread, say, or one nested in another) each see their own
 // value; a value starts as the declared initial one in each engine, and is made the first time
-// the current engine asks for it and destroyed with that engine. Reading or writing one needs a
-// current engine on the calling thread.
+// an engine asks for it and destroyed with that engine.
 //
-// A unique component declares its per-engine `Instance` as a static member and reads and sets
-// it as a plain reference:
+// Code that runs for a component names the engine it belongs to, `in(engine())`, so a
+// component never reads or writes another engine's value, whichever engine is current on the
+// thread (a component of an older engine may run while a younger one is current). The
+// unqualified forms (`value()`, `get()`, assignment) mean the current engine's value, for code
+// that belongs to no component: a test, a scenario command, a field table.
 //   class GameManager : public Component {          // game_manager.h
 //   public:
 //       static PerEngine<Ref<GameManager>> Instance;
 //       static PerEngine<bool> levelComplete;
-//       void onCreate() override { Instance = this; }
+//       void onCreate() override { Instance.in(engine()) = this; }
 //   };
 //   PerEngine<Ref<GameManager>> GameManager::Instance;          // game_manager.cpp
 //   PerEngine<bool> GameManager::levelComplete{false};
-//   ... if (GameManager* gm = GameManager::Instance.get()) ...; GameManager::levelComplete = true;
+//   ... if (GameManager* gm = GameManager::Instance.get(engine())) ...;
+//   GameManager::levelComplete.in(engine()) = true;
 // A class-wide field that scenarios read and set is registered with `t.classField(name, &T::x)`
 // as a plain static one is. Assigning an empty reference is written `Instance = nullptr`.
 #pragma once
@@ -25,9 +28,12 @@
 
 namespace carpark {
 
+class Engine;
+
 namespace detail {
-// The current engine's slot for `key`: empty until the first value is put there.
-std::shared_ptr<void>& perEngineSlot(const void* key);
+// An engine's slot for `key`: empty until the first value is put there.
+std::shared_ptr<void>& perEngineSlot(Engine& engine, const void* key);
+Engine& currentEngine();
 }  // namespace detail
 
 template <class T>
@@ -38,8 +44,9 @@ public:
     PerEngine(const PerEngine&) = delete;
     PerEngine& operator=(const PerEngine&) = delete;
 
-    T& value() const {
-        std::shared_ptr<void>& slot = detail::perEngineSlot(this);
+    // The value in `engine`.
+    T& in(Engine& engine) const {
+        std::shared_ptr<void>& slot = detail::perEngineSlot(engine, this);
         if (!slot) {
             if constexpr (std::is_copy_constructible_v<T>)
                 slot = std::make_shared<T>(initial_);
@@ -48,6 +55,11 @@ public:
         }
         return *static_cast<T*>(slot.get());
     }
+    // For references: what the value in `engine` refers to.
+    auto get(Engine& engine) const { return in(engine).get(); }
+
+    // The current engine's value.
+    T& value() const { return in(detail::currentEngine()); }
     operator T&() const { return value(); }
     PerEngine& operator=(T v) {
         value() = std::move(v);

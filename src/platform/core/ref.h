@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace carpark {
@@ -61,5 +62,14 @@ private:
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };
+
+// A callback for a service that answers later or from another thread (an SDK stand-in): it does
+// nothing once `owner` is destroyed, so a late answer never reaches a freed component.
+template <class F>
+auto whileAlive(const Tracked& owner, F call) {
+    return [alive = Ref<const Tracked>(&owner), call = std::move(call)](auto&&... args) {
+        if (alive) call(std::forward<decltype(args)>(args)...);
+    };
+}
 
 }  // namespace carpark

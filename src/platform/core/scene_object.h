@@ -82,6 +82,13 @@ public:
 
     bool survivesSceneChange() const { return survives_; }
     bool isDestroyPending() const { return destroyPending_; }
+    // This object or one above it is destroyed at the end of the frame: its components get no
+    // further shown, first-run, physics, frame or late steps.
+    bool markedForDestruction() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (o->destroyPending_) return true;
+        return false;
+    }
     // False while a scene or a copy is still being built: no step has run yet.
     bool isLive() const { return live_; }
 

@@ -40,7 +40,7 @@ public:
     HeadlessRun(const RunOptions& options, const std::filesystem::path& dataDir,
                 std::unique_ptr<Store> store = nullptr);
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() const { return *engine_; }
     SceneLoader& loader() { return *loader_; }
     // One frame of 1 / fps seconds of real time.
     void frame() { engine_->runFrame(1.0 / fps_); }

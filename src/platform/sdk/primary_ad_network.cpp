@@ -421,7 +421,8 @@ void PrimaryAdNetwork::queueOutcome(ShownAdOutcome outcome) {
 
 void PrimaryAdNetwork::raiseOnOtherThread(const std::function<void()>& raise) {
     std::exception_ptr failure;
-    const ThreadContext context = ThreadContext::ofThisThread();
+    ThreadContext context = ThreadContext::ofThisThread();
+    context.engine = &engine_;  // the callbacks belong to this network's engine
     std::thread callbackThread([&raise, &failure, &context] {
         ThreadContextLoan loan(context);
         try {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "core/first_instance.h"
 #include "core/per_engine.h"
 #include "log/log.h"
 #include "types/type_registry.h"
@@ -112,6 +114,50 @@ TEST_F(EngineTest, DestroyedObjectsReadAsAbsentAfterTheFrame) {
     EXPECT_EQ(engine.findByPath("/A"), nullptr);
 }
 
+// Destroys its object in the step named by `destroyAt`, as a later copy of a unique component
+// does in its creation step.
+class SelfDestroyer : public Recorder {
+public:
+    std::string destroyAt;
+    void onCreate() override { step("create"); }
+    void onShown() override { step("shown"); }
+    void onFirstRun() override { step("first"); }
+
+private:
+    void step(const std::string& name) {
+        if (name == "create") Recorder::onCreate();
+        if (name == "shown") Recorder::onShown();
+        if (name == "first") Recorder::onFirstRun();
+        if (name == destroyAt) object().engine().destroy(object());
+    }
+};
+
+const bool destroyerRegistered = registerComponent<SelfDestroyer>("SelfDestroyer");
+
+TEST_F(EngineTest, AnObjectMarkedForDestructionGetsNoFurtherSteps) {
+    struct Case {
+        const char* destroyAt;
+        std::vector<std::string> steps;  // of the object and of its child, until it is gone
+    };
+    const Case cases[] = {
+        {"create", {"A:create", "B:create", "B:destroy", "A:destroy"}},
+        {"shown", {"A:create", "A:shown", "B:create", "A:hidden", "B:destroy", "A:destroy"}},
+        {"first",
+         {"A:create", "A:shown", "B:create", "B:shown", "A:first", "A:hidden", "B:hidden",
+          "B:destroy", "A:destroy"}},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        auto& a = engine.createObject("A", nullptr, true);
+        a.addComponent<SelfDestroyer>().destroyAt = c.destroyAt;
+        recorded("B", &a, true);
+        engine.bringToLife(a);
+        frames(2);
+        EXPECT_EQ(journal, c.steps) << "destroyed in its " << c.destroyAt << " step";
+        EXPECT_EQ(engine.findByPath("/A"), nullptr);
+    }
+}
+
 TEST_F(EngineTest, DelayedCallsRunByNameAfterTheirGameTime) {
     auto& r = recorded("A");
     r.callLater("Ping", 0.5f);
@@ -184,6 +230,54 @@ TEST(PerEngine, EnginesOnTheirOwnThreadsDoNotShareState) {
     for (int id = 1; id <= 4; ++id) threads.emplace_back(run, id);
     for (auto& t : threads) t.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurrentEngine, IsTheNewestAliveWhateverOrderEnginesGoIn) {
+    auto older = std::make_unique<Engine>();
+    auto younger = std::make_unique<Engine>();
+    older.reset();
+    ASSERT_TRUE(Engine::hasCurrent());
+    EXPECT_EQ(&Engine::current(), younger.get());
+    auto youngest = std::make_unique<Engine>();
+    youngest.reset();
+    EXPECT_EQ(&Engine::current(), younger.get());
+    younger.reset();
+    EXPECT_FALSE(Engine::hasCurrent());
+}
+
+// A unique component that counts its frames in its engine's store and in a class-wide counter.
+class FrameCounter : public Component {
+public:
+    static PerEngine<Ref<FrameCounter>> Instance;
+    static PerEngine<int> frames;
+    void onCreate() override { claimFirstInstance(Instance, *this, InstanceLifetime::scene); }
+    void onFrame() override {
+        Store& store = engine().store();
+        store.setInt("Frames", store.getInt("Frames") + 1);
+        ++frames.in(engine());
+    }
+};
+PerEngine<Ref<FrameCounter>> FrameCounter::Instance;
+PerEngine<int> FrameCounter::frames{0};
+const bool frameCounterRegistered = registerComponent<FrameCounter>("FrameCounter");
+
+TEST(CurrentEngine, AComponentKeepsToItsOwnEngineWhileAnotherIsCurrent) {
+    Engine own;
+    FrameCounter& first = own.createObject("First").addComponent<FrameCounter>();
+    Engine other;  // current from here on
+    own.createObject("Second").addComponent<FrameCounter>();
+    for (int i = 0; i < 3; ++i) own.runFrame(1.0 / 60);
+    EXPECT_EQ(FrameCounter::Instance.get(own), &first);
+    EXPECT_EQ(FrameCounter::Instance.get(other), nullptr);
+    EXPECT_EQ(own.findByPath("/Second"), nullptr) << "the later copy removes itself";
+    EXPECT_EQ(own.store().getInt("Frames"), 3);
+    EXPECT_EQ(other.store().getInt("Frames"), 0);
+    EXPECT_EQ(FrameCounter::frames.in(own), 3);
+    EXPECT_EQ(FrameCounter::frames.in(other), 0);
 }
 
 }  // namespace
