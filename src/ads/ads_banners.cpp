@@ -17,6 +17,8 @@ struct AdsStarter::BannerKind {
     std::shared_ptr<BannerView> AdsStarter::*view;
     std::string AdsDataManager::*liveIdentifier;
     bool AdsDataManager::*loadedFlag;
+    bool AdsDataManager::*showingFlag;
+    Ref<SceneObject> AdsStarter::*background;
     const char* requestLine;
     const char* loadedLine;
     const char* failedLine;
@@ -44,6 +46,8 @@ using D = AdsDataManager;
 const Kind kSmall{&AdsStarter::smallBanner,
                   &D::smallBannerID,
                   &D::SmallBannerLoaded,
+                  &D::SmallBannerShowing,
+                  &AdsStarter::BG_For_Small_Banner,
                   "Requesting Small Banner ad.",
                   "Small Banner ad loaded.",
                   "Small Banner ad failed to load with error: ",
@@ -53,6 +57,8 @@ const Kind kSmall{&AdsStarter::smallBanner,
 const Kind kMedium{&AdsStarter::mediumBanner,
                    &D::mediumBannerID,
                    &D::MediumBannerLoaded,
+                   &D::MediumBannerShwoing,
+                   &AdsStarter::BG_For_Medium_Banner,
                    "Requesting Medium Banner ad.",
                    "Medium Banner ad loaded.",
                    "Medium Banner ad failed to load with error: ",
@@ -62,6 +68,8 @@ const Kind kMedium{&AdsStarter::mediumBanner,
 const Kind kLarge{&AdsStarter::largeBanner,
                   &D::largeBannerID,
                   &D::LargeBannerLoaded,
+                  &D::LargeBannerShowing,
+                  &AdsStarter::BG_For_Large_Banner,
                   "Requesting Large Banner ad.",
                   "Large Banner ad loaded.",
                   "Large Banner ad failed to load with error: ",
@@ -71,6 +79,8 @@ const Kind kLarge{&AdsStarter::largeBanner,
 const Kind kAdaptive{&AdsStarter::adaptiveBanner,
                      &D::adaptiveBannerID,
                      &D::AdaptiveBannerLoaded,
+                     &D::AdaptiveBannerShowing,
+                     &AdsStarter::BG_For_Adaptive_Banner,
                      "Requesting Adaptive Banner ad.",
                      "Adaptive Banner ad loaded.",
                      "Adaptive Banner ad failed to load with error: ",
@@ -78,6 +88,17 @@ const Kind kAdaptive{&AdsStarter::adaptiveBanner,
                      adaptive,
                      false};
 }  // namespace
+
+// A screen asked for a banner before it came: its slot shows once there is a banner. The
+// network tells of the load on a thread of its own, so the slot is switched on here.
+void AdsStarter::onFrame() {
+    const AdsDataManager* d = AdsDataManager::Instance.get();
+    if (!d || object().engine().application().info().isEditor) return;
+    for (const Kind* kind : {&kSmall, &kMedium, &kLarge, &kAdaptive})
+        if (SceneObject* slot = (this->*kind->background).get();
+            slot && d->*kind->loadedFlag && d->*kind->showingFlag && !slot->switchedOn())
+            slot->setSwitchedOn(true);
+}
 
 float AdsStarter::GetDPI() const {
     return object().engine().application().screen().dpi;

@@ -52,6 +52,7 @@ public:
     void onCreate() override;
     void onShown() override;
     void onFirstRun() override;
+    void onFrame() override;
     void onDestroy() override;
 
     // Start-up.

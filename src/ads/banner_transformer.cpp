@@ -23,6 +23,7 @@ struct BannerTransformer::Slot {
     Ref<SceneObject> AdsStarter::*background;
     bool AdsDataManager::*showing;
     std::string AdsDataManager::*liveIdentifier;
+    bool AdsDataManager::*loaded;
 };
 
 namespace {
@@ -31,16 +32,16 @@ using D = AdsDataManager;
 using S = AdsStarter;
 const BannerTransformer::Slot kSmallSlot{&D::SmallBannerAdsOnOff, &S::smallBanner,
                                          &S::BG_For_Small_Banner, &D::SmallBannerShowing,
-                                         &D::smallBannerID};
+                                         &D::smallBannerID,       &D::SmallBannerLoaded};
 const BannerTransformer::Slot kMediumSlot{&D::MediumBannerAdsOnOff, &S::mediumBanner,
                                           &S::BG_For_Medium_Banner, &D::MediumBannerShwoing,
-                                          &D::mediumBannerID};
+                                          &D::mediumBannerID,       &D::MediumBannerLoaded};
 const BannerTransformer::Slot kLargeSlot{&D::LargeBannerAdsOnOff, &S::largeBanner,
                                          &S::BG_For_Large_Banner, &D::LargeBannerShowing,
-                                         &D::largeBannerID};
+                                         &D::largeBannerID,       &D::LargeBannerLoaded};
 const BannerTransformer::Slot kAdaptiveSlot{&D::AdaptiveBannerAdsOnOff, &S::adaptiveBanner,
                                             &S::BG_For_Adaptive_Banner, &D::AdaptiveBannerShowing,
-                                            &D::adaptiveBannerID};
+                                            &D::adaptiveBannerID,       &D::AdaptiveBannerLoaded};
 
 Vec2 anchorOf(BannerPosition position) {
     switch (position) {
@@ -199,7 +200,8 @@ void BannerTransformer::showBanner(const Slot& slot, std::size_t bannerNumber,
         if (entry.customAdPosition)
             rect->setPosition(Vec3(entry.position.x, entry.position.y, 0.0f));
     }
-    if (background && !object().engine().application().info().isEditor)
+    // The slot is drawn only under a banner: one still loading shows it when it comes.
+    if (background && data.*slot.loaded && !object().engine().application().info().isEditor)
         background->setSwitchedOn(true);
     view->show();
     data.*slot.showing = true;

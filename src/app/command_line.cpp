@@ -22,7 +22,10 @@
 #include "run_seed.h"
 #include "scenario/scenario_runner.h"
 #include "scene/scene_loader.h"
+#include "screen_shots.h"
+#include "screen_tour.h"
 #include "shown_run.h"
+#include "ui/layout_check.h"
 
 namespace carpark {
 
@@ -55,6 +58,31 @@ CLI::Validator seedNumber() {
             return whole ? "" : "the seed must be a whole number from 0 to 18446744073709551615";
         },
         "SEED");
+}
+
+// "WxH", each side 64 to 4096 pixels.
+CLI::Validator screenSize() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            int width = 0, height = 0;
+            char by = 0, extra = 0;
+            const bool read =
+                std::sscanf(text.c_str(), "%d%c%d%c", &width, &by, &height, &extra) == 3;
+            const bool fits = width >= 64 && width <= 4096 && height >= 64 && height <= 4096;
+            return read && by == 'x' && fits ? ""
+                                             : "a size is WIDTHxHEIGHT, each 64 to 4096 pixels";
+        },
+        "WxH");
+}
+
+std::vector<Vec2> sizesOf(const std::vector<std::string>& words) {
+    std::vector<Vec2> sizes;
+    for (const std::string& word : words) {
+        int width = 0, height = 0;
+        std::sscanf(word.c_str(), "%dx%d", &width, &height);
+        sizes.emplace_back(static_cast<float>(width), static_cast<float>(height));
+    }
+    return sizes.empty() ? phoneSizes() : sizes;
 }
 
 const CLI::Validator kNotEmpty(
@@ -92,14 +120,6 @@ int showScenes(const RunOptions& options, bool check) {
     }
     if (check) std::cout << loader.sceneCount() << " scenes, " << errors << " load errors\n";
     return errors > 0 ? kCheckFailed : 0;
-}
-
-void writePicture(const Picture& picture, const std::string& file) {
-    const std::vector<uint8_t> png = encodePng(picture);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) throw std::runtime_error("cannot write the picture " + file);
-    std::cout << "picture: " << file << " (" << picture.width << "x" << picture.height << ")\n";
 }
 
 int playLevel(const LevelRunOptions& options, const std::string& picture) {
@@ -307,6 +327,26 @@ int runCommandLine(int argc, char** argv) {
     auto* scenesCommand = app.add_subcommand("scenes", "list the scenes of the build list");
     bool check = false;
     scenesCommand->add_flag("--check", check, "load every scene and report every load error");
+    auto* screensCommand = app.add_subcommand("screens", "check the layout of every screen");
+    bool checkLayouts = false;
+    screensCommand->add_flag("--check", checkLayouts, "visit every screen and report its faults")
+        ->required();
+    std::vector<std::string> sizes;
+    screensCommand
+        ->add_option("--size", sizes,
+                     "a window size WxH to check at (default: 1280x720, 720x1280, 2400x1080, "
+                     "1080x2400 and 800x600)")
+        ->check(screenSize());
+    auto* shots = app.add_subcommand("shots", "photograph every screen and panel");
+    std::string shotFolder;
+    shots->add_option("DIR", shotFolder, "the folder the photographs go to")
+        ->required()
+        ->check(kNotEmpty);
+    std::vector<std::string> shotSizes;
+    shots
+        ->add_option("--size", shotSizes,
+                     "a window size WxH to photograph at (default: those of screens --check)")
+        ->check(screenSize());
     auto* config = app.add_subcommand("config", "check a remote configuration document");
     std::string document, target;
     config->add_option("--check", document, "the document file")->required();
@@ -327,6 +367,10 @@ int runCommandLine(int argc, char** argv) {
     try {
         if (config->parsed()) return checkConfigDocument(document, target, std::cout);
         options.scenes = findScenes(scenes);
+        if (shots->parsed()) {
+            options.seed = seed.value_or(kDefaultSeed);
+            return takeShots(options, shotFolder, sizesOf(shotSizes), std::cout);
+        }
         options.display = window     ? Display::window
                           : headless ? Display::headless
                                      : Display::automatic;
@@ -348,6 +392,7 @@ int runCommandLine(int argc, char** argv) {
             return checkLevels(levelOptions, checkAll, jobs);
         }
         if (scenesCommand->parsed()) return showScenes(options, check);
+        if (screensCommand->parsed()) return checkScreens(options, sizesOf(sizes), std::cout);
         return runScripts(scripts, options);
     } catch (const std::exception& e) {
         std::cerr << "carpark: " << e.what() << "\n";

@@ -1,6 +1,9 @@
 #include "contact_sheet.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
 
 namespace carpark {
 
@@ -38,6 +41,14 @@ Picture contactSheet(const std::vector<Picture>& pictures) {
                  kGap + (k % columns) * (kSheetTile + kGap),
                  kGap + (k / columns) * (kSheetTile + kGap));
     return sheet;
+}
+
+void writePicture(const Picture& picture, const std::string& file) {
+    const std::vector<uint8_t> png = encodePng(picture);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) throw std::runtime_error("cannot write the picture " + file);
+    std::cout << "picture: " << file << " (" << picture.width << "x" << picture.height << ")\n";
 }
 
 }  // namespace carpark

@@ -107,6 +107,7 @@ TEST_F(Banners, AScreenAnchorsEachBackgroundAtItsPositionAndShowsItsBanners) {
     using D = BannerTransformer::BannerData;
     auto& t = screen({D{TargetBanner::smallBanner, false, {}, BannerPosition::TopLeft},
                       D{TargetBanner::largeBanner, false, {}, BannerPosition::Bottom}});
+    data->SmallBannerLoaded = data->LargeBannerLoaded = true;  // the network has their banners
     t.ShowBannerAds();
     auto* small = ads->BG_For_Small_Banner->component<InterfaceRect>();
     auto* large = ads->BG_For_Large_Banner->component<InterfaceRect>();
@@ -127,6 +128,20 @@ TEST_F(Banners, AScreenAnchorsEachBackgroundAtItsPositionAndShowsItsBanners) {
     EXPECT_FALSE(ads->smallBanner->visible() || ads->largeBanner->visible());
     EXPECT_FALSE(ads->BG_For_Small_Banner->switchedOn());
     EXPECT_FALSE(data->SmallBannerShowing || data->LargeBannerShowing);
+}
+
+// The slot marks where the network draws its banner: without a banner it is not drawn.
+TEST_F(Banners, ABannerStillLoadingShowsItsSlotOnlyOnceItComes) {
+    build("Linux", 160, 1);
+    using D = BannerTransformer::BannerData;
+    data->SmallBannerLoaded = false;
+    screen({D{TargetBanner::smallBanner, false, {}, BannerPosition::Top}}).ShowBannerAds();
+    engine.runFrame(0.1);
+    EXPECT_TRUE(data->SmallBannerShowing);
+    EXPECT_FALSE(ads->BG_For_Small_Banner->switchedOn());
+    data->SmallBannerLoaded = true;  // as the network reports the load
+    engine.runFrame(0.1);
+    EXPECT_TRUE(ads->BG_For_Small_Banner->switchedOn());
 }
 
 TEST_F(Banners, NothingChangesWhileAdsAreRemovedOrTheNetworkIsNotReady) {

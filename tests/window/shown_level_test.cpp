@@ -103,10 +103,11 @@ TEST(ShownLevel, TheCarIsDrawnWhereItsPhysicsPutsItAndTheCompletePanelComesIn) {
     ASSERT_TRUE(next && next->activeInTree());
     for (const LaidOutElement& e : elements)
         if (e.object == next) {
-            const Color corner =
-                shown.pixel(static_cast<int>(e.min.x) + 4, static_cast<int>(e.min.y) + 4);
-            EXPECT_NEAR(corner.b, 0.85f, 0.05f) << "the Next button is not drawn";
-            EXPECT_NEAR(corner.r, 0.15f, 0.05f);
+            // Inside the left edge halfway up: clear of the label and the rounded corners.
+            const Color edge = shown.pixel(static_cast<int>(e.min.x) + 4,
+                                           static_cast<int>((e.min.y + e.max.y) * 0.5f));
+            EXPECT_NEAR(edge.b, 0.85f, 0.05f) << "the Next button is not drawn";
+            EXPECT_NEAR(edge.r, 0.15f, 0.05f);
         }
 }
 

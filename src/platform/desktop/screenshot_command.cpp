@@ -1,7 +1,8 @@
 // The scenario commands of a shown run: `screenshot FILE.png`, the frame as the open window
 // shows it; `window WIDTH HEIGHT`, which resizes the window as a player would; `resized WIDTH
 // HEIGHT`, a recorded session's window size; and `drawn /PATH`, a check that the frame shown
-// last is not blank and shows the object's plain image in its colour where the layout puts it.
+// last is not blank and shows the object's plain image in its colour where the layout puts it
+// (inside its left edge, halfway up).
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -37,7 +38,8 @@ int windowSide(const std::string& word, const char* command = "window", int lowe
 }
 
 constexpr float kColourSlack = 0.06f;  // per channel, 0…1
-constexpr int kInset = 4;              // pixels inside the image's corner: clear of its label
+constexpr int kInset = 4;  // pixels inside the image's left edge, halfway up: clear of its
+                           // label and of its rounded corners
 
 bool blank(const Picture& frame) {
     const Color first = frame.pixel(0, 0);
@@ -67,7 +69,8 @@ void checkDrawn(ScenarioLine& line, const ScenarioWords& w) {
         if (e.object != object) continue;
         if (image->color.a * image->drawnAlpha * e.alpha < 0.99f)
             throw ReferenceError(w[1] + " is see-through: its colour cannot be looked for");
-        const int x = static_cast<int>(e.min.x) + kInset, y = static_cast<int>(e.min.y) + kInset;
+        const int x = static_cast<int>(e.min.x) + kInset,
+                  y = static_cast<int>((e.min.y + e.max.y) * 0.5f);
         if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
             throw ReferenceError(w[1] + " is laid out off the screen");
         const Color found = frame.pixel(x, y), wanted = image->color;

@@ -28,8 +28,15 @@ public:
     void addListener(std::function<void()> listener) { clicked.addListener(std::move(listener)); }
     // Run-time listeners only; the scene's bindings stay.
     void removeAllListeners() { clicked.removeAllListeners(); }
+    // A pointer holds it down (drawn pressed).
+    bool held() const { return held_; }
+
+    void onPointerPress(const PointerEvent&) override { held_ = true; }
+    void onPointerRelease(const PointerEvent&) override { held_ = false; }
+    void onHidden() override { held_ = false; }
 
 private:
+    bool held_ = false;
     friend class EventDispatcher;
     void click() { clicked.invoke(); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "core/transform.h"
 #include "ui/toolkit.h"
 
 namespace carpark {
@@ -13,15 +14,17 @@ struct Box {
     Vec2 min, max;  // interface units, y upwards
 };
 
-Box place(const InterfaceRect& rect, const Box& parent) {
+// InterfaceRect and PortraitRect place alike.
+template <class Rect>
+Box place(const Rect& rect, const Transform& transform, const Box& parent) {
     const Vec2 parentSize = parent.max - parent.min;
     const Vec2 anchorMin = parent.min + rect.anchorMinimum * parentSize;
     const Vec2 anchorMax = parent.min + rect.anchorMaximum * parentSize;
     const Vec2 size = anchorMax - anchorMin + rect.size;
-    const Vec3 local = rect.transform().localPosition();
+    const Vec3 local = transform.localPosition();
     const Vec2 pivotAt = anchorMin + rect.pivot * (anchorMax - anchorMin) + rect.anchoredPosition +
                          Vec2(local.x, local.y);
-    const Vec3 scale = rect.transform().localScale();
+    const Vec3 scale = transform.localScale();
     const Vec2 scaled = size * Vec2(scale.x, scale.y);
     return {pivotAt - rect.pivot * scaled, pivotAt + (Vec2(1.0f) - rect.pivot) * scaled};
 }
@@ -36,7 +39,10 @@ public:
         Box box = parent;
         float turn = 0.0f;
         if (const auto* rect = object.component<InterfaceRect>(); rect && rect->enabled()) {
-            box = place(*rect, parent);
+            const auto* portrait = object.component<PortraitRect>();
+            box = portrait && portrait->enabled() && screen_.y > screen_.x
+                      ? place(*portrait, rect->transform(), parent)
+                      : place(*rect, rect->transform(), parent);
             turn = -rect->transform().localEulerAngles().z;
         }
         if (const auto* group = object.component<InterfaceGroup>(); group && group->enabled())
@@ -67,9 +73,14 @@ bool isControl(const SceneObject& object) {
 
 }  // namespace
 
+Stacking stackingOf(const SceneObject& object) {
+    const auto* rect = object.component<InterfaceRect>();
+    return rect && rect->enabled() ? rect->stacking : Stacking::apart;
+}
+
 float canvasScale(const Canvas& canvas, Vec2 screen) {
     if (canvas.referenceSize.x <= 0.0f || canvas.referenceSize.y <= 0.0f) return canvas.scaleFactor;
-    return std::min(screen.x / canvas.referenceSize.x, screen.y / canvas.referenceSize.y);
+    return std::min(screen.x, screen.y) / std::min(canvas.referenceSize.x, canvas.referenceSize.y);
 }
 
 std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen) {
@@ -89,8 +100,11 @@ std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen) {
 }
 
 SceneObject* controlAt(const std::vector<LaidOutElement>& elements, Vec2 pixel) {
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (it->contains(pixel) && isControl(*it->object)) return it->object;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!it->contains(pixel)) continue;
+        if (isControl(*it->object)) return it->object;
+        if (stackingOf(*it->object) == Stacking::modal) return nullptr;
+    }
     return nullptr;
 }
 

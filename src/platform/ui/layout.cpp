@@ -31,10 +31,20 @@ const bool rectRegistered =
         t.field("pivot", &InterfaceRect::pivot);
         t.field("size", &InterfaceRect::size);
         t.field("anchoredPosition", &InterfaceRect::anchoredPosition);
+        t.field("stacking", &InterfaceRect::stacking);
         addTransformProperty(t, "position", &InterfaceRect::position, &InterfaceRect::setPosition);
         addTransformProperty(t, "localScale", &InterfaceRect::localScale,
                              &InterfaceRect::setLocalScale);
         addTransformProperty(t, "rotation", &InterfaceRect::rotation, &InterfaceRect::setRotation);
+    });
+
+const bool portraitRegistered =
+    registerComponent<PortraitRect>("PortraitRect", [](TypeBuilder<PortraitRect>& t) {
+        t.field("anchorMinimum", &PortraitRect::anchorMinimum);
+        t.field("anchorMaximum", &PortraitRect::anchorMaximum);
+        t.field("pivot", &PortraitRect::pivot);
+        t.field("size", &PortraitRect::size);
+        t.field("anchoredPosition", &PortraitRect::anchoredPosition);
     });
 
 const bool fitterRegistered =

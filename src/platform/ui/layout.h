@@ -6,18 +6,30 @@
 // Registered types and fields:
 //   "Canvas"         scaleFactor (pixels per interface unit, default 1), referenceSize (the
 //                    screen the interface is laid out for, default 1920 × 1080; a shown frame
-//                    scales it to fit the window; 0 × 0 keeps scaleFactor as set),
-//                    sortingOrder (drawn above the canvases of lower orders, default 0)
+//                    scales it by the window's shorter side, so that side always measures the
+//                    reference's shorter side in interface units, in portrait as in landscape;
+//                    0 × 0 keeps scaleFactor as set), sortingOrder (drawn above the
+//                    canvases of lower orders, default 0)
 //   "InterfaceRect"  anchorMinimum, anchorMaximum (0…1 of the parent), pivot (0…1 of itself),
 //                    all 0.5, 0.5 by default; size (relative to the anchors, default 100, 100);
 //                    anchoredPosition (of the pivot from the anchors); position (in the
-//                    scene), localScale, rotation (Euler degrees)
+//                    scene), localScale, rotation (Euler degrees); stacking (Stacking: how
+//                    the element may lie over others, which the layout check holds it to:
+//                    0 apart, the default: over nothing but its own ancestors; 1 surface: a
+//                    backing that what is drawn after it may cover, though it must not cover
+//                    what was drawn before it; 2 badge: may lie over the buttons and images
+//                    drawn before it, never over a text; 3 modal: covers the whole screen and
+//                    everything drawn before it, which no pointer reaches through it)
+//   "PortraitRect"   anchorMinimum, anchorMaximum, pivot, size, anchoredPosition, as
+//                    InterfaceRect's: where the element sits instead while the screen is
+//                    taller than wide
 //   "SizeFitter"     widthFit, heightFit (SizeFit: 0 none, 1 minimum, 2 preferred)
 #pragma once
 #include <cstdint>
 
 #include "core/component.h"
 #include "math/math.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -33,6 +45,11 @@ public:
     void onCreate() override;
 };
 
+enum class Stacking : int32_t { apart = 0, surface = 1, badge = 2, modal = 3 };
+
+template <>
+struct EnumValueCount<Stacking> : std::integral_constant<int64_t, 4> {};
+
 class InterfaceRect : public Component {
 public:
     Vec2 anchorMinimum{0.5f};
@@ -40,6 +57,7 @@ public:
     Vec2 pivot{0.5f};
     Vec2 size{100.0f};
     Vec2 anchoredPosition{0.0f};
+    Stacking stacking = Stacking::apart;
 
     Vec3 position() const;
     void setPosition(Vec3 position);
@@ -47,6 +65,15 @@ public:
     void setLocalScale(Vec3 scale);
     Vec3 rotation() const;
     void setRotation(Vec3 degrees);
+};
+
+class PortraitRect : public Component {
+public:
+    Vec2 anchorMinimum{0.5f};
+    Vec2 anchorMaximum{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 size{100.0f};
+    Vec2 anchoredPosition{0.0f};
 };
 
 enum class SizeFit : int32_t { none = 0, minimum = 1, preferred = 2 };

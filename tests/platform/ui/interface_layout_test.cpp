@@ -124,12 +124,14 @@ TEST(InterfaceLayout, ChildrenWithoutARectCoverTheirParentAndGroupsMultiplyAlpha
     EXPECT_FLOAT_EQ(l.alpha, 0.25f);
 }
 
-TEST(InterfaceLayout, TheCanvasScaleFitsTheReferenceToTheScreenUnlessItHasNone) {
+TEST(InterfaceLayout, TheCanvasScaleFollowsTheShorterSideUnlessItHasNoReference) {
     Screen s;
     Canvas& canvas = *s.canvas.component<Canvas>();
     EXPECT_FLOAT_EQ(canvasScale(canvas, {1920, 1080}), 1.0f);
     EXPECT_FLOAT_EQ(canvasScale(canvas, {1280, 720}), 2.0f / 3.0f);
-    EXPECT_FLOAT_EQ(canvasScale(canvas, {1280, 1080}), 2.0f / 3.0f);  // the narrower side rules
+    EXPECT_FLOAT_EQ(canvasScale(canvas, {720, 1280}), 2.0f / 3.0f);  // a phone turned upright
+    EXPECT_FLOAT_EQ(canvasScale(canvas, {2400, 1080}), 1.0f);
+    EXPECT_FLOAT_EQ(canvasScale(canvas, {800, 600}), 600.0f / 1080.0f);
     layOutInterface(s.engine, {3840, 2160});
     EXPECT_FLOAT_EQ(canvas.scaleFactor, 2.0f);
     canvas.referenceSize = {0, 0};
@@ -154,6 +156,42 @@ TEST(InterfaceLayout, APointerFindsTheTopmostShownControl) {
     EXPECT_EQ(controlAt(elements(), {5, 5}), nullptr);
     over.setSwitchedOn(false);
     EXPECT_EQ(controlAt(elements(), {480, 270}), &under);
+}
+
+TEST(InterfaceLayout, AnUprightScreenPlacesByThePortraitRectWhereThereIsOne) {
+    Screen s;
+    SceneObject& play = s.element("Play");
+    play.addComponent<InterfaceRect>().size = {200, 100};
+    PortraitRect& upright = play.addComponent<PortraitRect>();
+    upright.anchorMinimum = upright.anchorMaximum = {0.5f, 0.0f};
+    upright.size = {400, 200};
+    upright.anchoredPosition = {0, 150};
+    EXPECT_EQ(s.at(play, {960, 540}).min, Vec2(430, 245));  // wider than tall: its own rect
+    // 540 × 960: 1080 × 1920 units at half a pixel each, the button 50 units up from the bottom.
+    const LaidOutElement e = s.at(play, {540, 960});
+    EXPECT_EQ(e.min, Vec2(170, 835));
+    EXPECT_EQ(e.max, Vec2(370, 935));
+}
+
+TEST(InterfaceLayout, AModalElementTakesThePointerFromWhatLiesUnderIt) {
+    Screen s;
+    SceneObject& under = s.element("Under");
+    under.addComponent<InterfaceRect>().size = {400, 400};
+    under.addComponent<Button>();
+    SceneObject& dialog = s.element("Dialog");
+    InterfaceRect& sheet = dialog.addComponent<InterfaceRect>();
+    sheet.anchorMinimum = {0, 0};
+    sheet.anchorMaximum = {1, 1};
+    sheet.size = {0, 0};
+    sheet.stacking = Stacking::modal;
+    SceneObject& close = s.element("Close", &dialog);
+    close.addComponent<InterfaceRect>().size = {100, 100};
+    close.addComponent<Button>();
+    const auto elements = [&] { return layOutInterface(s.engine, {960, 540}); };
+    EXPECT_EQ(controlAt(elements(), {480, 270}), &close);
+    EXPECT_EQ(controlAt(elements(), {400, 200}), nullptr);  // Under, behind the dialog
+    dialog.setSwitchedOn(false);
+    EXPECT_EQ(controlAt(elements(), {400, 200}), &under);
 }
 
 TEST(KeyShortcut, TapsTheShownButtonOfTheKeyThroughTheDispatcher) {

@@ -55,10 +55,12 @@ uniform vec2 turn;       // cosine and sine of the turn, clockwise on screen
 uniform vec2 screen;     // pixels
 uniform vec4 texels;     // u, v, width, height of the texture drawn
 out vec2 texel;
+out vec2 local;          // pixels from the centre, before the turn
 void main() {
     vec2 corner = position.xy + 0.5;
     texel = texels.xy + corner * texels.zw;
     vec2 offset = vec2(position.x, -position.y) * rectangle.zw;
+    local = offset;
     vec2 pixel = rectangle.xy + vec2(offset.x * turn.x - offset.y * turn.y,
                                      offset.x * turn.y + offset.y * turn.x);
     gl_Position = vec4(pixel.x / screen.x * 2.0 - 1.0, 1.0 - pixel.y / screen.y * 2.0, 0.0, 1.0);
@@ -67,12 +69,20 @@ void main() {
 constexpr const char* kFlatFragment = R"(
 precision mediump float;
 in vec2 texel;
+in vec2 local;
 uniform vec4 colour;
 uniform int textured;
 uniform sampler2D picture;
+uniform vec2 halfSize;  // pixels
+uniform float rounding; // pixels of the corners' radius; 0 square
 out vec4 fragment;
 void main() {
     fragment = textured == 1 ? colour * texture(picture, texel) : colour;
+    if (rounding > 0.0) {
+        vec2 d = abs(local) - halfSize + vec2(rounding);
+        float outside = length(max(d, vec2(0.0))) + min(max(d.x, d.y), 0.0) - rounding;
+        fragment.a *= clamp(0.5 - outside, 0.0, 1.0);
+    }
 })";
 
 struct Vertex {

@@ -18,13 +18,31 @@ const Color kEdge{0.95f, 0.75f, 0.15f, 1.0f};
 const Color kTrack{0.2f, 0.2f, 0.22f, 0.9f};
 const Color kShadow{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr float kShadowUnits = 3.0f;  // interface units the text's shadow falls down and right
-constexpr float kTextHeight = 0.62f;  // of the rectangle's height
-constexpr float kTextWidth = 0.94f;   // of its width
 constexpr float kEdgePixels = 3.0f;
-constexpr float kLargestText = 64.0f;  // interface units: a tall box holds lines, not a giant
+constexpr float kControlRounding = 0.22f;  // of a control's shorter side
+constexpr float kCardRounding = 28.0f;     // interface units
+constexpr float kCardShadowDrop = 12.0f;   // interface units the card's shadow falls
+const Color kCardShadow{0.0f, 0.0f, 0.0f, 0.45f};
 
 Color faded(Color c, float alpha) {
     return {c.r, c.g, c.b, c.a * alpha};
+}
+
+// Held down, a button darkens; one that cannot be clicked goes grey and see-through.
+Color controlLook(Color c, const Button* button) {
+    if (!button) return c;
+    if (!button->clickable) {
+        const float grey = (c.r + c.g + c.b) / 3.0f;
+        return {grey * 0.8f + 0.1f, grey * 0.8f + 0.1f, grey * 0.8f + 0.1f, c.a * 0.6f};
+    }
+    if (button->held()) return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+    return c;
+}
+
+bool isControl(const SceneObject& o) {
+    const Button* b = o.component<Button>();
+    const Toggle* t = o.component<Toggle>();
+    return (b && b->enabled()) || (t && t->enabled());
 }
 }  // namespace
 
@@ -58,23 +76,39 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
         Vec2 max = e.max;
         max.x = e.min.x + (e.max.x - e.min.x) * image->fill();
         const Color colour = faded(image->color, image->drawnAlpha * e.alpha);
-        const Picture* sprite = image->sprite.empty() ? nullptr : spritePicture(image->sprite);
+        // Sprites keep their square shape, centred in the rectangle.
+        const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
+        const Picture* sprite =
+            image->sprite.empty() ? nullptr : spritePicture(image->sprite, half * 2.0f);
         if (sprite) {
-            // Sprites keep their square shape, centred in the rectangle.
             const Vec2 centre = (e.min + e.max) * 0.5f;
-            const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
             quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),
                  colour, pictureTexture(*sprite, true), e.turn, image->fill());
-        } else
+        } else if (isControl(o) && !coversScreen(e)) {
+            // A control as large as the screen (a full-screen ad taking every tap) stays square.
+            quad(e.min, max, controlLook(colour, o.component<Button>()), 0, e.turn, 1.0f,
+                 kControlRounding * std::min(e.max.x - e.min.x, e.max.y - e.min.y));
+        } else if (isCard(e)) {
+            // A card stands apart from the scene behind it: rounded, on a soft shadow.
+            const float rounding = kCardRounding * e.scale;
+            const Vec2 drop(0.0f, kCardShadowDrop * e.scale);
+            quad(e.min + drop, max + drop, faded(kCardShadow, colour.a), 0, e.turn, 1.0f, rounding);
+            quad(e.min, max, colour, 0, e.turn, 1.0f, rounding);
+        } else {
             quad(e.min, max, colour, 0, e.turn);
+        }
     }
     if (const auto* picture = o.component<PictureImage>();
         picture && picture->enabled() && picture->picture && picture->picture->width > 0)
         quad(e.min, e.max, faded(Color(1.0f), e.alpha), pictureTexture(*picture->picture), e.turn);
     const bool plain = !image || !image->enabled();
     if (const auto* button = o.component<Button>(); button && button->enabled() && plain) {
-        quad(e.min - Vec2(kEdgePixels), e.max + Vec2(kEdgePixels), faded(kEdge, e.alpha));
-        quad(e.min, e.max, faded(button->clickable ? kPlate : kPlateOff, e.alpha));
+        const float rounding = kControlRounding * std::min(e.max.x - e.min.x, e.max.y - e.min.y);
+        quad(e.min - Vec2(kEdgePixels), e.max + Vec2(kEdgePixels), faded(kEdge, e.alpha), 0, 0.0f,
+             1.0f, rounding + kEdgePixels);
+        quad(e.min, e.max,
+             controlLook(faded(button->clickable ? kPlate : kPlateOff, e.alpha), button), 0, 0.0f,
+             1.0f, rounding);
     }
     if (const auto* toggle = o.component<Toggle>(); toggle && toggle->enabled() && plain) {
         const float side = std::min(e.max.x - e.min.x, e.max.y - e.min.y);
@@ -92,9 +126,7 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
     }
     if (const auto* text = o.component<Text>(); text && text->enabled()) {
         const Vec2 size = e.max - e.min;
-        if (const TextTexture* label =
-                text_.label(text->text, std::min(size.y * kTextHeight, kLargestText * e.scale),
-                            size * kTextWidth)) {
+        if (const TextTexture* label = text_.label(text->text, size, e.scale)) {
             const Vec2 half(static_cast<float>(label->width) * 0.5f,
                             static_cast<float>(label->height) * 0.5f);
             const Vec2 centre = (e.min + e.max) * 0.5f;
@@ -107,10 +139,20 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
     }
 }
 
+bool InterfaceDrawing::coversScreen(const LaidOutElement& e) const {
+    return e.min.x <= 0.5f && e.min.y <= 0.5f && e.max.x >= screen_.x - 0.5f &&
+           e.max.y >= screen_.y - 0.5f;
+}
+
+// A surface that does not cover the whole screen: a panel's card.
+bool InterfaceDrawing::isCard(const LaidOutElement& e) const {
+    return stackingOf(*e.object) == Stacking::surface && !coversScreen(e);
+}
+
 // Screen pixels from the top left; `turn` degrees clockwise about the centre; `width` of the
-// texture from its left.
+// texture from its left; corners rounded by `rounding` pixels.
 void InterfaceDrawing::quad(Vec2 min, Vec2 max, Color colour, unsigned texture, float turn,
-                            float width) {
+                            float width, float rounding) {
     if (colour.a <= 0.0f || max.x <= min.x || max.y <= min.y) return;
     const unsigned p = shapes_.flatProgram();
     const Vec2 centre = (min + max) * 0.5f, size = max - min;
@@ -122,6 +164,9 @@ void InterfaceDrawing::quad(Vec2 min, Vec2 max, Color colour, unsigned texture, 
     glUniform4f(glGetUniformLocation(p, "texels"), 0.0f, 1.0f, width, -1.0f);
     glUniform4f(glGetUniformLocation(p, "colour"), colour.r, colour.g, colour.b, colour.a);
     glUniform1i(glGetUniformLocation(p, "textured"), texture ? 1 : 0);
+    glUniform2f(glGetUniformLocation(p, "halfSize"), size.x * 0.5f, size.y * 0.5f);
+    glUniform1f(glGetUniformLocation(p, "rounding"),
+                std::min(rounding, std::min(size.x, size.y) * 0.5f));
     if (texture) glBindTexture(GL_TEXTURE_2D, texture);
     shapes_.draw(Shape::square);
 }

@@ -1,7 +1,9 @@
 // Draws the laid-out interface over the 3D view: images as coloured quads or as their named
 // sprite tinted by their colour (their fill from the left, their drawn alpha, turned by their
 // rotation), pictures as textures, buttons, toggles and sliders without an
-// image of their own as plain plates, and text labels centred in their rectangles.
+// image of their own as plain plates, and text labels centred in their rectangles. Controls
+// have rounded corners, darken while held and go grey when they cannot be clicked; a surface
+// smaller than the screen (a panel's card) is rounded and casts a shadow.
 #pragma once
 #include <map>
 #include <vector>
@@ -28,7 +30,9 @@ public:
 private:
     void drawElement(const LaidOutElement& e);
     void quad(Vec2 min, Vec2 max, Color colour, unsigned texture = 0, float turn = 0.0f,
-              float width = 1.0f);
+              float width = 1.0f, float rounding = 0.0f);
+    bool coversScreen(const LaidOutElement& e) const;
+    bool isCard(const LaidOutElement& e) const;
     // Sprites are `kept`; other pictures change from frame to frame and are refilled.
     unsigned pictureTexture(const Picture& picture, bool kept = false);
 

@@ -10,7 +10,8 @@ namespace carpark::gl {
 
 namespace {
 
-constexpr int kSide = 128;  // pixels of each sprite's square
+constexpr int kSmallest = 32;   // pixels of a sprite's square, at the least
+constexpr int kLargest = 1024;  // and at the most
 constexpr float kPi = 3.14159265f;
 
 // A shape is a signed distance in sprite units (the square spans -1…1, y upwards): negative
@@ -93,6 +94,51 @@ float optionUnchosen(Vec2 p) {
     return ring(p, {0.0f, 0.0f}, 0.8f, 0.1f);
 }
 
+// A lightning bolt: three strokes, zig and zag.
+float energy(Vec2 p) {
+    return unite(unite(segment(p, {0.3f, 0.85f}, {-0.25f, 0.0f}, 0.13f),
+                       segment(p, {-0.25f, 0.0f}, {0.25f, 0.0f}, 0.13f)),
+                 segment(p, {0.25f, 0.0f}, {-0.3f, -0.85f}, 0.13f));
+}
+
+// A cog: a ring with eight teeth round a hole.
+float settings(Vec2 p) {
+    const float angle = std::atan2(p.y, p.x);
+    const float teeth = 0.72f + 0.16f * std::clamp(std::cos(angle * 8.0f) * 3.0f, -1.0f, 1.0f);
+    return cut(glm::length(p) - teeth, circle(p, {0.0f, 0.0f}, 0.3f));
+}
+
+// A loudspeaker with two waves before it.
+float sound(Vec2 p) {
+    const float magnet = box(p, {-0.6f, 0.0f}, {0.14f, 0.22f});
+    const float cone =
+        std::max({-(p.x + 0.46f), p.x - 0.05f, std::abs(p.y) - 0.22f - (p.x + 0.46f) * 0.9f});
+    const float waves = unite(std::max(ring(p, {0.0f, 0.0f}, 0.42f, 0.07f), 0.15f - p.x),
+                              std::max(ring(p, {0.0f, 0.0f}, 0.72f, 0.07f), 0.25f - p.x));
+    return unite(unite(magnet, cone), waves);
+}
+
+// A quaver: a head, a stem and a flag.
+float music(Vec2 p) {
+    const Vec2 q = p - Vec2(-0.25f, -0.55f);
+    const float head = glm::length(Vec2(q.x * 0.8f + q.y * 0.3f, q.y)) - 0.26f;
+    const float stem = box(p, {0.0f, 0.12f}, {0.07f, 0.68f});
+    const float flag = segment(p, {0.0f, 0.78f}, {0.45f, 0.3f}, 0.09f);
+    return unite(unite(head, stem), flag);
+}
+
+// A phone between the strokes of its shaking.
+float vibration(Vec2 p) {
+    const float phone =
+        cut(box(p, {0.0f, 0.0f}, {0.3f, 0.6f}, 0.1f), box(p, {0.0f, 0.05f}, {0.2f, 0.42f}));
+    float strokes = 1e9f;
+    for (float side : {-1.0f, 1.0f})
+        for (float x : {0.5f, 0.72f})
+            strokes = unite(strokes, segment(p, {side * x, -0.3f + (x - 0.5f)},
+                                             {side * x, 0.3f - (x - 0.5f)}, 0.06f));
+    return unite(phone, strokes);
+}
+
 // A rim, a hub and three spokes, the lower one marking where the wheel is turned.
 float steeringWheel(Vec2 p) {
     float spokes = segment(p, {0.0f, 0.0f}, {0.0f, -0.8f}, 0.11f);
@@ -104,11 +150,11 @@ float steeringWheel(Vec2 p) {
                  unite(spokes, marker));
 }
 
-Picture draw(const Shape& shape) {
-    Picture picture(kSide, kSide);
-    const float pixel = 2.0f / kSide;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+Picture draw(const Shape& shape, int side) {
+    Picture picture(side, side);
+    const float pixel = 2.0f / static_cast<float>(side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             const Vec2 p((static_cast<float>(x) + 0.5f) * pixel - 1.0f,
                          1.0f - (static_cast<float>(y) + 0.5f) * pixel);
             const float cover = std::clamp(0.5f - shape(p) / pixel, 0.0f, 1.0f);
@@ -121,6 +167,12 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
     static const std::map<std::string, Shape, std::less<>> all = {
         {"lock", lock},
         {"cash", cash},
+        {"coin", cash},
+        {"energy", energy},
+        {"settings", settings},
+        {"sound", sound},
+        {"music", music},
+        {"vibration", vibration},
         {"car_icon", carIcon},
         {"logo", logo},
         {"next_level", nextLevel},
@@ -134,16 +186,19 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
 
 }  // namespace
 
-const Picture* spritePicture(std::string_view name) {
-    static std::map<std::string, Picture, std::less<>> made;
-    if (auto it = made.find(name); it != made.end()) return &it->second;
+const Picture* spritePicture(std::string_view name, float pixels) {
+    static std::map<std::pair<std::string, int>, Picture, std::less<>> made;
     const auto& all = shapes();
     const auto shape = all.find(name);
     if (shape == all.end()) return nullptr;
-    Picture& picture = made[std::string(name)];
-    picture = draw(shape->second);
-    picture.name = std::string(name);
-    return &picture;
+    int side = kSmallest;
+    while (side < kLargest && static_cast<float>(side) < pixels) side *= 2;
+    auto [it, added] = made.try_emplace({std::string(name), side});
+    if (added) {
+        it->second = draw(shape->second, side);
+        it->second.name = std::string(name);
+    }
+    return &it->second;
 }
 
 }  // namespace carpark::gl

@@ -1,7 +1,9 @@
 // The interface's named sprites, drawn in code as white shapes on a clear ground so that an
-// image's colour tints them: "lock", "cash", "car_icon", "logo", "next_level", "passed",
-// "option_chosen", "option_unchosen" and "steering_wheel". A name not among them has no picture
-// and its image is drawn as a plain rectangle of its colour.
+// image's colour tints them: "lock", "cash" (and "coin", the same), "car_icon", "logo",
+// "next_level", "passed", "option_chosen", "option_unchosen", "steering_wheel", "energy",
+// "settings", "sound", "music" and "vibration". Each is drawn afresh for the size it is shown at
+// (the next power of two up, 32 to 1024 pixels), so it stays crisp at any size. A name not among
+// them has no picture and its image is drawn as a plain rectangle of its colour.
 #pragma once
 #include <string_view>
 
@@ -9,7 +11,8 @@
 
 namespace carpark::gl {
 
-// The sprite's picture, made on first use and kept; null for an unknown name.
-const Picture* spritePicture(std::string_view name);
+// The sprite's picture for a square of `pixels` on screen, made on first use and kept; null for
+// an unknown name.
+const Picture* spritePicture(std::string_view name, float pixels);
 
 }  // namespace carpark::gl

@@ -8,8 +8,7 @@
 #include <utility>
 
 #include "math/math.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "render/text_fit.h"
 
 namespace carpark::gl {
 
@@ -26,25 +25,18 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The label at the largest size up to `pixels` high that fits `box` (pixels), wrapped at its
-    // words when one line would be too small to read; null for empty text or without a font.
-    const TextTexture* label(const std::string& text, float pixels, Vec2 box);
+    // The label of a text in a box of `box` pixels at `scale` pixels per interface unit, as
+    // TextFitter fits it; null for empty text or without a font.
+    const TextTexture* label(const std::string& text, Vec2 box, float scale);
     // Frees the labels not used in the last few frames.
     void endFrame();
 
 private:
-    TTF_Font* font(int size);
-
-    std::filesystem::path fontFile_;
-    std::string fontBytes_;  // the fonts read from it while they live
-    bool fontMissing_ = false;
-    bool libraryStarted_ = false;  // this cache holds one of the font library's start counts
-    std::map<int, TTF_Font*> fonts_;
+    TextFitter fitter_;
     std::map<std::pair<std::string, int>, TextTexture> labels_;
     long frame_ = 0;
 };
 
-// The interface font: $CARPARK_FONT, else the first of the system's sans fonts found.
-std::filesystem::path interfaceFont();
+using carpark::interfaceFont;
 
 }  // namespace carpark::gl
