@@ -11,6 +11,7 @@
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"
 #include "level/scene_triggers.h"
+#include "level/slot_glow.h"
 #include "physics/collider.h"
 #include "props/motion.h"
 #include "render/particle_system.h"
@@ -43,38 +44,60 @@ struct Style {
     float height;  // m
     bool trigger;
     Color color;
+    const char* shape = "";  // the form it is drawn as (render/drawn_forms.h)
 };
 
 Style styleOf(PieceKind kind) {
     switch (kind) {
         case PieceKind::barrier:
-            return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1}};
+            return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1},
+                    "stripes"};
         case PieceKind::gate:
-            return {"Gate", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1}};
+            return {"Gate",   "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1},
+                    "stripes"};
         case PieceKind::cone:
-            return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
+            return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}, "cone"};
         case PieceKind::parkedCar:
-            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.6f, 0.64f, 0.72f, 1}};
+            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.6f, 0.64f, 0.72f, 1},
+                    "car"};
         case PieceKind::finish:
-            return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
+            return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}, "finish"};
         case PieceKind::slot:
-            return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}};
+            return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}, "slot"};
         case PieceKind::checkpoint:
-            return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}};
+            return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}, "gate"};
         case PieceKind::turntable:
-            return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1}};
+            return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1},
+                    "turntable"};
         case PieceKind::flame:
-            return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}};
+            return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}, "flameJet"};
         case PieceKind::boom:
-            return {"Boom", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1}};
+            return {"Boom",   "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1},
+                    "stripes"};
         case PieceKind::sweeper:
-            return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1}};
+            return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1},
+                    "stripes"};
         case PieceKind::ice:
-            return {"Ice", "Untagged", kMarkerLayer, 0.6f, true, {0.75f, 0.9f, 1, 0.6f}};
+            return {"Ice", "Untagged", kMarkerLayer, 0.6f, true, {0.75f, 0.9f, 1, 0.6f}, "ice"};
         case PieceKind::softSand:
-            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.9f, 0.75f, 0.45f, 0.6f}};
+            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.8f, 0.62f, 0.38f, 1},
+                    "softSand"};
     }
     return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
+}
+
+// Paints for parked cars, and the colours of the checkpoints in their order.
+const Color kCarPaints[] = {
+    {0.75f, 0.1f, 0.1f, 1},   {0.12f, 0.3f, 0.75f, 1}, {0.92f, 0.92f, 0.9f, 1},
+    {0.15f, 0.15f, 0.17f, 1}, {0.1f, 0.5f, 0.25f, 1},  {0.95f, 0.7f, 0.1f, 1},
+    {0.55f, 0.57f, 0.62f, 1}, {0.45f, 0.2f, 0.6f, 1},  {0.3f, 0.6f, 0.85f, 1}};
+const Color kCheckpointColours[] = {{0.2f, 0.9f, 0.3f, 1},   {0.2f, 0.6f, 1.0f, 1},
+                                    {0.75f, 0.35f, 1.0f, 1}, {1.0f, 0.6f, 0.1f, 1},
+                                    {0.1f, 0.9f, 0.9f, 1},   {1.0f, 0.35f, 0.7f, 1}};
+
+template <std::size_t N>
+Color paletteColour(const Color (&palette)[N], int index) {
+    return palette[static_cast<std::size_t>(std::max(index, 0)) % N];
 }
 
 bool isHazard(PieceKind kind) {
@@ -134,14 +157,33 @@ private:
         return *checkpoints_;
     }
 
-    MaterialRef materialFor(PieceKind kind, const Style& style) {
-        MaterialRef& material = materials_[kind];
+    // Pieces of a kind share a material, except parked cars, each in one of many paints, and
+    // checkpoints, each in its place in the order's colour.
+    MaterialRef materialFor(const Piece& piece, const Style& style) {
+        const int variant = piece.kind == PieceKind::parkedCar    ? counts_[piece.kind]
+                            : piece.kind == PieceKind::checkpoint ? piece.number
+                                                                  : 0;
+        MaterialRef& material = materials_[{piece.kind, variant}];
         if (!material) {
             material = std::make_shared<Material>();
             material->name = style.name;
             material->color = style.color;
+            if (piece.kind == PieceKind::parkedCar)
+                material->color = paletteColour(kCarPaints, variant);
+            if (piece.kind == PieceKind::checkpoint)
+                material->color = paletteColour(kCheckpointColours, variant - 1);
         }
         return material;
+    }
+
+    Renderer& addRenderer(SceneObject& o, const Piece& piece, const Style& style) {
+        Renderer& renderer = o.addComponent<Renderer>();
+        renderer.materials.push_back(materialFor(piece, style));
+        renderer.shape = style.shape;
+        if (piece.kind == PieceKind::slot || piece.kind == PieceKind::finish ||
+            piece.kind == PieceKind::checkpoint)
+            renderer.shapeSize = Vec3(piece.size.x, style.height, piece.size.z);
+        return renderer;
     }
 
     SceneObject& add(const Piece& piece) {
@@ -153,7 +195,7 @@ private:
         o.setLayer(style.layer);
         o.transform().setLocalPosition(
             piece.centre);  // the checkpoints' container sits at the level's origin
-        o.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        addRenderer(o, piece, style);
         if (piece.kind == PieceKind::boom || piece.kind == PieceKind::sweeper) {
             addMovingArm(o, piece, style);
             return o;
@@ -174,7 +216,7 @@ private:
         SceneObject& arm = engine_.createObject("Arm", &hinge, true);
         arm.setTag(post.tag());
         arm.setLayer(post.layer());
-        arm.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        addRenderer(arm, piece, style);
         auto& bar = arm.addComponent<BoxCollider>();
         if (piece.kind == PieceKind::boom) {
             // The hinge's own x axis points away from the arm, so the swing's first turn lifts it.
@@ -233,6 +275,7 @@ private:
     void addSlot(SceneObject& slot, SceneObject* bar) {
         slot.addComponent<Finish_Pointt>();
         slot.addComponent<ParkingDetector>().parkingSlider = bar;
+        slot.addComponent<SlotGlow>();
         addView(engine_, slot, plan_);
     }
 
@@ -241,7 +284,7 @@ private:
     const LevelPlan& plan_;
     SceneObject* checkpoints_ = nullptr;
     std::map<PieceKind, int> counts_;
-    std::map<PieceKind, MaterialRef> materials_;
+    std::map<std::pair<PieceKind, int>, MaterialRef> materials_;
 };
 
 }  // namespace
