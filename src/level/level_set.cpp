@@ -72,7 +72,7 @@ Style styleOf(PieceKind kind) {
         case PieceKind::flame:
             return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}, "flameJet"};
         case PieceKind::boom:
-            return {"Boom",   "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1},
+            return {"Boom",   "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1},
                     "stripes"};
         case PieceKind::sweeper:
             return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1},

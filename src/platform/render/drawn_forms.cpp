@@ -25,7 +25,6 @@ const Color kMetal{0.35f, 0.36f, 0.4f, 1.0f};
 const Color kSignYellow{1.0f, 0.8f, 0.05f, 1.0f};
 const Color kFlameOuter{1.0f, 0.38f, 0.05f, 1.0f};
 const Color kFlameInner{1.0f, 0.85f, 0.3f, 1.0f};
-const Color kConeBase{0.7f, 0.25f, 0.0f, 1.0f};
 
 // What every form is drawn from: its object's ground point and turn, and its size.
 struct Site {
@@ -56,7 +55,8 @@ struct Site {
 
 void cone(const Site& s) {
     const float h = s.size.y, r = 0.5f * std::min(s.size.x, s.size.z);
-    s.add(PartShape::box, Vec3(0, 0.03f, 0), Vec3(r * 2.1f, 0.06f, r * 2.1f), kConeBase);
+    s.add(PartShape::box, Vec3(0, 0.03f, 0), Vec3(r * 2.1f, 0.06f, r * 2.1f),
+          Color(Vec3(s.colour) * 0.7f, 1.0f));
     s.add(PartShape::cone, Vec3(0, 0.06f, 0), Vec3(r * 0.85f, h - 0.06f, r * 0.85f), s.colour);
     const float bandAt = 0.5f;  // share of the height
     s.cylinder(0.06f + (h - 0.06f) * (bandAt - 0.08f), (h - 0.06f) * 0.16f,
@@ -159,7 +159,7 @@ void stripes(const Site& s, const SceneObject& object) {
         if (!c || !c->enabled()) continue;
         const WorldShape box = c->worldShape();
         const Mat4 m = glm::translate(Mat4(1.0f), box.centre) * glm::mat4_cast(box.rotation);
-        s.parts.push_back({PartShape::box, glm::scale(m, box.halfExtents * 2.0f), kWhite, false,
+        s.parts.push_back({PartShape::box, glm::scale(m, box.halfExtents * 2.0f), s.colour, false,
                            PartPattern::stripes});
         const float bottom = box.centre.y - box.halfExtents.y;
         if (bottom > 0.05f) continue;  // a raised arm, not a wall
@@ -169,7 +169,7 @@ void stripes(const Site& s, const SceneObject& object) {
                  glm::translate(Mat4(1.0f), Vec3(box.centre.x, 0.06f, box.centre.z)) *
                      glm::mat4_cast(box.rotation),
                  Vec3(box.halfExtents.x * 2.0f + 0.3f, 0.12f, box.halfExtents.z * 2.0f + 0.3f)),
-             kWhite, false, PartPattern::stripes});
+             s.colour, false, PartPattern::stripes});
     }
 }
 
@@ -216,7 +216,7 @@ bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& 
     else if (shape == "stripes")
         stripes(site, object);
     else if (shape == "turntable")
-        turntable(site);
+        turntable(raised);
     else if (shape == "ice")
         site.mark(Vec3(0), Vec2(size.x, size.z), colour, PartPattern::ice);
     else if (shape == "softSand")

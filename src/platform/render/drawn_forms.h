@@ -7,7 +7,8 @@
 //   "flameJet"   a burner on the ground, in flames while a particle system of its object plays
 //   "sign"       a warning sign: a yellow triangle with an exclamation mark
 //   "car"        a parked car in the material's colour, with white bay lines either side
-//   "stripes"    the colliders' boxes in red and white bands, walls on a striped kerb
+//   "stripes"    the colliders' boxes in bands of the material's colour and white, walls on a
+//                striped kerb; painted pure red (as a hit flashes) they are red all over
 //   "turntable"  a round platform
 //   "ice", "softSand"            a patch of that ground over the collider's footprint
 //   "asphalt", "sand", "snow"    the ground's surface, for a ground collider

@@ -21,7 +21,7 @@ inline constexpr int kPartShapeCount = 6;
 // Surfaces the shader paints procedurally, in world space.
 enum class PartPattern {
     plain = 0,
-    stripes = 1,   // red and white bands, as on barriers and kerbs
+    stripes = 1,   // bands of the colour and white, as on barriers and kerbs
     chequer = 2,   // black and white squares, a finish line
     asphalt = 3,   // dark, grainy tarmac
     sand = 4,      // ripples of wind-blown sand

@@ -103,7 +103,9 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     view.viewProjection = projectionFor(camera, aspect) * camera.worldToCameraMatrix();
     view.eye = camera.transform().position();
     view.sky = camera.backgroundColor;
+    view.forward = camera.transform().forward();
     view.drawSky = camera.clearMode == ClearMode::skyBox;
+    view.shadows = !camera.target;  // the small pictures of the rear view and stills go without
     view.seconds = static_cast<float>(camera.object().engine().clock().realTime);
     world_.draw(view, parts_);
     if (!camera.target) return;

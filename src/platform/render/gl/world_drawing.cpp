@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace carpark::gl {
@@ -11,6 +12,9 @@ namespace carpark::gl {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr int kShadowMapSide = 1024;   // texels
+constexpr float kShadowReach = 32.0f;  // m either way of the shadows' centre
+constexpr float kShadowAhead = 14.0f;  // m: the shadows' centre, ahead of the camera
 
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 position;
@@ -22,7 +26,9 @@ layout(location = 5) in vec4 model3;
 layout(location = 6) in vec4 colourIn;
 layout(location = 7) in vec4 paramsIn;
 uniform mat4 viewProjection;
+uniform mat4 lightViewProjection;
 out vec3 worldNormal;
+out vec4 lightPosition;
 out vec3 worldPosition;
 out vec4 colour;
 out vec2 params;
@@ -33,8 +39,14 @@ void main() {
     worldNormal = transpose(inverse(mat3(model))) * normal;
     colour = colourIn;
     params = paramsIn.xy;
+    lightPosition = lightViewProjection * world;
     gl_Position = viewProjection * world;
 })";
+
+constexpr const char* kShadowFragment = R"(
+precision mediump float;
+void main() {}
+)";
 
 // Shared by the parts and the sky: the sun, and value noise for the patterns.
 constexpr const char* kCommon = R"(
@@ -55,11 +67,26 @@ in vec3 worldNormal;
 in vec3 worldPosition;
 in vec4 colour;
 in vec2 params;
+in vec4 lightPosition;
 uniform vec3 eye;
+uniform int shadowed;
+uniform mediump sampler2DShadow shadowMap;
 uniform vec3 sky;
 uniform vec3 horizon;
 uniform float seconds;
 out vec4 fragment;
+// How much of the sun reaches here: 1 in the open, towards 0 in shadow, softened by sampling the
+// shadow map's neighbourhood.
+float sunlight() {
+    if (shadowed == 0) return 1.0;
+    vec3 p = lightPosition.xyz / lightPosition.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * (1.5 / 1024.0), p.z - 0.002));
+    return 0.35 + 0.65 * sum / 9.0;
+}
 void main() {
     vec3 n = normalize(worldNormal);
     int pattern = int(params.x + 0.5);
@@ -68,8 +95,10 @@ void main() {
     float shine = 0.2, power = 24.0;
     vec3 ambientTint = vec3(1.0);
     if (pattern == 1) {
+        // Bands of the colour and white; pure red, as a hit flashes, is red all over.
         float band = step(0.5, fract((worldPosition.x + worldPosition.z + worldPosition.y) * 0.8));
-        albedo = mix(vec3(0.85, 0.12, 0.1), vec3(0.95), band);
+        float flashed = step(0.99, colour.r) * step(colour.g + colour.b, 0.01);
+        albedo = mix(colour.rgb, vec3(0.95), band * (1.0 - flashed));
     } else if (pattern == 2) {
         vec3 c = floor(worldPosition * 2.0);
         albedo = mod(c.x + c.y + c.z, 2.0) < 1.0 ? vec3(0.06) : vec3(0.95);
@@ -106,9 +135,11 @@ void main() {
         albedo *= 0.8 + 0.2 * sin(seconds * 5.0);
     }
     vec3 toEye = normalize(eye - worldPosition);
-    float diffuse = max(dot(n, sunDirection), 0.0);
-    vec3 ambient = mix(vec3(0.3, 0.28, 0.26), sky * 0.6 + 0.4, 0.5 + 0.5 * n.y) * ambientTint;
-    float specular = pow(max(dot(n, normalize(sunDirection + toEye)), 0.0), power) * shine;
+    float sun = sunlight();
+    float diffuse = max(dot(n, sunDirection), 0.0) * sun;
+    vec3 skyLight = mix(vec3(0.72, 0.8, 0.95), sky, 0.25);
+    vec3 ambient = mix(vec3(0.34, 0.32, 0.3), skyLight, 0.5 + 0.5 * n.y) * ambientTint;
+    float specular = pow(max(dot(n, normalize(sunDirection + toEye)), 0.0), power) * shine * sun;
     vec3 lit = albedo * (0.55 * ambient + 0.72 * diffuse * vec3(1.0, 0.96, 0.88)) +
                specular * vec3(1.0, 0.97, 0.9);
     lit = mix(lit, albedo, params.y);
@@ -273,6 +304,8 @@ WorldDrawing::WorldDrawing() {
                    {{0.5f, 0.5f, 0}, {}},
                    {{-0.5f, 0.5f, 0}, {}}});
     lit_ = linkProgram(kLitVertex, std::string(kCommon) + kLitFragment);
+    shadowProgram_ = linkProgram(kLitVertex, kShadowFragment);
+    makeShadowMap();
     skyProgram_ = linkProgram(kSkyVertex, std::string(kCommon) + kSkyFragment);
     glGenBuffers(1, &instances_);
 }
@@ -286,7 +319,72 @@ WorldDrawing::~WorldDrawing() {
     glDeleteVertexArrays(1, &sky_.vertexArray);
     glDeleteBuffers(1, &instances_);
     glDeleteProgram(lit_);
+    glDeleteProgram(shadowProgram_);
+    glDeleteFramebuffers(1, &shadowBuffer_);
+    glDeleteTextures(1, &shadowMap_);
     glDeleteProgram(skyProgram_);
+}
+
+void WorldDrawing::makeShadowMap() {
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSide, kShadowMapSide, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowBuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The sun's view of the ground round where the camera looks, as far as shadows are drawn.
+Mat4 WorldDrawing::sunView(const View& view) {
+    Vec3 ahead(view.forward.x, 0.0f, view.forward.z);
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0, 0, 1);
+    const Vec3 focus = Vec3(view.eye.x, 0.0f, view.eye.z) + ahead * kShadowAhead;
+    const Vec3 sun = glm::normalize(Vec3(0.4472f, 0.7947f, -0.4104f));
+    return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 150.0f) *
+           glm::lookAt(focus + sun * 70.0f, focus, Vec3(0, 1, 0));
+}
+
+// Draws the solid parts' depth as the sun sees them; the caller's frame buffer and viewport
+// are put back.
+int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
+                              const std::vector<DrawnPart>& parts) {
+    GLint frameBuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
+    glViewport(0, 0, kShadowMapSide, kShadowMapSide);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(sun));
+    const int calls = drawGroups(0, solidCount, parts);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return calls;
+}
+
+int WorldDrawing::drawGroups(std::size_t from, std::size_t to,
+                             const std::vector<DrawnPart>& parts) {
+    int calls = 0;
+    for (std::size_t first = from; first < to;) {
+        std::size_t end = first;
+        while (end < to && parts[end].shape == parts[first].shape) ++end;
+        drawGroup(parts[first].shape, first, end - first);
+        ++calls;
+        first = end;
+    }
+    return calls;
 }
 
 int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
@@ -341,27 +439,30 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
+    const std::size_t solid = static_cast<std::size_t>(
+        std::find_if(parts.begin(), parts.end(), [](const DrawnPart& p) { return p.seeThrough; }) -
+        parts.begin());
+    const Mat4 sun = sunView(view);
+    if (view.shadows) calls += drawShadows(sun, solid, parts);
     glUseProgram(lit_);
     glUniformMatrix4fv(glGetUniformLocation(lit_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(lit_, "lightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(sun));
+    glUniform1i(glGetUniformLocation(lit_, "shadowed"), view.shadows ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 1);
+    glActiveTexture(GL_TEXTURE0);
     glUniform3fv(glGetUniformLocation(lit_, "eye"), 1, glm::value_ptr(view.eye));
     glUniform3f(glGetUniformLocation(lit_, "sky"), view.sky.r, view.sky.g, view.sky.b);
     glUniform3fv(glGetUniformLocation(lit_, "horizon"), 1, glm::value_ptr(horizon));
     glUniform1f(glGetUniformLocation(lit_, "seconds"), view.seconds);
-    for (std::size_t first = 0; first < parts.size();) {
-        std::size_t end = first;
-        while (end < parts.size() && parts[end].shape == parts[first].shape &&
-               parts[end].seeThrough == parts[first].seeThrough)
-            ++end;
-        if (parts[first].seeThrough) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        drawGroup(parts[first].shape, first, end - first);
-        ++calls;
-        first = end;
-    }
+    calls += drawGroups(0, solid, parts);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    calls += drawGroups(solid, parts.size(), parts);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
