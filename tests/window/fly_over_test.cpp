@@ -44,16 +44,18 @@ float meanBrightness(const Picture& frame) {
     return static_cast<float>(sum / n);
 }
 
-// Rows of the frame that show some of the car's paint.
+// The rows of the frame from the first to the last that shows some of the car's paint (its
+// windows, between body and roof, are not in the paint).
 int paintRows(const Picture& frame) {
-    int rows = 0;
+    int first = -1, last = -1;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; x += 2)
             if (isPaint(frame.pixel(x, y))) {
-                ++rows;
+                if (first < 0) first = y;
+                last = y;
                 break;
             }
-    return rows;
+    return first < 0 ? 0 : last - first + 1;
 }
 
 const Camera* screenCamera(const Engine& engine) {

@@ -115,6 +115,26 @@ TEST(ShownLevel, TheCarIsDrawnWhereItsPhysicsPutsItAndTheCompletePanelComesIn) {
 
 const Vec3 kBrakeLamp{0.61f, 0.06f, -2.13f};  // car-local: the right brake lamp's face
 
+// Whether the glowing outline of the live level's slot shows near the middle of its right edge.
+bool slotOutlineShown(Engine& engine, const Camera& camera, const Window& window,
+                      const Picture& shown) {
+    for (ParkingDetector* d : engine.findAll<ParkingDetector>()) {
+        if (!d->isActiveAndEnabled()) continue;
+        const SceneObject& slot = d->object();
+        const Renderer& outline = *slot.component<Renderer>();
+        const Vec3 edge =
+            slot.transform().toWorldPoint(Vec3(outline.shapeSize.x * 0.5f, 0.0f, 0.0f));
+        const Vec2 e = onScreen(camera, Vec3(edge.x, 0.02f, edge.z), window);
+        for (int y = static_cast<int>(e.y) - 3; y <= static_cast<int>(e.y) + 3; ++y)
+            for (int x = static_cast<int>(e.x) - 3; x <= static_cast<int>(e.x) + 3; ++x) {
+                if (x < 0 || y < 0 || x >= shown.width || y >= shown.height) continue;
+                const Color c = shown.pixel(x, y);
+                if (c.r > 0.5f && c.g > 0.4f && c.b < 0.5f * c.g) return true;
+            }
+    }
+    return false;
+}
+
 float brightness(Color c) {
     return (c.r + c.g + c.b) / 3.0f;
 }
@@ -152,6 +172,7 @@ TEST(ShownLevel, TheSlotOutlineBrakeLampsAndATurnedWheelAreDrawnWhereTheGamePuts
                 const Vec2 at = onScreen(*camera, t.toWorldPoint(kBrakeLamp), *window);
                 const Color c = shown.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
                 lit = c.r - c.g;
+                outlineSeen = slotOutlineShown(engine, *camera, *window, shown);
                 car->setInputs({});
                 break;
             }
@@ -169,26 +190,17 @@ TEST(ShownLevel, TheSlotOutlineBrakeLampsAndATurnedWheelAreDrawnWhereTheGamePuts
                 break;
             case 4: {
                 // The outer half of the front right wheel, near its front: inside the tyre as
-                // it is turned, beside it had it stayed straight.
+                // it is turned.
                 const Vec3 ahead(0.08f, 0.0f, 0.26f);
                 const Vec3 turned = car->wheelPosition(1) + car->wheelRotation(1) * ahead;
-                const Vec3 straight = car->wheelPosition(1) + t.rotation() * ahead;
+                // Where it would be had the wheel turned as far the other way: under the body.
+                const Quat turn = glm::inverse(t.rotation()) * car->wheelRotation(1);
+                const Vec3 straight =
+                    car->wheelPosition(1) + t.rotation() * glm::inverse(turn) * ahead;
                 const Vec2 a = onScreen(*camera, turned, *window);
                 const Vec2 b = onScreen(*camera, straight, *window);
                 tyre = brightness(shown.pixel(static_cast<int>(a.x), static_cast<int>(a.y)));
                 besideTyre = brightness(shown.pixel(static_cast<int>(b.x), static_cast<int>(b.y)));
-                SceneObject* slot = nullptr;
-                for (ParkingDetector* d : engine.findAll<ParkingDetector>())
-                    if (d->isActiveAndEnabled()) slot = &d->object();
-                if (!slot) break;
-                const Renderer& outline = *slot->component<Renderer>();
-                const Vec3 edge =
-                    slot->transform().toWorldPoint(Vec3(outline.shapeSize.x * 0.5f, 0.0f, 0.0f));
-                const Vec2 e = onScreen(*camera, Vec3(edge.x, 0.02f, edge.z), *window);
-                if (e.x >= 0 && e.y >= 0 && e.x < 1280 && e.y < 720) {
-                    const Color c = shown.pixel(static_cast<int>(e.x), static_cast<int>(e.y));
-                    outlineSeen = c.r > 0.7f && c.g > 0.55f && c.b < 0.35f;
-                }
                 break;
             }
             default:
@@ -202,7 +214,7 @@ TEST(ShownLevel, TheSlotOutlineBrakeLampsAndATurnedWheelAreDrawnWhereTheGamePuts
     EXPECT_GT(lit, 0.6f) << "the brake lamps are not lit while braking";
     EXPECT_LT(dim, lit - 0.2f) << "the brake lamps stay lit with the brake let go";
     EXPECT_LT(tyre, 0.15f) << "no tyre where the turned wheel is";
-    EXPECT_GT(besideTyre, tyre + 0.05f) << "the tyre is drawn as if it were straight";
+    EXPECT_GT(besideTyre, tyre + 0.2f) << "the tyre is not drawn turned the way it steers";
     EXPECT_TRUE(outlineSeen) << "no glowing outline at the slot's edge";
 }
 

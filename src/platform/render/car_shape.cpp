@@ -19,6 +19,11 @@ const Color kBrakeLamp{1.0f, 0.08f, 0.06f, 1.0f};
 const Color kReverseOff{0.55f, 0.55f, 0.58f, 1.0f};
 const Color kReverseLamp{1.0f, 1.0f, 1.0f, 1.0f};
 
+// Pure red is how a hit flashes a car: its windows flash too, so the whole car shows it.
+bool isFlashRed(Color c) {
+    return c == Color(1.0f, 0.0f, 0.0f, 1.0f);
+}
+
 Mat4 placed(const Mat4& frame, Vec3 centre, Vec3 size) {
     return glm::scale(glm::translate(frame, centre), size);
 }
@@ -55,7 +60,7 @@ void appendCarBody(const Mat4& frame, Vec3 size, Color paint, const CarBodyStyle
     const Vec3 cabin(0.0f, bodyTop + cabinSize.y * 0.42f, style.cabinShift * l);
     DrawnPart glass = rounded;
     glass.pattern = PartPattern::glass;
-    add(glass, cabin, cabinSize, kGlass);
+    add(glass, cabin, cabinSize, isFlashRed(paint) ? paint : kGlass);
     add(rounded, cabin + Vec3(0.0f, cabinSize.y * 0.45f, -cabinSize.z * 0.04f),
         cabinSize * Vec3(0.97f, 0.22f, 0.78f), paint);
     const DrawnPart box{};

@@ -2,7 +2,8 @@
 // dark windows round the cabin, bumpers, light-coloured lamps at the front and red ones at the
 // back (brighter while braking), white reversing lamps lit in reverse, and wheels with a hub
 // and a spoke bar so that their spin shows. The style's shares shape the body, so that cars of
-// one size still differ at a glance (a long low cabin, a tall short one, a rear wing). Used by
+// one size still differ at a glance (a long low cabin, a tall short one, a rear wing). Painted
+// pure red, as a hit flashes it, the windows show red too. Used by
 // the vehicle package for the cars it drives and by the renderer for parked cars.
 #pragma once
 #include <vector>
