@@ -426,6 +426,7 @@ const bool registered = registerComponent<C>("AdsController", [](TypeBuilder<C>&
     t.operation("ShowCompleteAds", &C::ShowCompleteAds);
     t.operation("ShowPauseAds", &C::ShowPauseAds);
     t.operation("ShowExitAds", &C::ShowExitAds);
+    t.operation("ShowInterstital", &C::ShowInterstital);
     t.operation("HideAllBanners", &C::HideAllBanners);
     t.operation("RemoveAds", &C::RemoveAds);
     t.operation("LoadKelvoInterAds", &C::LoadKelvoInterAds);

@@ -82,6 +82,7 @@ public:
 
     // Banners.
     float GetDPI() const;
+    Routine CalculateBannerSizes();
     void ApplyBannerSizes();
     void RequestSmallBannerAd();
     void RequestMediumBannerAd();
@@ -102,7 +103,6 @@ private:
     void RegisterRewardedEventHandlers(FullScreenAd& ad);
     void RegisterRewardedInterstitialEventHandlers(FullScreenAd& ad);
     void requestBanner(const BannerKind& kind);
-    Routine CalculateBannerSizes();
 
     int appStateSubscription_ = 0;
     bool sizesStarted_ = false;

@@ -251,6 +251,11 @@ const bool transformerRegistered = registerComponent<BannerTransformer>(
         t.field("bannerData", &BannerTransformer::bannerData);
         t.field("vectors", &BannerTransformer::vectors);
         t.operation("ShowBannerAds", &BannerTransformer::ShowBannerAds);
+        t.operation("Anchors", &BannerTransformer::Anchors);
+        t.operation("ShowSmallBanner", &BannerTransformer::ShowSmallBanner);
+        t.operation("ShowMediumBanner", &BannerTransformer::ShowMediumBanner);
+        t.operation("ShowLargeBanner", &BannerTransformer::ShowLargeBanner);
+        t.operation("ShowAdaptiveBanner", &BannerTransformer::ShowAdaptiveBanner);
     });
 const bool stopRegistered =
     registerComponent<AdStopGame>("AdStopGame", [](TypeBuilder<AdStopGame>&) {});

@@ -207,8 +207,12 @@ void GameManager::LevelUnlock() {
     int mode = saved::Mode.get();
     auto passed = saved::LevelPassed(mode);
     if (level >= passed.get()) passed.set(level);
-    if (level == 10 && mode == 1) saved::ModeUnlocked.set(1);
-    if (level == 10 && mode == 2) saved::ModeUnlocked.set(2);
+    // A pass opens modes and never closes one: the modes unlocked by a video stay open.
+    auto unlockUpTo = [](int32_t button) {
+        saved::ModeUnlocked.set(std::max(saved::ModeUnlocked.get(), button));
+    };
+    if (level == 10 && mode == 1) unlockUpTo(1);
+    if (level == 10 && mode == 2) unlockUpTo(2);
 }
 
 void GameManager::LoadNextLevel() {

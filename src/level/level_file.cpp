@@ -5,8 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include "core/engine.h"
-#include "core/per_engine.h"
 #include "level/level_blocks.h"
 #include "level/level_records.h"
 #include "scene/parse_cache.h"
@@ -34,11 +32,28 @@ bool isSolid(PieceKind kind) {
            kind == PieceKind::sweeper;
 }
 
+// At least how far along the ground a point the piece covers can lie from its centre.
+float reach(const Piece& piece) {
+    const float halfCell = kCellSize / 2;
+    switch (piece.kind) {
+        case PieceKind::boom:
+            return halfCell + std::max(halfCell, std::abs(piece.size.x));
+        case PieceKind::sweeper:
+            return 2 * kSweeperReach;
+        default:
+            return (std::abs(piece.size.x) + std::abs(piece.size.z)) / 2;
+    }
+}
+
+// Undoes the piece's turn.
+Quat toLocal(const Piece& piece) {
+    return glm::conjugate(angleAxisDegrees(piece.yaw, Vec3(0, 1, 0)));
+}
+
 // Whether the piece covers the ground point `p`; a boom with its arm down, a sweeper anywhere
-// its arm comes round.
-bool covers(const Piece& piece, Vec3 p) {
-    const Vec3 local =
-        glm::conjugate(angleAxisDegrees(piece.yaw, Vec3(0, 1, 0))) * (p - piece.centre);
+// its arm comes round. `undoTurn` is the piece's toLocal, made once for many points.
+bool covers(const Piece& piece, Quat undoTurn, Vec3 p) {
+    const Vec3 local = undoTurn * (p - piece.centre);
     const float halfCell = kCellSize / 2;
     switch (piece.kind) {
         case PieceKind::boom:
@@ -379,16 +394,24 @@ private:
         const LevelPlan& plan = block_.plan;
         const Quat turn = angleAxisDegrees(plan.startYaw, Vec3(0, 1, 0));
         const Vec2 half(kCarHalfWidth + kStartMargin, kCarHalfLength + kStartMargin);
+        // Only the pieces within reach of the car can be under it (a metre to spare).
+        std::vector<std::pair<const Piece*, Quat>> near;
+        for (const auto& piece : plan.pieces) {
+            const Vec3 apart = piece.centre - plan.start;
+            if ((isSolid(piece.kind) || piece.kind == PieceKind::finish) &&
+                glm::length(Vec2(apart.x, apart.z)) < reach(piece) + half.x + half.y + 1.0f)
+                near.emplace_back(&piece, toLocal(piece));
+        }
         for (float u = -1.0f; u <= 1.0f; u += 0.25f)
             for (float w = -1.0f; w <= 1.0f; w += 0.125f) {
                 Vec3 p = plan.start + turn * Vec3(u * half.x, 0.0f, w * half.y);
-                for (const auto& piece : plan.pieces) {
-                    const bool under = covers(piece, p);
-                    if (under && isSolid(piece.kind))
+                for (const auto& [piece, undoTurn] : near) {
+                    const bool under = covers(*piece, undoTurn, p);
+                    if (under && isSolid(piece->kind))
                         reader_.fail(line(startRow_),
                                      "the car on its start '@' would touch a barrier, cone, parked "
                                      "car, boom or sweeper");
-                    if (under && piece.kind == PieceKind::finish)
+                    if (under && piece->kind == PieceKind::finish)
                         reader_.fail(line(startRow_),
                                      "the car on its start '@' would stand in the finish");
                 }
@@ -413,18 +436,19 @@ const Piece& LevelPlan::goal() const {
 }
 
 std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string& file) {
-    auto parse = [&] {
-        std::vector<LevelPlan> plans;
-        for (auto& block : splitBlocks(text, file)) {
-            Reader reader(file, &block);
-            Layout(block, reader).build();
-            plans.push_back(std::move(block.plan));
-        }
-        return plans;
-    };
-    static PerEngine<ParseCache<std::vector<LevelPlan>>> parsed;
-    if (!Engine::hasCurrent()) return parse();
-    return *parsed.value().get(file, text, parse);
+    std::vector<LevelPlan> plans;
+    for (auto& block : splitBlocks(text, file)) {
+        Reader reader(file, &block);
+        Layout(block, reader).build();
+        plans.push_back(std::move(block.plan));
+    }
+    return plans;
+}
+
+std::shared_ptr<const std::vector<LevelPlan>> sharedLevelPlans(const std::string& text,
+                                                               const std::string& file) {
+    static ParseCache<std::vector<LevelPlan>> parsed;
+    return parsed.get(file, text, [&] { return readLevelFile(text, file); });
 }
 
 }  // namespace carpark

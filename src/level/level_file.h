@@ -4,6 +4,7 @@
 // autopilot's route. The map's rows run north (+Z) to south, its columns west to east (+X); its
 // middle is the level's origin.
 #pragma once
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,5 +74,9 @@ struct LevelPlan {
 
 // `file` names the source in messages. Levels must be numbered 1, 2, 3… in order.
 std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string& file);
+// The same, parsed once per process and text and shared, read-only, by every engine and thread
+// that asks for it: every level's engine reads all the level files again.
+std::shared_ptr<const std::vector<LevelPlan>> sharedLevelPlans(const std::string& text,
+                                                               const std::string& file);
 
 }  // namespace carpark

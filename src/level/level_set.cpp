@@ -296,16 +296,16 @@ void LevelSet::onCreate() {
     SceneLoader* loader = SceneLoader::running();
     if (!loader) throw std::runtime_error("no scenes folder to read " + levelFile + " from");
     SceneFiles files(loader->folder());
-    const std::vector<LevelPlan> plans = readPlans(files);
+    const auto plans = readPlans(files);
     mode.levelData.clear();
-    for (const auto& plan : plans) {
+    for (const auto& plan : *plans) {
         mode.levelData.push_back({plan.time, {plan.torque}});
         buildLevel(plan, mode, *manager);
     }
 }
 
-std::vector<LevelPlan> LevelSet::readPlans(SceneFiles& files) const {
-    return readLevelFile(files.readText(levelFile), levelFile);
+std::shared_ptr<const std::vector<LevelPlan>> LevelSet::readPlans(SceneFiles& files) const {
+    return sharedLevelPlans(files.readText(levelFile), levelFile);
 }
 
 void LevelSet::checkLevelFile(SceneFiles& files) const {

@@ -47,7 +47,7 @@ public:
     void checkLevelFile(SceneFiles& files) const;
 
 private:
-    std::vector<LevelPlan> readPlans(SceneFiles& files) const;
+    std::shared_ptr<const std::vector<LevelPlan>> readPlans(SceneFiles& files) const;
     ModeData& myMode(GameManager& manager) const;
     void buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager);
 };

@@ -20,7 +20,7 @@ int levelCountOf(int mode) {
     if (!std::filesystem::is_regular_file(loader->folder() / file)) return 0;
     try {
         const SceneFiles files(loader->folder());
-        return static_cast<int>(readLevelFile(files.readText(file), file).size());
+        return static_cast<int>(sharedLevelPlans(files.readText(file), file)->size());
     } catch (const std::exception& e) {
         logger().error(e.what());
         return 0;

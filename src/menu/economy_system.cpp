@@ -82,6 +82,7 @@ const bool registered =
         t.field("xpText", &E::xpText);
         t.classField("xpValue", &E::xpValue);
         t.operation("EnergyChecker", &E::EnergyChecker);
+        t.operation("EnergyGainer", &E::EnergyGainer);
     });
 }  // namespace
 

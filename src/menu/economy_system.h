@@ -38,12 +38,10 @@ public:
     void onFirstRun() override;
 
     void EnergyChecker();
+    Routine EnergyGainer();
 
     // "M/D/YYYY H:MM:SS AM" (short date, long time) of a UTC moment.
     static std::string generalDateTime(std::chrono::system_clock::time_point moment);
-
-private:
-    Routine EnergyGainer();
 };
 
 }  // namespace carpark

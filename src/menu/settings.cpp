@@ -61,10 +61,13 @@ void Settings::showChosen(int choice) {
     if (Image* background = imageOf(controls_BG, index)) background->color = kChosen;
 }
 
+// Shows the stored choices as the screen opens: the steering choice and, without a listener
+// running, whether each level starts with the control choice.
 void Settings::ControlChecker() {
     showUnchosen();
     controlnumber = saved::ControlSelected.get();
     if (controlnumber >= 0) showChosen(controlnumber);
+    if (Toggle* toggle = controlToggle.get()) toggle->setOnSilently(saved::ShowControl.get() == 1);
 }
 
 void Settings::choose(int choice) {

@@ -69,6 +69,8 @@ void UI_AudioManager::onFirstRun() {
     Slider* effects = fxVolume.get();
     if (music) music->setValueSilently(saved::SVolume.get());
     if (effects) effects->setValueSilently(saved::FXVolume.get());
+    if (Slider* gameMusic = gamemusicVolume.get())
+        gameMusic->setValueSilently(saved::GVolume.get());
     if (AudioSource* s = soundsAudio.get(); s && music) s->volume = music->value();
     if (AudioSource* s = fxAudio.get(); s && effects) s->volume = effects->value();
     if (music) music->addListener([this](float) { SoundsVolumeValueCheck(); });

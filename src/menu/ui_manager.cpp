@@ -1,6 +1,8 @@
 // The menu's modes, levels and level loading.
 #include "menu/ui_manager.h"
 
+#include <algorithm>
+
 #include "core/engine.h"
 #include "level/mode_levels.h"
 #include "level/saved_keys.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr float kLevelLoadingSeconds = 3.0f;
 // Whatever the gameplay scene stored, the first four modes are open after every refresh.
 constexpr int32_t kModesAlwaysOpen = 3;
+// Every mode button, counted from 0: what unlocking all modes opens, the fifth mode included.
+constexpr int32_t kAllModesOpen = 4;
 
 // The level number label: the first text label under the button, hidden ones included.
 Text* numberLabel(const Button& button) {
@@ -147,8 +151,10 @@ void UIManager::LevelCompleteCheck() {
     }
 }
 
+// Opens at least the first four modes and keeps what was unlocked beyond them, so the check
+// never takes back the fifth mode a watched video opened.
 void UIManager::ModeCompleteCheck() {
-    saved::ModeUnlocked.set(kModesAlwaysOpen);
+    saved::ModeUnlocked.set(std::max(saved::ModeUnlocked.get(), kModesAlwaysOpen));
     for (const auto& mode : modeSelection)
         if (Button* button = mode.get()) button->clickable = false;
     int unlocked = saved::ModeUnlocked.get();
@@ -166,7 +172,7 @@ void UIManager::Unlock_Mode() {
 }
 
 void UIManager::UnlockAllModes() {
-    saved::ModeUnlocked.set(2);
+    saved::ModeUnlocked.set(kAllModesOpen);
     ModeCompleteCheck();
 }
 

@@ -53,6 +53,7 @@ public:
     void UnlockAllModes();
     void TimeReset();
     void WithForLoop();
+    Routine LevelLoading();
 
     // Wallet.
     void CurrencyChecker();
@@ -61,6 +62,7 @@ public:
     void Amazing_Rewared();
     void RewardedCashKelvo();
     void Rewarded();
+    Routine RewardedChecker();
 
     // Garage.
     void OnClickNextCar(bool isNext);
@@ -79,9 +81,7 @@ public:
     static int levelCount(int mode);
 
 private:
-    Routine LevelLoading();
     Routine CountTo(int32_t startValue, int32_t targetValue, Ref<Text> valueIndicator);
-    Routine RewardedChecker();
     // The position of the first car shown in the garage, or -1.
     int shownCar() const;
     void ReturnCheck();

@@ -86,12 +86,16 @@ const bool registered = registerComponent<UIManager>("UIManager", [](TypeBuilder
     t.operation("ModeCompleteCheck", &UIManager::ModeCompleteCheck);
     t.operation("Unlock_Mode", &UIManager::Unlock_Mode);
     t.operation("UnlockAllModes", &UIManager::UnlockAllModes);
+    t.operation("TimeReset", &UIManager::TimeReset);
+    t.operation("WithForLoop", &UIManager::WithForLoop);
+    t.operation("LevelLoading", &UIManager::LevelLoading);
     t.operation("CurrencyChecker", &UIManager::CurrencyChecker);
     t.operation("AddCash", &UIManager::AddCash);
     t.operation("Purchase", &UIManager::Purchase);
     t.operation("Amazing_Rewared", &UIManager::Amazing_Rewared);
     t.operation("RewardedCashKelvo", &UIManager::RewardedCashKelvo);
     t.operation("Rewarded", &UIManager::Rewarded);
+    t.operation("RewardedChecker", &UIManager::RewardedChecker);
     t.operation("OnClickNextCar", &UIManager::OnClickNextCar);
     t.operation("UnlockCar", &UIManager::UnlockCar);
     t.operation("UnlockAllModels", &UIManager::UnlockAllModels);

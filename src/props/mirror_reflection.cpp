@@ -68,7 +68,7 @@ void MirrorReflection::onBeforeRender(Camera& camera) {
     renderReflection(camera, reflectionCamera(camera));
     for (const auto& material : renderer->materials)
         if (material && material->hasPicture("_ReflectionTex"))
-            material->setPicture("_ReflectionTex", m_ReflectionTexture->colour);
+            material->setPicture("_ReflectionTex", m_ReflectionTexture->colour());
 }
 
 void MirrorReflection::prepareTexture() {

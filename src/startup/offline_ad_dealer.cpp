@@ -28,6 +28,11 @@ void Game_Cross_Promotion_Data::describe(RecordFields<Game_Cross_Promotion_Data>
 }
 
 void OfflineAdDealer::onCreate() {
+    // A generator of its own, so the draws leave the run's generator (rewards, the fail
+    // screen's chance) as it was.
+    const uint64_t seed = object().engine().random().startingSeed();
+    std::seed_seq halves{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
+    rand.seed(halves);
     if (!Instance.get()) {
         Instance = this;
         object().engine().keepAcrossScenes(object());

@@ -1,7 +1,8 @@
 // The cross-promotion dealer: the promoted games with their pictures and weights, which the
 // remote document replaces. Once the documents are in, it downloads every picture, one at a
-// time, and then draws games by weight on a generator of its own. One dealer per run: the first
-// one created keeps its object across scenes, a later one destroys its own object.
+// time, and then draws games by weight on a generator of its own, seeded from the run's seed. One
+// dealer per run: the first one created keeps its object across scenes, a later one destroys its
+// own object.
 #pragma once
 #include <cstdint>
 #include <random>
@@ -55,7 +56,7 @@ public:
     float accumulatedFrequency = 0.0f;          // the sum of all weights
     float corssPrmotionFrequencyOnFail = 0.0f;  // percent
     std::vector<Game_Cross_Promotion_Data> cross_Promotion_Data;
-    std::mt19937 rand;  // default-seeded: the draws of every run come in the same order
+    std::mt19937 rand;  // seeded from the run's seed, so a replayed run draws the same games
 
     void onCreate() override;
     void onFirstRun() override;

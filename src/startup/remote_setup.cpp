@@ -128,7 +128,9 @@ const bool registered = registerComponent<R>("RemoteSetup", [](TypeBuilder<R>& t
     t.field("appIdentifier", &R::appIdentifier);
     t.field("testString", &R::testString);
     t.field("stringsRetirvialData", &R::stringsRetirvialData);
+    t.operation("isInternetOn", &R::isInternetOn);
     t.operation("LoadData", &R::LoadData);
+    t.operation("LoadingRoutine", &R::LoadingRoutine);
 });
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace carpark;
 
@@ -137,6 +138,21 @@ std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
+}
+
+// Every engine's load reads the level files again: the same text gives the same plans, read
+// once, on any thread; a changed text is read afresh.
+TEST(LevelFile, SharedPlansAreOneParsePerTextOnEveryThread) {
+    const auto plans = sharedLevelPlans(kTwoLevels, "shared.txt");
+    std::shared_ptr<const std::vector<LevelPlan>> onAnotherThread;
+    std::thread([&] { onAnotherThread = sharedLevelPlans(kTwoLevels, "shared.txt"); }).join();
+    EXPECT_EQ(plans, onAnotherThread);
+    ASSERT_EQ(plans->size(), 2u);
+    const std::string edited = std::string(kTwoLevels).replace(3, 1, "A");
+    const auto reread = sharedLevelPlans(edited, "shared.txt");
+    EXPECT_NE(reread, plans);
+    EXPECT_EQ(reread->size(), 2u);
+    EXPECT_THROW(sharedLevelPlans("level 1 time 9 torque 9\n", "shared.txt"), LevelFileError);
 }
 
 TEST(LevelFile, MalformedFilesNameTheFileTheLevelAndTheLine) {

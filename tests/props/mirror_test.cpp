@@ -83,7 +83,7 @@ TEST_F(MirrorFixture, ReflectionPictureIsMadeOnceAndShownByMaterialsThatAskForIt
     EXPECT_EQ(texture->width(), 256);
     EXPECT_EQ(texture->depthBits, 16);
     EXPECT_TRUE(texture->powerOfTwo && texture->notSaved);
-    EXPECT_EQ(mirrorMaterial->picture("_ReflectionTex"), texture->colour);
+    EXPECT_EQ(mirrorMaterial->picture("_ReflectionTex"), texture->colour());
     EXPECT_FALSE(plainMaterial->hasPicture("_ReflectionTex"));
     engine.runFrame(0.02);
     EXPECT_EQ(mirror.m_ReflectionTexture, texture);
@@ -101,7 +101,7 @@ TEST_F(MirrorFixture, TextureSizeChangeReplacesThePictureAtTheNextRender) {
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(mirror.m_ReflectionTexture->width(), 128);
     EXPECT_EQ(mirror.m_OldReflectionTextureSize, 128);
-    EXPECT_EQ(mirrorMaterial->picture("_ReflectionTex"), mirror.m_ReflectionTexture->colour);
+    EXPECT_EQ(mirrorMaterial->picture("_ReflectionTex"), mirror.m_ReflectionTexture->colour());
 }
 
 TEST_F(MirrorFixture, TwoCamerasKeepTwoReflectionCamerasEachRenderedOncePerFrame) {

@@ -44,7 +44,7 @@ TEST(PropScene, RunsSixHundredFramesWithoutErrors) {
     EXPECT_EQ(draws.size(), 600u * 4);  // two cameras and a reflection for each
     EXPECT_EQ(reflection.m_ReflectionCameras.size(), 2u);
     EXPECT_TRUE(reflection.reflectionCameraFor(main) && reflection.reflectionCameraFor(orbiting));
-    EXPECT_EQ(material->picture("_ReflectionTex"), reflection.m_ReflectionTexture->colour);
+    EXPECT_EQ(material->picture("_ReflectionTex"), reflection.m_ReflectionTexture->colour());
     EXPECT_GE(swing.a, 12);
     EXPECT_LE(swing.a, 280);
     EXPECT_FALSE(flame.switchedOn());  // 10 s in: the flame has burnt 3 s and waits to light again

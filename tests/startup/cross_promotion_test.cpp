@@ -70,6 +70,23 @@ TEST_F(CrossPromotionTest, AWeightlessFirstGameAndUncomputedWeightsDrawAsTheySay
     EXPECT_EQ(zeros, 0);
 }
 
+// Every session promoted the same games in the same order while the dealer's generator kept a
+// fixed seed; it follows the run's seed now, so a replay draws alike and another seed differs.
+TEST(CrossPromotionSeed, TheDrawsFollowTheRunsSeed) {
+    auto draws = [](uint64_t seed) {
+        Engine engine(seed);
+        auto& dealer = engine.createObject("Dealer").addComponent<OfflineAdDealer>();
+        dealer.cross_Promotion_Data = {game("a", 1), game("b", 1), game("c", 1), game("d", 1)};
+        dealer.ComputeWeights();
+        std::vector<int32_t> drawn;
+        for (int i = 0; i < 24; ++i) drawn.push_back(dealer.GetRandomAd());
+        return drawn;
+    };
+    EXPECT_EQ(draws(1), draws(1));
+    EXPECT_NE(draws(1), draws(2));
+    EXPECT_NE(draws(2), draws(0xfeedface12345678));
+}
+
 TEST_F(CrossPromotionTest, PicturesArriveOneAtATimeAfterTheDocumentsAndErrorsAreTold) {
     testing::LoopbackServer server;
     const std::string png = [] {

@@ -288,6 +288,8 @@ TEST(RemoteSetupTestMode, BothModesFollowTheApplicationIdentifierWhateverTheScen
     };
     const Case cases[] = {
         {ApplicationInfo::kDefaultIdentifier, false, true},
+        // The game's own listing identifier is a release: it used to be the unconfigured one.
+        {"com.carparkstudio.carpark", true, false},
         {"com.carparkstudio.carpark.live", true, false},
         {"COM.CARPARKSTUDIO.CARPARK", true, false},
     };

@@ -9,7 +9,13 @@ namespace carpark {
 class Random {
 public:
     explicit Random(uint64_t seed = 1) { this->seed(seed); }
-    void seed(uint64_t seed) { engine_.seed(seed); }
+    void seed(uint64_t seed) {
+        seed_ = seed;
+        engine_.seed(seed);
+    }
+    // The seed the generator last started from: the run's, for generators of their own that
+    // must replay with the run without drawing from this one.
+    uint64_t startingSeed() const { return seed_; }
     // An integer from min up to max, max excluded; min when the range is empty.
     int32_t range(int32_t min, int32_t maxExclusive);
     // A float from min to max, both ends included.
@@ -19,6 +25,7 @@ public:
 
 private:
     std::mt19937_64 engine_;
+    uint64_t seed_ = 1;
 };
 
 }  // namespace carpark

@@ -17,8 +17,9 @@
 namespace carpark {
 
 struct ApplicationInfo {
-    // What a project whose identifier was never configured runs as.
-    static constexpr const char* kDefaultIdentifier = "com.carparkstudio.carpark";
+    // What a project whose identifier was never configured runs as. No store listing carries
+    // it, so only such a build counts as a test build; a release sets its own identifier.
+    static constexpr const char* kDefaultIdentifier = "unconfigured.application";
     std::string identifier = kDefaultIdentifier;
     std::string productName = "Car Park";
     std::string companyName = "Car Park Studio";

@@ -27,8 +27,9 @@ uint8_t toByte(float v) {
 
 Picture::Picture(int w, int h, Color fill)
     : width(w), height(h), pixels(static_cast<size_t>(w * h) * 4) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) setPixel(x, y, fill);
+    const uint8_t bytes[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) return;
+    for (std::size_t k = 0; k < pixels.size(); k += 4) std::copy_n(bytes, 4, &pixels[k]);
 }
 
 Color Picture::pixel(int x, int y) const {

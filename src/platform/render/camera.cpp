@@ -13,7 +13,7 @@
 namespace carpark {
 
 void Camera::onCreate() {
-    RenderSystem::of(object().engine());
+    RenderSystem::of(object().engine()).addCamera(*this);
 }
 
 Mat4 Camera::worldToCameraMatrix() const {

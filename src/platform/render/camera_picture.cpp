@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/scene_object.h"
 #include "render/camera.h"
+#include "render/render_system.h"
 #include "types/type_registry.h"
 #include "ui/graphics.h"
 
@@ -17,14 +18,16 @@ const bool registered = registerComponent<CameraPicture>(
 void CameraPicture::onLateFrame() {
     auto* image = object().component<PictureImage>();
     if (!image) return;
-    const Camera* live = nullptr;
-    for (const Camera* camera : object().engine().findAll<Camera>())
-        if (camera->isActiveAndEnabled() && camera->target && camera->target->name == targetName) {
-            live = camera;
-            break;
-        }
+    RenderSystem& system = RenderSystem::of(object().engine());
+    std::vector<Camera*> drawing = system.cameras();
+    std::erase_if(drawing, [this](const Camera* camera) {
+        return !camera->isActiveAndEnabled() || !camera->target ||
+               camera->target->name != targetName;
+    });
+    system.sortInSceneOrder(drawing);
+    const Camera* live = drawing.empty() ? nullptr : drawing.front();
     image->setEnabled(live != nullptr);
-    image->picture = live ? live->target->colour : nullptr;
+    image->picture = live ? live->target->colour() : nullptr;
 }
 
 }  // namespace carpark

@@ -1,5 +1,7 @@
 #include "render/render_system.h"
 
+#include <algorithm>
+
 #include "desktop/window.h"
 #include "render/camera.h"
 #include "render/gl/gl_render_backend.h"
@@ -9,7 +11,7 @@ namespace carpark {
 void HeadlessRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>&, bool) {
     if (!camera.target) return;
     if (camera.clearMode != ClearMode::skyBox && camera.clearMode != ClearMode::solidColour) return;
-    Picture& colour = *camera.target->colour;
+    Picture& colour = *camera.target->colour();
     colour = Picture(colour.width, colour.height, camera.backgroundColor);
 }
 
@@ -20,9 +22,54 @@ std::unique_ptr<RenderBackend> makeRenderBackend() {
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), backend_(makeRenderBackend()) {}
 
+namespace {
+// A component's place in scene order: its root among the engine's, the child indices down to
+// its object, then its own place there.
+std::vector<std::size_t> scenePosition(const Engine& engine, const Component& component) {
+    const SceneObject& object = component.object();
+    std::vector<std::size_t> position;
+    const auto& mine = object.components();
+    for (std::size_t k = 0; k < mine.size(); ++k)
+        if (mine[k].get() == &component) position.push_back(k);
+    const SceneObject* o = &object;
+    for (; o->parent(); o = o->parent()) {
+        const SceneObject& parent = *o->parent();
+        for (std::size_t k = 0; k < parent.childCount(); ++k)
+            if (parent.childAt(k) == o) position.push_back(k);
+    }
+    const auto& roots = engine.roots();
+    for (std::size_t k = 0; k < roots.size(); ++k)
+        if (roots[k].get() == o) position.push_back(k);
+    std::reverse(position.begin(), position.end());
+    return position;
+}
+}  // namespace
+
+void RenderSystem::addCamera(Camera& camera) {
+    cameras_.emplace_back(camera);
+}
+
+std::vector<Camera*> RenderSystem::cameras() {
+    std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
+    std::vector<Camera*> out;
+    for (const auto& ref : cameras_)
+        if (Camera* c = ref.get(); c->object().isLive() && c->object().activeInTree())
+            out.push_back(c);
+    return out;
+}
+
+void RenderSystem::sortInSceneOrder(std::vector<Camera*>& cameras) const {
+    if (cameras.size() < 2) return;
+    std::vector<std::pair<std::vector<std::size_t>, Camera*>> placed;
+    for (Camera* c : cameras) placed.emplace_back(scenePosition(engine_, *c), c);
+    std::sort(placed.begin(), placed.end());
+    for (std::size_t k = 0; k < cameras.size(); ++k) cameras[k] = placed[k].second;
+}
+
 void RenderSystem::render() {
-    std::vector<Ref<Camera>> cameras;
-    for (Camera* c : engine_.findAll<Camera>()) cameras.emplace_back(c);
+    std::vector<Camera*> found = cameras();
+    sortInSceneOrder(found);
+    std::vector<Ref<Camera>> cameras(found.begin(), found.end());
     backend_->beginFrame();
     for (auto& ref : cameras)
         if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) c->render();

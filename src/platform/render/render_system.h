@@ -47,6 +47,14 @@ public:
 
     void render() override;
 
+    // The engine's cameras: each is added as it is created and dropped once destroyed, so that
+    // no frame searches the scene for them.
+    void addCamera(Camera& camera);
+    // Those on active objects, in no particular order.
+    std::vector<Camera*> cameras();
+    // In the order Engine::findAll lists them: the scene's, depth first.
+    void sortInSceneOrder(std::vector<Camera*>& cameras) const;
+
     RenderBackend& backend() { return *backend_; }
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
 
@@ -74,6 +82,7 @@ private:
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
     std::vector<Camera*> rendering_;
+    std::vector<Ref<Camera>> cameras_;
 };
 
 }  // namespace carpark

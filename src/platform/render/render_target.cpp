@@ -17,14 +17,18 @@ RenderTargetRef makeRenderTarget(int width, int height, int depthBits) {
         throw std::invalid_argument("render target size " + std::to_string(width) + " x " +
                                     std::to_string(height) + " is outside 1 to " +
                                     std::to_string(kMaxRenderTargetSide));
-    auto target = std::make_shared<RenderTarget>();
+    auto target = std::make_shared<RenderTarget>(width, height);
     target->depthBits = depthBits;
-    target->colour = std::make_shared<Picture>(width, height);
     return target;
 }
 
+const PictureRef& RenderTarget::colour() const {
+    if (!colour_) colour_ = std::make_shared<Picture>(width_, height_);
+    return colour_;
+}
+
 Picture readPicture(const RenderTarget& target) {
-    Picture copy = *target.colour;
+    Picture copy = *target.colour();
     copy.name = target.name;
     return copy;
 }

@@ -1,6 +1,8 @@
 // Render targets: pictures a camera renders into, with the settings a real renderer needs
 // (depth buffer bits, power-of-two sizing, not saved with the scene). The colour buffer is a
-// Picture, so materials can show it and it can be read back like any other picture.
+// Picture, so materials can show it and it can be read back like any other picture; it is made,
+// transparent black, the first time it is asked for, so a run that draws nothing never pays for
+// the scene's targets.
 #pragma once
 #include <memory>
 #include <string>
@@ -11,14 +13,21 @@
 namespace carpark {
 
 struct RenderTarget {
+    RenderTarget(int width, int height) : width_(width), height_(height) {}
+
     std::string name;
     int depthBits = 0;
     bool powerOfTwo = false;
     bool notSaved = false;
-    PictureRef colour;  // never null
 
-    int width() const { return colour->width; }
-    int height() const { return colour->height; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Never null.
+    const PictureRef& colour() const;
+
+private:
+    int width_, height_;
+    mutable PictureRef colour_;
 };
 
 using RenderTargetRef = std::shared_ptr<RenderTarget>;

@@ -1,7 +1,8 @@
-// Parsed files kept by name and text, for as long as their owner lives (the process, or an
-// engine through core/per_engine.h): every load of a scene reads the same files again, and
-// parsing them took about half of the load. A file whose text changed is parsed afresh; a text
-// that failed to parse fails again with the same error, unparsed.
+// Parsed files kept by name and text, for as long as their owner lives (the process): every
+// load of a scene reads the same files again, and parsing them took about half of the load. What
+// a parse made is shared read-only by every engine and thread that asks (hence the lock and the
+// const). A file whose text changed is parsed afresh; a text that failed to parse fails again
+// with the same error, unparsed.
 #pragma once
 #include <exception>
 #include <map>

@@ -43,11 +43,16 @@ std::string SceneFiles::readText(const std::string& file) const {
     if (fs::file_size(path, error) > kMaxFileBytes || error)
         throw SceneError(file + ": larger than the limit of " +
                          std::to_string(kMaxFileBytes >> 20) + " MiB for a scene or level file");
+    // In pieces up to one byte past the limit, for a file that grows while it is read; a
+    // buffer of the limit's size, cleared on every read, cost more than the rest of a load.
     std::ifstream in(path, std::ios::binary);
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    std::string text;
+    char piece[1 << 16];
+    while (text.size() <= kMaxFileBytes && in) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw SceneError(file + ": cannot be read");
-    text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes)
         throw SceneError(file + ": larger than the limit of " +
                          std::to_string(kMaxFileBytes >> 20) + " MiB for a scene or level file");

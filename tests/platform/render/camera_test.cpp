@@ -2,14 +2,17 @@
 
 #include "log/log.h"
 #include "render/animator.h"
+#include "render/camera_picture.h"
 #include "render/particle_system.h"
 #include "support/render_test_support.h"
 #include "types/codec.h"
+#include "ui/graphics.h"
 
 namespace carpark {
 namespace {
 
 using testing::addCamera;
+using testing::Draw;
 
 struct Seen {
     const char* name;
@@ -94,6 +97,54 @@ TEST(CameraRender, HeadlessTargetTakesTheClearColourOnlyWhenTheCameraClears) {
     engine.runFrame(0.02);
     EXPECT_EQ(readPicture(*clearing.target).pixel(3, 1), red);
     EXPECT_EQ(readPicture(*keeping.target).pixel(3, 1), Color(0, 0, 0, 0));
+}
+
+// The render system keeps its cameras as they are made; a frame still renders them in scene
+// order, whatever the order they were made in, and forgets a destroyed one.
+TEST(CameraRender, CamerasRenderInSceneOrderAndADestroyedOneIsForgotten) {
+    Engine engine;
+    auto& draws = testing::recordDraws(engine);
+    SceneObject& first = engine.createObject("First");
+    addCamera(engine, "Second");
+    Camera& gone = addCamera(engine, "Third");
+    SceneObject& late = engine.createObject("Late", &first);
+    late.addComponent<Camera>();
+    first.addComponent<Camera>();  // made after its child's, drawn before it
+    engine.runFrame(0.02);
+    std::vector<std::string> order;
+    for (const Draw& d : draws) order.push_back(d.camera);
+    EXPECT_EQ(order, (std::vector<std::string>{"First", "Late", "Second", "Third"}));
+    engine.destroy(gone.object());
+    engine.runFrame(0.02);
+    draws.clear();
+    engine.runFrame(0.02);
+    EXPECT_EQ(draws.size(), 3u);
+    EXPECT_EQ(RenderSystem::of(engine).cameras().size(), 3u);
+}
+
+// A camera picture shows the first live camera, in scene order, drawing into a target of its
+// name; none while none does. A headless run that draws nothing leaves the picture unmade until
+// then, and the picture is transparent black when it is made.
+TEST(CameraRender, CameraPictureShowsTheFirstLiveCameraOfItsTargetName) {
+    Engine engine;
+    Camera& back = addCamera(engine, "Back");
+    Camera& front = addCamera(engine, "Front");
+    back.target = makeRenderTarget(4, 2, 16);
+    front.target = makeRenderTarget(4, 2, 16);
+    back.target->name = front.target->name = "RearView";
+    SceneObject& screen = engine.createObject("Screen");
+    auto& image = screen.addComponent<PictureImage>();
+    screen.addComponent<CameraPicture>().targetName = "RearView";
+    engine.runFrame(0.02);
+    EXPECT_EQ(image.picture, back.target->colour());
+    back.setEnabled(false);
+    engine.runFrame(0.02);
+    EXPECT_EQ(image.picture, front.target->colour());
+    front.object().setSwitchedOn(false);
+    engine.runFrame(0.02);
+    EXPECT_EQ(image.picture, nullptr);
+    EXPECT_FALSE(image.enabled());
+    EXPECT_EQ(readPicture(*makeRenderTarget(3, 1, 0)).pixel(2, 0), Color(0, 0, 0, 0));
 }
 
 TEST(CameraMatrices, ViewLooksAlongTheObjectsForwardAxis) {

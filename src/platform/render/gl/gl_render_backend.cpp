@@ -109,7 +109,7 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     view.seconds = static_cast<float>(camera.object().engine().clock().realTime);
     world_.draw(view, parts_);
     if (!camera.target) return;
-    Picture& picture = *camera.target->colour;
+    Picture& picture = *camera.target->colour();
     std::vector<uint8_t> rows(picture.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

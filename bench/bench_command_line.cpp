@@ -1,0 +1,131 @@
+// The `carpark` executable as a player or a designer starts it, each run a process of its own,
+// measured from outside: its processor time (user and system, which a busy machine does not
+// stretch), its wall-clock time and its resident memory at most.
+// - Start-up: from the process's start to its first drawn menu frame, the fixed waits aside (the
+//   start scene's 8 s loading wait): the scenario `boot Menu run-wide` sets up the start scene's
+//   run-wide objects as a player arriving in the menu has them, loads the menu and runs its first
+//   frame, and the process ends. Headless, and in a window (skipped without a display).
+// - A level headless (`level --mode 1 --level 1 --autopilot`): its resident memory.
+// - `levels --check` of all 86 levels, one at a time (`-j 1`) and with the default number of
+//   threads (the core count).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace carpark {
+namespace {
+
+struct ProcessCost {
+    double cpuSeconds = 0.0, wallSeconds = 0.0, residentMegabytes = 0.0;
+    int status = -1;
+};
+
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+// Runs `carpark ARGS...` with its output thrown away and waits for it.
+ProcessCost runCarpark(const std::vector<std::string>& args) {
+    std::vector<std::string> words{CARPARK_EXECUTABLE, "--scenes", CARPARK_SOURCE_DIR "/scenes"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessCost cost;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        rusage usage{};
+        wait4(pid, &cost.status, 0, &usage);
+        cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        cost.residentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    cost.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return cost;
+}
+
+// Repeats the run, reporting its mean processor time as the iteration's time.
+void measure(benchmark::State& state, const std::vector<std::string>& args) {
+    ProcessCost total;
+    int runs = 0;
+    for (auto _ : state) {
+        const ProcessCost cost = runCarpark(args);
+        if (!WIFEXITED(cost.status) || WEXITSTATUS(cost.status) != 0) {
+            state.SkipWithError("carpark did not exit 0");
+            return;
+        }
+        state.SetIterationTime(cost.cpuSeconds);
+        total.cpuSeconds += cost.cpuSeconds;
+        total.wallSeconds += cost.wallSeconds;
+        total.residentMegabytes = std::max(total.residentMegabytes, cost.residentMegabytes);
+        ++runs;
+    }
+    state.counters["cpu_ms"] = 1000.0 * total.cpuSeconds / runs;
+    state.counters["wall_ms"] = 1000.0 * total.wallSeconds / runs;
+    state.counters["resident_MB"] = total.residentMegabytes;
+}
+
+std::string menuScript() {
+    const std::string path = "/tmp/carpark-bench-menu-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path) << "store int Privacy 1\nboot Menu run-wide\nframes 1\n";
+    return path;
+}
+
+void StartUpToTheFirstMenuFrame(benchmark::State& state) {
+    const bool windowed = state.range(0) == 1;
+    if (windowed && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display to open a window on");
+        return;
+    }
+    const std::string script = menuScript();
+    measure(state, {windowed ? "--window" : "--headless", "run", script});
+    std::remove(script.c_str());
+}
+BENCHMARK(StartUpToTheFirstMenuFrame)
+    ->ArgName("windowed")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void HeadlessLevel(benchmark::State& state) {
+    measure(state, {"level", "--mode", "1", "--level", "1", "--autopilot"});
+}
+BENCHMARK(HeadlessLevel)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void CheckEveryLevel(benchmark::State& state) {
+    if (state.range(0) == 1)
+        measure(state, {"levels", "--check", "-j", "1"});
+    else
+        measure(state, {"levels", "--check"});
+}
+BENCHMARK(CheckEveryLevel)
+    ->ArgName("one_at_a_time")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace carpark
+
+BENCHMARK_MAIN();
