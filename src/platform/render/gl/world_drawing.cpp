@@ -36,7 +36,7 @@ void main() {
     mat4 model = mat4(model0, model1, model2, model3);
     vec4 world = model * vec4(position, 1.0);
     worldPosition = world.xyz;
-    worldNormal = transpose(inverse(mat3(model))) * normal;
+    worldNormal = mat3(model) * normal;
     colour = colourIn;
     params = paramsIn.xy;
     lightPosition = lightViewProjection * world;
@@ -75,17 +75,13 @@ uniform vec3 sky;
 uniform vec3 horizon;
 uniform float seconds;
 out vec4 fragment;
-// How much of the sun reaches here: 1 in the open, towards 0 in shadow, softened by sampling the
-// shadow map's neighbourhood.
+// How much of the sun reaches here: 1 in the open, towards 0 in shadow; the shadow map's
+// filtered comparison softens the edges.
 float sunlight() {
     if (shadowed == 0) return 1.0;
     vec3 p = lightPosition.xyz / lightPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(shadowMap, vec3(p.xy + vec2(x, y) * (1.5 / 1024.0), p.z - 0.002));
-    return 0.35 + 0.65 * sum / 9.0;
+    return 0.35 + 0.65 * texture(shadowMap, vec3(p.xy, p.z - 0.002));
 }
 void main() {
     vec3 n = normalize(worldNormal);
