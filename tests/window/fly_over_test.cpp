@@ -2,6 +2,7 @@
 // hit flash, checked on the frames as shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <optional>
@@ -209,7 +210,14 @@ TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDims
         Player_Colliders* sensor = Player_Colliders::Instance.get();
         const Camera* camera = screenCamera(engine);
         if (!sensor || !camera) return true;
-        for (Renderer* drawn : engine.findAll<Renderer>()) {
+        // The hazards nearest the camera first: the least likely to stand behind something.
+        std::vector<Renderer*> hazards = engine.findAll<Renderer>();
+        const Vec3 eye = camera->transform().position();
+        std::stable_sort(hazards.begin(), hazards.end(), [&](Renderer* a, Renderer* b) {
+            return distance(a->transform().position(), eye) <
+                   distance(b->transform().position(), eye);
+        });
+        for (Renderer* drawn : hazards) {
             SceneObject* object = &drawn->object();
             if (!Player_Colliders::isHazard(object->tag())) continue;
             const auto at = onScreen(*camera, object->transform().position(), *window);
