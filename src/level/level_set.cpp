@@ -72,7 +72,7 @@ Style styleOf(PieceKind kind) {
         case PieceKind::flame:
             return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}, "flameJet"};
         case PieceKind::boom:
-            return {"Boom",   "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1},
+            return {"Boom",   "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1},
                     "stripes"};
         case PieceKind::sweeper:
             return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1},
@@ -80,24 +80,10 @@ Style styleOf(PieceKind kind) {
         case PieceKind::ice:
             return {"Ice", "Untagged", kMarkerLayer, 0.6f, true, {0.75f, 0.9f, 1, 0.6f}, "ice"};
         case PieceKind::softSand:
-            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.8f, 0.62f, 0.38f, 1},
+            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.9f, 0.75f, 0.45f, 0.6f},
                     "softSand"};
     }
     return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
-}
-
-// Paints for parked cars, and the colours of the checkpoints in their order.
-const Color kCarPaints[] = {
-    {0.75f, 0.1f, 0.1f, 1},   {0.12f, 0.3f, 0.75f, 1}, {0.92f, 0.92f, 0.9f, 1},
-    {0.15f, 0.15f, 0.17f, 1}, {0.1f, 0.5f, 0.25f, 1},  {0.95f, 0.7f, 0.1f, 1},
-    {0.55f, 0.57f, 0.62f, 1}, {0.45f, 0.2f, 0.6f, 1},  {0.3f, 0.6f, 0.85f, 1}};
-const Color kCheckpointColours[] = {{0.2f, 0.9f, 0.3f, 1},   {0.2f, 0.6f, 1.0f, 1},
-                                    {0.75f, 0.35f, 1.0f, 1}, {1.0f, 0.6f, 0.1f, 1},
-                                    {0.1f, 0.9f, 0.9f, 1},   {1.0f, 0.35f, 0.7f, 1}};
-
-template <std::size_t N>
-Color paletteColour(const Color (&palette)[N], int index) {
-    return palette[static_cast<std::size_t>(std::max(index, 0)) % N];
 }
 
 bool isHazard(PieceKind kind) {
@@ -157,28 +143,19 @@ private:
         return *checkpoints_;
     }
 
-    // Pieces of a kind share a material, except parked cars, each in one of many paints, and
-    // checkpoints, each in its place in the order's colour.
-    MaterialRef materialFor(const Piece& piece, const Style& style) {
-        const int variant = piece.kind == PieceKind::parkedCar    ? counts_[piece.kind]
-                            : piece.kind == PieceKind::checkpoint ? piece.number
-                                                                  : 0;
-        MaterialRef& material = materials_[{piece.kind, variant}];
+    MaterialRef materialFor(PieceKind kind, const Style& style) {
+        MaterialRef& material = materials_[kind];
         if (!material) {
             material = std::make_shared<Material>();
             material->name = style.name;
             material->color = style.color;
-            if (piece.kind == PieceKind::parkedCar)
-                material->color = paletteColour(kCarPaints, variant);
-            if (piece.kind == PieceKind::checkpoint)
-                material->color = paletteColour(kCheckpointColours, variant - 1);
         }
         return material;
     }
 
     Renderer& addRenderer(SceneObject& o, const Piece& piece, const Style& style) {
         Renderer& renderer = o.addComponent<Renderer>();
-        renderer.materials.push_back(materialFor(piece, style));
+        renderer.materials.push_back(materialFor(piece.kind, style));
         renderer.shape = style.shape;
         if (piece.kind == PieceKind::slot || piece.kind == PieceKind::finish ||
             piece.kind == PieceKind::checkpoint)
@@ -284,7 +261,7 @@ private:
     const LevelPlan& plan_;
     SceneObject* checkpoints_ = nullptr;
     std::map<PieceKind, int> counts_;
-    std::map<std::pair<PieceKind, int>, MaterialRef> materials_;
+    std::map<PieceKind, MaterialRef> materials_;
 };
 
 }  // namespace

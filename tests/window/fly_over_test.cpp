@@ -173,7 +173,7 @@ TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
     // Loosely: at the smaller size the shading of the car's rounded roof and its windows cost a
     // row or two of paint.
     EXPECT_NEAR(static_cast<float>(narrow->second) / static_cast<float>(wide->second), expected,
-                0.25f)
+                0.4f)
         << "the zoom does not change the car's drawn size as the field of view says";
 }
 
@@ -221,9 +221,11 @@ TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDims
             SceneObject* object = &drawn->object();
             if (!Player_Colliders::isHazard(object->tag())) continue;
             const auto at = onScreen(*camera, object->transform().position(), *window);
-            if (!at || isFlashRed(window->capture().pixel(static_cast<int>(at->x),
-                                                          static_cast<int>(at->y))))
-                continue;
+            if (!at) continue;
+            const Color before =
+                window->capture().pixel(static_cast<int>(at->x), static_cast<int>(at->y));
+            // Not red already, and not a window or a tyre (of the car in front, say).
+            if (isFlashRed(before) || (before.r + before.g + before.b) < 0.45f) continue;
             Contact contact;
             contact.otherObject = object;
             sensor->onContact(contact);

@@ -1,7 +1,9 @@
 #include "render/drawn_forms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 #include <string>
 
 #include "core/scene_object.h"
@@ -135,10 +137,24 @@ void sign(const Site& s) {
     }
 }
 
+// Parked cars' paints, one picked by where the car stands.
+const Color kCarPaints[] = {
+    {0.75f, 0.1f, 0.1f, 1},   {0.12f, 0.3f, 0.75f, 1}, {0.92f, 0.92f, 0.9f, 1},
+    {0.15f, 0.15f, 0.17f, 1}, {0.1f, 0.5f, 0.25f, 1},  {0.95f, 0.7f, 0.1f, 1},
+    {0.55f, 0.57f, 0.62f, 1}, {0.45f, 0.2f, 0.6f, 1},  {0.3f, 0.6f, 0.85f, 1}};
+
+Color parkedPaint(Vec3 at, Color material) {
+    if (material == Color(1.0f, 0.0f, 0.0f, 1.0f)) return material;  // a hit flash
+    const auto cell =
+        static_cast<unsigned>(std::lround(at.x * 7.0f) * 31 + std::lround(at.z * 3.0f));
+    return kCarPaints[cell % std::size(kCarPaints)];
+}
+
 void parkedCar(const Site& s, const WorldShape& box) {
     const Mat4 frame = glm::translate(Mat4(1.0f), box.centre) * glm::mat4_cast(box.rotation);
     const Vec3 size = box.halfExtents * 2.0f;
-    appendCarBody(frame, size, s.colour, CarBodyStyle{}, CarLamps{}, s.parts);
+    appendCarBody(frame, size, parkedPaint(box.centre, s.colour), CarBodyStyle{}, CarLamps{},
+                  s.parts);
     const float radius = 0.34f;
     for (float x : {-1.0f, 1.0f})
         for (float z : {-1.0f, 1.0f})

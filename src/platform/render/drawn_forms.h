@@ -6,7 +6,8 @@
 //   "finish"     a chequered line on the ground under a chequered banner on two posts
 //   "flameJet"   a burner on the ground, in flames while a particle system of its object plays
 //   "sign"       a warning sign: a yellow triangle with an exclamation mark
-//   "car"        a parked car in the material's colour, with white bay lines either side
+//   "car"        a parked car in one of many paints picked by where it stands (pure red, as a
+//                hit flashes it, in that), with white bay lines either side
 //   "stripes"    the colliders' boxes in bands of the material's colour and white, walls on a
 //                striped kerb; painted pure red (as a hit flashes) they are red all over
 //   "turntable"  a round platform
