@@ -218,6 +218,9 @@ int printStats(LevelRunOptions options) {
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"carpark: a car driving and parking game"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("carpark ") + CARPARK_VERSION);
+    // The manual page is made from this.
+    app.set_help_all_flag("--help-all", "usage of carpark and of every subcommand");
     RunOptions options;
     std::optional<uint64_t> seed;  // play draws a fresh one when none is given
     std::string scenes, dataDir;
@@ -311,10 +314,14 @@ int runCommandLine(int argc, char** argv) {
         if (shown && !run->parsed())
             levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
         if (level->parsed()) return playLevel(levelOptions, picture);
-        if (levels->parsed() && stats) return printStats(levelOptions);
-        if (levels->parsed() && !pictureFolder.empty())
-            return drawLevels(levelOptions, pictureFolder);
-        if (levels->parsed()) return checkLevels(levelOptions, checkAll, jobs);
+        if (levels->parsed()) {
+            // Each level in a store of its own, in memory, as it ships: runs side by side
+            // share nothing, and the saved game is neither read nor changed.
+            levelOptions.dataDir.clear();
+            if (stats) return printStats(levelOptions);
+            if (!pictureFolder.empty()) return drawLevels(levelOptions, pictureFolder);
+            return checkLevels(levelOptions, checkAll, jobs);
+        }
         if (scenesCommand->parsed()) return showScenes(options, check);
         return runScripts(scripts, options);
     } catch (const std::exception& e) {

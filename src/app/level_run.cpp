@@ -23,11 +23,11 @@ namespace carpark {
 
 namespace {
 
-constexpr double kUntimedLimit = 300.0;      // s of game time for a level without a countdown
-constexpr double kCompletePanelDelay = 2.0;  // s from reaching the objective to the complete panel
-constexpr double kStandstillGrace = 60.0;    // s of real time a run waits while game time stands
-constexpr float kPathSpacing = 0.05f;        // m between the recorded points of the car's path
-constexpr float kCountdownStep = 10.0f;      // s between narrated countdown values
+// s of real time after which a run the game gives no outcome stops as time up: a level without
+// a countdown that is never finished, or one whose time stands still.
+constexpr double kGiveUpSeconds = 900.0;
+constexpr float kPathSpacing = 0.05f;    // m between the recorded points of the car's path
+constexpr float kCountdownStep = 10.0f;  // s between narrated countdown values
 
 // Writes down every contact of the car's body but the ground's: where and what it touched.
 class ContactRecorder : public Component {
@@ -51,10 +51,6 @@ public:
 };
 
 const bool registered = registerComponent<ContactRecorder>("ContactRecorder");
-
-bool panelIn(const Ref<SceneObject>& panel) {
-    return panel.get() && panel->activeInTree();
-}
 
 const LevelData* levelData(const GameManager& manager, int mode, int level) {
     if (mode < 1 || static_cast<std::size_t>(mode) > manager.modeData.size()) return nullptr;
@@ -124,7 +120,6 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
     run_ = std::make_unique<HeadlessRun>(options, options.dataDir);
     engine_ = &run_->engine();
     chooseLevel(options);
-    currencyBefore_ = saved::Currency.get();
     bootGame(*run_, options.scenes);
     // Nobody looks at a headless level's frames (its picture is drawn from the scene itself),
     // and drawing them would take a third of the run.
@@ -132,9 +127,7 @@ LevelRun::LevelRun(const LevelRunOptions& options) : options_(options) {
 }
 
 LevelRun::LevelRun(Engine& engine, const LevelRunOptions& options)
-    : options_(options), engine_(&engine) {
-    currencyBefore_ = saved::Currency.get();
-}
+    : options_(options), engine_(&engine) {}
 
 LevelRun::~LevelRun() = default;
 
@@ -155,11 +148,8 @@ LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrat
         narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
                 " with car " + std::to_string(report_.car) + ": started, " +
                 GameManager::countdownText(countdown_) + " on the clock");
-    const double limit =
-        report_.levelTime > 0 ? report_.levelTime + kCompletePanelDelay : kUntimedLimit;
     std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.gameTime - start < limit &&
-           clock.realTime - realStart < limit + kStandstillGrace) {
+    while (!(outcome = outcomeNow()) && clock.realTime - realStart < kGiveUpSeconds) {
         if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
         frame();
         record();
@@ -222,13 +212,17 @@ void LevelRun::startLevel() {
 }
 
 std::optional<LevelOutcome> LevelRun::outcomeNow() const {
-    const UIAnimatorGame* panels = UIAnimatorGame::Instance.get();
-    if (!panels) return std::nullopt;
-    if (panelIn(panels->completePanel) && saved::Currency.get() > currencyBefore_)
-        return LevelOutcome::complete;
-    if (panelIn(panels->failPanel)) return LevelOutcome::failed;
-    if (panelIn(panels->timerFailPanel)) return LevelOutcome::timerFailed;
-    return std::nullopt;
+    const GameManager* manager = GameManager::Instance.get();
+    switch (manager ? manager->phase : LevelPhase::settingUp) {
+        case LevelPhase::complete:
+            return LevelOutcome::complete;
+        case LevelPhase::failed:
+            return LevelOutcome::failed;
+        case LevelPhase::timedOut:
+            return LevelOutcome::timerFailed;
+        default:
+            return std::nullopt;
+    }
 }
 
 void LevelRun::record() {

@@ -1,10 +1,9 @@
 // One level of the gameplay scene, played headless in an engine of its own: the level command,
 // the check of every level and the game's own play all run levels through it. A run boots the
 // scene "Game" with the mode, level and car in the store, optionally hands the car to the
-// autopilot, and runs frames until the level completes (the complete panel is in and the
-// reward is paid), fails (the fail or timer-fail panel is in) or its time is up. Runs on
-// threads of their own go side by side: each engine keeps its own unique components, flags and
-// error lines.
+// autopilot, and runs frames until the level manager's phase is an outcome (complete, failed,
+// timed out): the game alone says how a level ended. Runs on threads of their own go side by
+// side: each engine keeps its own unique components, flags and error lines.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -52,7 +51,7 @@ struct LevelReport {
 
     // Completed as a player would see it: without touching a hazard, through the whole
     // checkpoint chain in order, and without an error. Completion in time is the game's own
-    // rule, and the run gives up once the level's time (plus the complete panel's delay) is over.
+    // rule: its countdown ends a level that is not finished in time.
     bool passed() const {
         return outcome == LevelOutcome::complete && hazardContacts == 0 &&
                checkpointsTaken == checkpoints && errors.empty();
@@ -111,7 +110,6 @@ private:
     LevelTrace trace_;
     std::function<void()> watcher_;
     Ref<CarController> car_;
-    int32_t currencyBefore_ = 0;
     float countdown_ = 0.0f;
 };
 

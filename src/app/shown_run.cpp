@@ -1,6 +1,7 @@
 #include "shown_run.h"
 
 #include <memory>
+#include <string>
 
 #include "core/engine.h"
 #include "desktop/desktop_controls.h"
@@ -21,18 +22,22 @@ std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault) {
     return Window::open();
 }
 
+namespace {
+const std::string kSilent = "the game runs silent: ";
+}
+
 std::unique_ptr<SoundDevice> openSoundFor(const Window* window,
                                           const std::filesystem::path& scenes) {
     if (!window) return nullptr;
     const std::filesystem::path clips = findClipsFolder(scenes);
     if (clips.empty()) {
-        logger().debug("no sound: no clips folder beside " + scenes.string());
+        logger().debug(kSilent + "no clips folder beside " + scenes.string());
         return nullptr;
     }
     try {
         return SoundDevice::open(clips);
     } catch (const std::exception& e) {
-        logger().debug(e.what());
+        logger().debug(kSilent + e.what());
         return nullptr;
     }
 }

@@ -21,7 +21,8 @@ std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault);
 
 // A shown run plays its sound on the desktop's sound device, with the clips found beside the
 // scenes (desktop/sound_device.h); null, silently, for a headless run and when there is no
-// device or no clips folder (the debug log says why).
+// device or no clips folder: the debug log says once that the game runs silent, and why, and
+// the sound library's own lines stay off stderr.
 std::unique_ptr<SoundDevice> openSoundFor(const Window* window,
                                           const std::filesystem::path& scenes);
 

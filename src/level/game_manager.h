@@ -1,18 +1,24 @@
-// The level manager of the gameplay scene. Its first half sets a level up from the saved mode,
-// level and car, runs the countdown and the camera fly-over (game_manager.cpp); its second half
-// ends levels and pays rewards (game_outcomes.cpp).
+// The level manager of the gameplay scene: its fields and operations, as the scene and the other
+// gameplay components reach them. Each of its jobs is a part of its own, which it owns: the
+// set-up and controls (level_setup.h), the countdown (level_countdown.h), the fly-over
+// (fly_over.h), outcomes and rewards with the level's phase (outcome_and_reward.h), the
+// campaign and scene loads (campaign_steps.h) and the links out (store_links.h).
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/component.h"
 #include "core/ref.h"
 #include "core/scene_object.h"
+#include "level/campaign_steps.h"
+#include "level/fly_over.h"
+#include "level/level_countdown.h"
+#include "level/level_phase.h"
 #include "level/level_records.h"
-#include "routines/routine.h"
-#include "store/store.h"
+#include "level/level_setup.h"
+#include "level/outcome_and_reward.h"
+#include "level/store_links.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 #include "vehicle/driving_camera.h"
@@ -52,81 +58,73 @@ public:
     float minimum = 40.0f;
     float maximum = 60.0f;
     bool lerping = false;
+    // Set by the game at each step of the level; what the tools read to tell an outcome.
+    LevelPhase phase = LevelPhase::settingUp;
 
     void onCreate() override;
     void onFirstRun() override;
-    void onFrame() override;
+    void onFrame() override { flyOver_.zoom(); }
 
-    // Level set-up half.
-    void GameTutorial();
-    void StopTime();
-    void TimeOn();
-    void AddTime(float howMuchSeconds);
+    // Level set-up, countdown and fly-over.
+    void GameTutorial() { setup_.GameTutorial(); }
+    void StopTime() { setup_.StopTime(); }
+    void TimeOn() { setup_.TimeOn(); }
+    void AddTime(float howMuchSeconds) { countdown_.AddTime(howMuchSeconds); }
     void StartLerping() { lerping = true; }
 
-    // Outcome half.
-    void LevelFail();
-    void TimerLevelFail();
-    void LevelPause();
-    void Resume();
-    void RestartLevel();
-    void Home();
-    void LevelComplete();
-    void FireWorksActivator();
-    void RewardDoubler();
-    void Rewarded_DoubleReward();
-    void SkipLevel();
-    void Rewarded_SkipLevel();
-    void Rewarded_Fuel();
-    void LoadNextLevel();
-    void RateOK();
-    void OpenURL(std::string url);
-    void TaskOnClick(std::string targetAddress);
-    void ShowKelvoRewarded(std::string whichReward);
-    void RewardedCashKelvo();
-    void FailAnimIn();
-    void ActualComplete();
+    // Outcomes and rewards.
+    void LevelFail() { outcomes_.LevelFail(); }
+    void TimerLevelFail() { outcomes_.TimerLevelFail(); }
+    void LevelPause() { outcomes_.LevelPause(); }
+    void Resume() { outcomes_.Resume(); }
+    void LevelComplete() { outcomes_.LevelComplete(); }
+    void FireWorksActivator() { outcomes_.FireWorksActivator(); }
+    void RewardDoubler() { outcomes_.RewardDoubler(); }
+    void Rewarded_DoubleReward() { outcomes_.Rewarded_DoubleReward(); }
+    void Rewarded_Fuel() { outcomes_.Rewarded_Fuel(); }
+    void FailAnimIn() { outcomes_.FailAnimIn(); }
+    void ActualComplete() { outcomes_.ActualComplete(); }
     void CameraRotator() {}
 
-    // The levels of a mode (from 1) in `modeData`, which the level files fill.
-    int levelsInMode(int mode) const;
+    // The campaign and scene loads.
+    void RestartLevel() { campaign_.RestartLevel(); }
+    void Home() { campaign_.Home(); }
+    void SkipLevel() { campaign_.SkipLevel(); }
+    void Rewarded_SkipLevel() { campaign_.Rewarded_SkipLevel(); }
+    void LoadNextLevel() { campaign_.LoadNextLevel(); }
 
-    // The countdown text of `secondsLeft`: "MM:SS".
-    static std::string countdownText(float secondsLeft);
+    // Links, and the second network's rewarded stubs.
+    void RateOK() { links_.RateOK(); }
+    void OpenURL(std::string url) { links_.OpenURL(url); }
+    void TaskOnClick(std::string targetAddress) { links_.TaskOnClick(targetAddress); }
+    void ShowKelvoRewarded(std::string) {}
+    void RewardedCashKelvo();
 
-    // What the level set-up plays for the saved "Mode", "Level" and "PlayerCar": a saved
-    // number out of range plays the nearest one in the lists (modes and levels from 1).
-    struct LevelInPlay {
-        int mode = 1, level = 1, car = 0;
-    };
-    LevelInPlay levelInPlay() const;
-    // `stored`, counted from `first`, as a position in a list of `size`, the nearest when out.
-    static int positionInList(int32_t stored, int first, std::size_t size);
+    // A step of play from `from` to `to` (the fly-over's end, a parking begun or given up):
+    // taken now, or when the pause that interrupted `from` ends; nothing in any other phase.
+    void changePhase(LevelPhase from, LevelPhase to) { outcomes_.changePhase(from, to); }
+
+    int levelsInMode(int mode) const { return campaign_.levelsInMode(mode); }
+    static std::string countdownText(float secondsLeft) {
+        return LevelCountdown::countdownText(secondsLeft);
+    }
+    using LevelInPlay = carpark::LevelInPlay;
+    LevelInPlay levelInPlay() const { return setup_.levelInPlay(); }
+    static int positionInList(int32_t stored, int first, std::size_t size) {
+        return LevelSetup::positionInList(stored, first, size);
+    }
+    SceneObject* chosenCar() const { return setup_.chosenCar(); }
 
 private:
-    void ControlSelector();
-    void LevelActivator();
-    void LevelIndicator();
-    void CameraToPlayer();
-    void LevelSpecificObjectsActivation();
-    void ControlChecker();
-    Routine timerRoutine();
-    Routine timeOn();
-    Routine CameraOffset();
-    void CrossFading();
-    void LevelCompleteReward();
-    void LevelUnlock();
-    void LoadNextLevelInstant();
-    Routine CountTo(int32_t startValue, int32_t target, Ref<Text> valueIndicator);
-    SceneObject* chosenCar() const;
-    void setCarKinematic(bool kinematic);
-    int activeBuildIndex() const;
-    // At the end of the frame, or in the background (the scene changes once it is loaded).
-    void loadScene(int buildIndex, bool inBackground);
+    friend class LevelSetup;
+    friend class OutcomeAndReward;
 
-    // From completion to the reward: the passed level and its cash are saved together or not
-    // at all, though the reward comes 2 s later.
-    std::optional<Store::Hold> outcomeHold_;
+    LevelSetup setup_{*this};
+    LevelCountdown countdown_{*this};
+    FlyOver flyOver_{*this};
+    OutcomeAndReward outcomes_{*this};
+    CampaignSteps campaign_{*this};
+    StoreLinks links_{*this};
 };
 
 }  // namespace carpark

@@ -12,8 +12,16 @@ Image* ParkingDetector::bar() const {
     return slider ? slider->component<Image>() : nullptr;
 }
 
+namespace {
+void changePhase(LevelPhase from, LevelPhase to) {
+    if (GameManager* manager = GameManager::Instance.get()) manager->changePhase(from, to);
+}
+}  // namespace
+
 void ParkingDetector::onTriggerBegan(Collider&) {
-    if (!GameManager::levelComplete && !GameManager::levelFail) GameManager::levelComplete = true;
+    if (GameManager::levelComplete || GameManager::levelFail) return;
+    GameManager::levelComplete = true;
+    changePhase(LevelPhase::driving, LevelPhase::parking);
 }
 
 void ParkingDetector::onFrame() {
@@ -38,6 +46,7 @@ void ParkingDetector::onTriggerEnded(Collider&) {
     if (fill->fill() < 1.0f) {
         fill->setFill(0.0f);
         GameManager::levelComplete = false;
+        changePhase(LevelPhase::parking, LevelPhase::driving);
     }
 }
 

@@ -12,7 +12,8 @@
 namespace carpark {
 
 // A parking is in progress while GameManager::levelComplete is set; every slot of the scene
-// shares that flag. A failed level (GameManager::levelFail) stops the bars.
+// shares that flag, and the level manager's phase says "parking" meanwhile. A failed level
+// (GameManager::levelFail) stops the bars.
 class ParkingDetector : public Component {
 public:
     static constexpr float kFillPerFrame = 0.008f;

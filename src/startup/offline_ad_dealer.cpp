@@ -72,6 +72,10 @@ Routine OfflineAdDealer::DownloadPicture(std::size_t game, std::size_t picture) 
     });
     co_await addressGiven;
     if (!record()) co_return;
+    if (!fitsBudget(*record(), 0)) {
+        record()->adLoaded = false;
+        co_return;
+    }
     auto download =
         object().engine().subsystem<HttpClient>().getPicture(record()->downloadingAddress);
     auto ended = waitFor([download] { return download->ended(); });
@@ -84,11 +88,34 @@ Routine OfflineAdDealer::DownloadPicture(std::size_t game, std::size_t picture) 
         r->adLoaded = false;
         co_return;
     }
+    const std::size_t bytes = download->picture ? download->picture->pixels.size() : 0;
+    if (download->picture && !fitsBudget(*r, bytes)) {
+        r->adLoaded = false;
+        co_return;
+    }
+    if (download->picture) {
+        pictureBytes_ += bytes;
+        ++picturesOfFormat_[static_cast<std::size_t>(r->adType)];
+    }
     r->adTexture = download->picture;
     r->adLoaded = true;
     if (r->adType == Cross_Promo_Ad_Type::InterAd)
         if (AdsDataManager* ads = AdsDataManager::Instance.get())
             ads->if_Any_Cross_Promo_Inter_Loaded = true;
+}
+
+bool OfflineAdDealer::fitsBudget(const OfflineAdsData& record, std::size_t bytes) const {
+    const int format = static_cast<int>(record.adType);
+    std::string why;
+    if (picturesOfFormat_[static_cast<std::size_t>(format)] >= kPicturesPerFormat)
+        why = "there are " + std::to_string(kPicturesPerFormat) + " pictures of format " +
+              std::to_string(format) + " already";
+    else if (pictureBytes_ + bytes > kPictureBudgetBytes)
+        why = "its " + std::to_string(bytes >> 10) + " KiB decoded would take the pictures past " +
+              std::to_string(kPictureBudgetBytes >> 20) + " MiB";
+    if (why.empty()) return true;
+    logger().error("Cross-promotion picture " + record.downloadingAddress + " refused: " + why);
+    return false;
 }
 
 void OfflineAdDealer::ComputeWeights() {

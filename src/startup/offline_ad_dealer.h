@@ -3,7 +3,14 @@
 // time, and then draws games by weight on a generator of its own, seeded from the run's seed. One
 // dealer per run: the first one created keeps its object across scenes, a later one destroys its
 // own object.
+//
+// The downloaded pictures share a memory budget: kPictureBudgetBytes decoded in all, and at
+// most kPicturesPerFormat of each format (a display group's slot shows one format, so more of
+// one would only take memory). A picture past either is refused with an error line, and the
+// slots that would show it show nothing, as for a picture that failed to download.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -65,10 +72,19 @@ public:
     int32_t GetRandomAd();
     void ComputeWeights();
 
+    static constexpr std::size_t kPictureBudgetBytes = std::size_t{64} << 20;
+    static constexpr int kPicturesPerFormat = 16;
+
 private:
+    // Whether a picture of `record`'s format and `bytes` decoded still fits; logs it if not.
+    bool fitsBudget(const OfflineAdsData& record, std::size_t bytes) const;
+
     Routine DealAds();
     Routine DownloadAll();
     Routine DownloadPicture(std::size_t game, std::size_t picture);
+
+    std::size_t pictureBytes_ = 0;
+    std::array<int, 5> picturesOfFormat_{};
 };
 
 }  // namespace carpark

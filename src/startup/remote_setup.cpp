@@ -8,6 +8,7 @@
 #include "log/log.h"
 #include "scene/scene_loader.h"
 #include "types/json_mapping.h"
+#include "types/json_text.h"
 #include "types/type_registry.h"
 
 namespace carpark {
@@ -75,7 +76,7 @@ Routine RemoteSetup::fetchRoutine() {
 }
 
 Routine RemoteSetup::downloadEntry(std::string address) {
-    auto download = object().engine().subsystem<HttpClient>().getText(address);
+    auto download = object().engine().subsystem<HttpClient>().getDocument(address);
     auto ended = waitFor([download] { return download->ended(); });
     co_await ended;
     if (download->result != DownloadResult::success) {
@@ -84,14 +85,26 @@ Routine RemoteSetup::downloadEntry(std::string address) {
     }
     auto first = std::find_if(stringsRetirvialData.begin(), stringsRetirvialData.end(),
                               [&address](const auto& entry) { return entry.address == address; });
-    if (first != stringsRetirvialData.end()) first->data = download->text;
+    if (first == stringsRetirvialData.end()) co_return;
+    first->data = download->text;
+    readDocuments_.resize(stringsRetirvialData.size());
+    readDocuments_[static_cast<std::size_t>(first - stringsRetirvialData.begin())] =
+        download->document;
+}
+
+const JsonDocument* RemoteSetup::readDocumentOf(const StringsRetirvialData& entry) const {
+    const auto i = static_cast<std::size_t>(&entry - stringsRetirvialData.data());
+    if (i >= readDocuments_.size() || !readDocuments_[i]) return nullptr;
+    return readDocuments_[i]->text == entry.data ? readDocuments_[i].get() : nullptr;
 }
 
 void RemoteSetup::LoadData() {
     for (const auto& entry : stringsRetirvialData) {
         Component* target = liveTargetOf(entry.remoteData);
         logger().debug(target ? toJson(*target).dump() : "{}");
-        if (target)
+        if (const JsonDocument* read = readDocumentOf(entry); target && read)
+            overwriteFromJson(*target, *read);
+        else if (target)
             overwriteFromJson(*target, entry.data);
         else if (!blank(entry.data))
             throw MappingError("no live " + remoteDataName(entry.remoteData) +

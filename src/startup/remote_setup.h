@@ -15,6 +15,10 @@
 // runs, or after it failed to connect, it reports false, and a failed probe is sent again a
 // second of real time later. With no `testString` there is nothing to probe and it reports
 // true, so the downloads report their own failures.
+//
+// A downloaded document is read on the download's own thread; the frame that applies it only
+// assigns the fields, however many keys the text holds. A text it was not read from (the
+// scene's stand-by text, or one changed since) is read when it is applied.
 #pragma once
 #include <memory>
 #include <string>
@@ -29,6 +33,7 @@
 namespace carpark {
 
 struct Download;
+struct JsonDocument;
 
 class RemoteSetup : public Component {
 public:
@@ -63,11 +68,14 @@ private:
     Routine fetchRoutine();
     Routine downloadEntry(std::string address);
     void takeAddressesFromSettings();
+    // The document read from `entry`'s text, when it is still the text it was read from.
+    const JsonDocument* readDocumentOf(const StringsRetirvialData& entry) const;
 
     std::shared_ptr<const Download> probe_;
     double nextProbeAt_ = 0.0;  // real time
     bool reached_ = false;
     bool fetchStarted_ = false;
+    std::vector<std::shared_ptr<const JsonDocument>> readDocuments_;  // by entry
 };
 
 }  // namespace carpark

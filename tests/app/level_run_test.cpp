@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "analytics/analytics.h"
 #include "command_line.h"
 #include "core/engine.h"
 #include "level_picture.h"
@@ -241,6 +242,28 @@ TEST(LevelCommands, TheCheckDrivesEveryLevelAndFailsWhenOneDoesNotPass) {
     EXPECT_EQ(command({"levels", "--check", "-j", "1"}, oneAtATime), 1);
     EXPECT_EQ(oneAtATime, out);
 
+    // A saved game in the data folder: levels run side by side never share its store, and
+    // the check neither reads nor changes it.
+    const testing::TempFolder temp("carpark-check");
+    const fs::path storeFile = temp.path() / Store::kFileName;
+    {
+        Store store(storeFile);
+        store.setInt("Currency", 42);
+        store.commit();
+    }
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        std::string withData;
+        EXPECT_EQ(command({"--data-dir", temp.path().string(), "levels", "--check", "-j", jobs},
+                          withData),
+                  1);
+        EXPECT_EQ(withData, out);
+    }
+    const Store saved(storeFile);
+    EXPECT_EQ(saved.getInt("Currency"), 42);
+    EXPECT_EQ(saved.getInt("LevelPassed1"), 0);
+    EXPECT_FALSE(fs::exists(temp.path() / Analytics::kFileName));
+
     EXPECT_EQ(command({"levels"}, out), 0);
     EXPECT_EQ(out, "mode 1: 2 levels\nmode 2: 1 levels\n");
     EXPECT_EQ(command({"level", "--mode", "1", "--level", "2", "--autopilot"}, out), 0);
@@ -274,6 +297,22 @@ TEST(LevelCommands, PlayGoesFromConsentThroughTheMenuToTheNextLevelAndHomeKeepin
             out.ends_with("play: home: wallet " + std::to_string(store.getInt("Currency")) + "\n"))
             << out;
     }
+}
+
+// A wallet that cannot grow any more still sees its level completed, as the game says it is.
+TEST(LevelCommands, PlayReportsACompletedLevelWithAFullWallet) {
+    const testing::TempFolder temp("carpark-full-wallet");
+    const fs::path scenes = fs::path(CARPARK_SOURCE_DIR) / "scenes";
+    {
+        Store store(temp.path() / Store::kFileName);
+        store.setInt("Currency", std::numeric_limits<int32_t>::max());
+        store.commit();
+    }
+    std::string out;
+    ASSERT_EQ(command({"--data-dir", temp.path().string(), "--seed", "7", "play"}, out, scenes), 0);
+    EXPECT_NE(out.find("\nplay: complete in "), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("play: home: wallet 2147483647\n")) << out;
+    EXPECT_EQ(Store(temp.path() / Store::kFileName).getInt("LevelPassed1"), 1);
 }
 
 TEST(LevelCommands, PlaySeedsFreshUnlessToldWhileChecksKeepTheFixedSeed) {

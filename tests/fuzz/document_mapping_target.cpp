@@ -1,12 +1,15 @@
 // The JSON object mapping on every remote document's target: the input's first line names the
 // document kind ("GameTunner", "AdsDataManager", "OfflineAdsData"), the rest is the document.
-// An overwrite either applies or throws MappingError leaving every field exactly as it was.
+// An overwrite either applies or throws MappingError leaving every field exactly as it was, and
+// `config --check` finds an error in the document exactly when the overwrite refuses it.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "core/engine.h"
 #include "fuzz_input.h"
 #include "startup/remote_data.h"
+#include "types/document_check.h"
 #include "types/json_mapping.h"
 
 using namespace carpark;
@@ -40,10 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Target& target = targetOf(kind);
     overwriteFromJson(*target.component, target.defaults);  // each input starts from the same
     const json before = toJson(*target.component);
+    const std::string_view document = std::string_view(input).substr(newline + 1);
+    bool refused = false;
     try {
-        overwriteFromJson(*target.component, std::string_view(input).substr(newline + 1));
+        overwriteFromJson(*target.component, document);
     } catch (const MappingError&) {
+        refused = true;
         if (toJson(*target.component) != before) std::abort();
     }
+    const auto findings = checkDocument(target.component->type(), document);
+    const bool checkerRefuses = std::any_of(findings.begin(), findings.end(),
+                                            [](const DocumentFinding& f) { return f.error; });
+    if (checkerRefuses != refused) std::abort();
     return 0;
 }

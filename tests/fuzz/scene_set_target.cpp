@@ -20,11 +20,13 @@ void writeSceneSet(const fs::path& folder, const std::string& input) {
     std::istringstream lines(input);
     std::string name = "Start.json", text, line;
     auto flush = [&] {
-        // A name that is a folder of an earlier one's, or the reverse, is skipped too.
-        std::error_code clash;
+        // A name that is a folder of an earlier one's, or the reverse, is skipped too, and so is
+        // one the system refuses (a part longer than a file name may be).
+        std::error_code clash, kind;
         if (std::regex_match(name, safeName) &&
             (fs::create_directories((folder / name).parent_path(), clash), !clash) &&
-            !fs::is_directory(folder / name))
+            !fs::is_directory(folder / name, kind) &&
+            (!kind || kind == std::errc::no_such_file_or_directory))
             fuzz::writeFile(folder / name, text);
         text.clear();
     };

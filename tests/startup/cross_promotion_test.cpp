@@ -2,6 +2,7 @@
 // store links, on a small run-wide fixture with a loopback picture server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ads/ads_data_manager.h"
 #include "core/engine.h"
 #include "core/scene_object.h"
+#include "log/log.h"
 #include "picture/picture.h"
 #include "startup/offline_ad_dealer.h"
 #include "startup/offline_ads.h"
@@ -122,6 +124,51 @@ TEST_F(CrossPromotionTest, PicturesArriveOneAtATimeAfterTheDocumentsAndErrorsAre
     EXPECT_FALSE(b[0].adLoaded);                       // HTTP error
     EXPECT_TRUE(ads.if_Any_Cross_Promo_Inter_Loaded);  // a later failure does not clear it
     EXPECT_EQ(dealer.accumulatedFrequency, 2.0f);
+}
+
+// Thirty listed pictures of 4096 × 4096 once took 2 GB. Past the budget a picture is refused
+// with an error line and shows nothing: by the count of its format, or by its memory (four of
+// about 15 MiB fit in the 64 MiB, a fifth does not).
+TEST_F(CrossPromotionTest, DownloadedPicturesKeepToTheirMemoryBudget) {
+    testing::LoopbackServer server;
+    auto pngOf = [](int side) {
+        auto bytes = encodePng(Picture(side, side, Color(0, 0, 1, 1)));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string large = pngOf(2000), small = pngOf(2);
+    server.routes().Get("/large.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(large, "image/png");
+    });
+    server.routes().Get("/small.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(small, "image/png");
+    });
+    server.start();
+    std::vector<OfflineAdsData> icons, larges;
+    for (int i = 0; i <= OfflineAdDealer::kPicturesPerFormat; ++i)
+        icons.push_back(picture(Cross_Promo_Ad_Type::Icon, server.address("/small.png")));
+    for (int i = 0; i < 5; ++i)
+        larges.push_back(
+            picture(static_cast<Cross_Promo_Ad_Type>(1 + i % 4), server.address("/large.png")));
+    dealer.cross_Promotion_Data = {game("icons", 1, icons), game("large", 1, larges)};
+    RemoteSetup::isValuesFetched = true;
+    logger().clear();
+    for (int i = 0; i < 60 * 120 && dealer.accumulatedFrequency == 0.0f; ++i)
+        engine.runFrame(1.0 / 60);
+    const auto& shownIcons = dealer.cross_Promotion_Data[0].GameAdsData;
+    const auto& shownLarge = dealer.cross_Promotion_Data[1].GameAdsData;
+    for (std::size_t i = 0; i + 1 < shownIcons.size(); ++i) EXPECT_TRUE(shownIcons[i].adTexture);
+    EXPECT_FALSE(shownIcons.back().adLoaded);
+    EXPECT_FALSE(shownIcons.back().adTexture);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(shownLarge[i].adTexture) << i;
+    EXPECT_FALSE(shownLarge[4].adLoaded);
+    EXPECT_FALSE(shownLarge[4].adTexture);
+    const auto& errors = logger().errorLines();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) {
+                                return e.find("Cross-promotion picture") != std::string::npos &&
+                                       e.find("refused") != std::string::npos;
+                            }),
+              2);
 }
 
 TEST_F(CrossPromotionTest, AShownGroupFillsItsSlotsHidesEmptyOnesAndLinksWithTheCompanyName) {

@@ -35,7 +35,7 @@ TEST(FirstStart, TheDataFolderHoldsTheStartUpEventsThenOnePerPanelShown) {
         std::string text = event["event"];
         if (text == "ad" || text == "revenue") continue;  // the banners' own reports
         for (const char* key : {"status", "name1", "name2"})
-            if (event.contains(key)) text += "|" + event[key].get<std::string>();
+            if (event.contains(key)) text.append("|").append(event[key].get<std::string>());
         events.push_back(text);
     }
     EXPECT_EQ(events, (std::vector<std::string>{"init", "progression|start|New User Has Started",

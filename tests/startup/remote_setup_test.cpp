@@ -1,6 +1,7 @@
 #include "startup/remote_setup.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <mutex>
 
@@ -23,6 +24,20 @@ constexpr const char* kDealerDocument =
         "promotionFrequency": 50, "targetLink": "com.example.trucks", "GameAdsData": [
         {"adType": 4, "downloadingAddress": "http://127.0.0.1:1/inter.png"}]}]})";
 
+// A tuning document of `keys` keys the game does not know, then the one it does.
+std::string manyKeys(int keys) {
+    std::string text = "{";
+    for (int i = 0; i < keys; ++i)
+        text += "\"key" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    return text + "\"tries\": 6}";
+}
+
+double mainThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The document server: every request is recorded, and the most that were in flight at once.
 class DocumentServer {
 public:
@@ -35,6 +50,7 @@ public:
         serve("/wrong-type", R"({"interstitialID": 7})");
         serve("/out-of-range", R"({"LoadingAds": [0, 3]})");
         serve("/huge", std::string(5000, ' '));
+        serve("/many", manyKeys(60000));
         auto& r = server.routes();
         r.Get("/missing", [this](const auto& req, auto& res) {
             note(req.path);
@@ -315,6 +331,23 @@ TEST(RemoteSetupLoading, WithoutControlOfTheLoadingTheRoutineWaitsAndDoesNothing
     for (int i = 0; i < 60 * 8; ++i) engine.runFrame(1.0 / 60);
     EXPECT_FALSE(engine.sceneChangePending());
     EXPECT_TRUE(logger().errorLines().empty());
+}
+
+// The document is read on the download's thread: no frame, the one that applies it included,
+// takes the main thread long, however many keys it holds.
+TEST_F(RemoteSetupTest, ADocumentOfManyKeysFreezesNoFrame) {
+    engine.subsystem<HttpClient>().setLimits(DownloadLimits{});
+    setUp({{RemoteData::GameTunner, at("/many")}});
+    double longest = 0;
+    for (int i = 0; i < 60 * 20 && !RemoteSetup::isValuesFetched; ++i) {
+        const double before = mainThreadSeconds();
+        engine.runFrame(1.0 / 60);
+        longest = std::max(longest, mainThreadSeconds() - before);
+    }
+    EXPECT_TRUE(RemoteSetup::isValuesFetched);
+    EXPECT_EQ(tuner.tries, 6);
+    EXPECT_LT(longest, 0.1);
+    RecordProperty("longest_frame_us", static_cast<int>(longest * 1e6));
 }
 
 }  // namespace

@@ -1,13 +1,22 @@
 #include "analytics/analytics.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <deque>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
+#include "device/regular_file.h"
 #include "log/log.h"
 
 namespace carpark {
@@ -53,18 +62,21 @@ std::string_view adTypeName(AdType type) {
 }
 
 // Appends lines to an open file on its own thread; what is queued when it is destroyed is
-// still written.
+// still written. Each line goes out whole or not at all: a write cut short (a full disk, a
+// file-size limit) is taken back, and the file gets nothing more, so it never ends in a torn
+// line. The first failure is kept for the main thread to tell.
 class AnalyticsWriter {
 public:
-    explicit AnalyticsWriter(std::ofstream file)
-        : file_(std::move(file)), thread_([this] { run(); }) {}
-    ~AnalyticsWriter() {
+    explicit AnalyticsWriter(OpenFile file) : file_(std::move(file)), thread_([this] { run(); }) {}
+    ~AnalyticsWriter() { finish(); }
+    // Writes what is queued and stops.
+    void finish() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         wake_.notify_one();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     AnalyticsWriter(const AnalyticsWriter&) = delete;
     AnalyticsWriter& operator=(const AnalyticsWriter&) = delete;
@@ -77,25 +89,62 @@ public:
         wake_.notify_one();
     }
 
+    // Why the file stopped taking lines, once; empty before that and after it was told.
+    std::string takeFailure() {
+        std::lock_guard lock(mutex_);
+        if (failureTold_ || failure_.empty()) return {};
+        failureTold_ = true;
+        return failure_;
+    }
+
 private:
     void run() {
+        // At a file-size limit the system would end the process with a signal; blocked on
+        // this thread, the write fails instead.
+        sigset_t fileSize;
+        sigemptyset(&fileSize);
+        sigaddset(&fileSize, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &fileSize, nullptr);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             std::deque<std::string> batch;
             batch.swap(queue_);
+            bool failed = !failure_.empty();
             lock.unlock();
-            for (const auto& line : batch) file_ << line << '\n';
-            file_.flush();
+            std::string why;
+            for (const auto& line : batch)
+                if (!failed && !appendWhole(line + '\n', why)) failed = true;
             lock.lock();
+            if (failure_.empty()) failure_ = why;
             if (stopping_ && queue_.empty()) return;
         }
     }
 
-    std::ofstream file_;
+    bool appendWhole(const std::string& line, std::string& why) {
+        struct stat status {};
+        const off_t before = ::fstat(file_.descriptor(), &status) == 0 ? status.st_size : -1;
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t wrote =
+                ::write(file_.descriptor(), line.data() + done, line.size() - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) {
+                why = std::strerror(wrote < 0 ? errno : EIO);
+                if (before >= 0 && ::ftruncate(file_.descriptor(), before) != 0)
+                    why += " (and the cut line could not be taken back)";
+                return false;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        return true;
+    }
+
+    OpenFile file_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::string> queue_;
+    std::string failure_;
+    bool failureTold_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: it starts once the rest is ready
 };
@@ -135,23 +184,39 @@ Analytics::Analytics(Engine& engine) : engine_(engine) {
     render();
 }
 
-Analytics::~Analytics() = default;
+Analytics::~Analytics() {
+    std::lock_guard lock(mutex_);
+    if (!writer_) return;
+    writer_->finish();
+    tellFailure();
+}
 
 void Analytics::render() {
     nowMilliseconds_ = std::llround(engine_.clock().realTime * 1000.0);
+    std::lock_guard lock(mutex_);
+    if (writer_) tellFailure();
+}
+
+void Analytics::tellFailure() {
+    if (const std::string why = writer_->takeFailure(); !why.empty())
+        logger().error("Analytics: cannot append to " + file_.string() + ": " + why +
+                       "; the events stay in memory, the file gets no more of them");
 }
 
 void Analytics::writeTo(const std::filesystem::path& file) {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream out(file, std::ios::app);
-    if (!out) {
-        logger().error("Analytics: cannot append to " + file.string());
+    std::optional<OpenFile> out;
+    try {
+        out.emplace(file, O_WRONLY | O_APPEND | O_CREAT);
+    } catch (const FileError& e) {
+        logger().error(std::string("Analytics: cannot append to ") + e.what());
         return;
     }
     std::lock_guard lock(mutex_);
     writer_.reset();  // the earlier file gets everything queued for it first
-    writer_ = std::make_unique<AnalyticsWriter>(std::move(out));
+    file_ = file;
+    writer_ = std::make_unique<AnalyticsWriter>(std::move(*out));
     for (const auto& event : events_)
         writer_->append(jsonLine(event.fields, event.timeMilliseconds));
 }

@@ -8,6 +8,8 @@
 //   revenue|subscribe|PLACEMENT  revenue|paid|PLACEMENT|VALUE|CURRENCY
 // and, once told a file, appends each event to it as one JSON line on a writer thread of its
 // own, so a frame never waits for the disk. Events sent before initialisation are kept too.
+// A write the file refuses (a full disk, a file-size limit) is one error line, told at the end
+// of a frame; the file keeps whole lines only and gets no more, the memory keeps every event.
 // Times count the engine's real time in whole milliseconds, as of the end of the last frame
 // (the service reads its clock then), so any thread may report: ad networks call back from
 // theirs.
@@ -47,7 +49,8 @@ public:
     void render() override;
 
     // Appends every event, those so far included, to `file` (created with its folder). A file
-    // that cannot be opened is logged as an error; the events stay in memory.
+    // that cannot be opened, or is not a regular file, is logged as an error; the events stay
+    // in memory.
     void writeTo(const std::filesystem::path& file);
 
     void initialize();
@@ -84,6 +87,7 @@ private:
         int64_t timeMilliseconds = 0;
     };
     void record(std::vector<std::string> fields);
+    void tellFailure();  // under the lock, with a writer
 
     Engine& engine_;
     std::atomic<int64_t> nowMilliseconds_{0};
@@ -92,6 +96,7 @@ private:
     std::vector<Event> events_;
     std::vector<std::string> subscribed_;
     std::map<std::string, Timer, std::less<>> timers_;
+    std::filesystem::path file_;
     std::unique_ptr<AnalyticsWriter> writer_;
 };
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "device/regular_file.h"
+
 namespace carpark {
 
 namespace {
@@ -96,15 +98,13 @@ void put16(std::string& out, uint16_t v) {
 }  // namespace
 
 ClipSamples readWav(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    std::ifstream in(file, std::ios::binary);
-    if (error || !in) throw WavError(file.string() + ": cannot be read");
-    if (size > kMaxFileBytes) throw WavError(file.string() + ": too large");
-    std::vector<uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (!in) throw WavError(file.string() + ": cannot be read");
-    return Reader(file, std::move(bytes)).read();
+    std::string text;
+    try {
+        text = readRegularFile(file, kMaxFileBytes);
+    } catch (const FileError& e) {
+        throw WavError(e.what());
+    }
+    return Reader(file, std::vector<uint8_t>(text.begin(), text.end())).read();
 }
 
 void writeWav(const std::filesystem::path& file, const ClipSamples& clip) {

@@ -1,6 +1,7 @@
 #include "desktop/sound_device.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,10 @@ namespace {
 SoundDevice* openDevice = nullptr;
 constexpr int kRate = 44100;
 constexpr Uint16 kBlock = 1024;  // samples a callback: about 23 ms
+
+// Without a sound card, the sound library SDL opens on Linux writes its own error lines to
+// stderr as it looks for one; the game says itself, once, that it runs silent.
+void keepQuiet(const char*, int, const char*, int, const char*, ...) {}
 
 void feed(void* mixer, Uint8* stream, int bytes) {
     static_cast<AudioMixer*>(mixer)->mix(
@@ -24,8 +29,9 @@ SoundDevice* SoundDevice::current() {
 
 std::unique_ptr<SoundDevice> SoundDevice::open(const std::filesystem::path& clipsFolder) {
     if (openDevice) throw std::runtime_error("a sound device is open already");
+    snd_lib_error_set_handler(keepQuiet);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw std::runtime_error(std::string("no sound: ") + SDL_GetError());
+        throw std::runtime_error(std::string("no sound device (") + SDL_GetError() + ")");
     std::unique_ptr<SoundDevice> device(new SoundDevice(clipsFolder, kRate));
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
@@ -39,7 +45,7 @@ std::unique_ptr<SoundDevice> SoundDevice::open(const std::filesystem::path& clip
     if (device->device_ == 0) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw std::runtime_error("no sound: " + why);
+        throw std::runtime_error("no sound device (" + why + ")");
     }
     SDL_PauseAudioDevice(device->device_, 0);
     openDevice = device.get();

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "device/regular_file.h"
 #include "log/log.h"
 #include "types/codec.h"
 #include "types/json_text.h"
@@ -60,17 +61,22 @@ void ProjectSettings::describe(RecordFields<ProjectSettings>& r) {
     r.field("serverAddresses", &ProjectSettings::serverAddresses);
 }
 
+namespace {
+constexpr std::size_t kMaxSettingsBytes = std::size_t{4} << 20;
+}  // namespace
+
 ProjectSettings loadProjectSettings(const std::filesystem::path& file) {
     ProjectSettings settings;
     std::error_code error;
-    if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
-        throw ConversionError(file.string() + ": not a regular file");
-    std::ifstream in(file);
-    if (!in) return settings;
-    std::stringstream text;
-    text << in.rdbuf();
+    if (!std::filesystem::exists(file, error)) return settings;
+    std::string text;
     try {
-        json doc = parseJsonText(text.str());
+        text = readRegularFile(file, kMaxSettingsBytes);
+    } catch (const FileError& e) {
+        throw ConversionError(e.what());
+    }
+    try {
+        json doc = parseJsonText(text);
         if (!doc.is_object()) throw ConversionError("expected an object, got " + jsonTypeName(doc));
         prepareFields(recordFields<ProjectSettings>(), doc)(&settings);
     } catch (const std::exception& e) {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "types/json_text.h"
+
 namespace carpark {
 
 namespace {
@@ -22,6 +24,7 @@ struct Job {
     std::shared_ptr<Download> download;
     std::string address;
     bool picture = false;
+    bool document = false;
     DownloadLimits limits;
     std::vector<uint8_t> body;
     bool tooLarge = false;
@@ -31,6 +34,7 @@ struct Job {
     std::string error;
     std::string text;
     PictureRef decoded;
+    std::shared_ptr<const JsonDocument> parsed;
     int64_t status = 0;
 };
 
@@ -86,6 +90,7 @@ void conclude(Job& job, CURL* easy, CURLcode code) {
         job.decoded = std::make_shared<Picture>(std::move(*picture));
     } else {
         job.text.assign(job.body.begin(), job.body.end());
+        if (job.document) job.parsed = readJsonDocument(job.text);
     }
     job.result = DownloadResult::success;
 }
@@ -104,6 +109,7 @@ CURL* transferFor(Job& job) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT,
                      static_cast<long>(job.limits.stallBytesPerSecond));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.limits.stallSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.totalSeconds * 1000));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(job.limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
@@ -207,14 +213,18 @@ HttpClient::HttpClient(Engine& /*engine*/) {}
 HttpClient::~HttpClient() = default;
 
 std::shared_ptr<const Download> HttpClient::getText(const std::string& address) {
-    return start(address, false);
+    return start(address, Body::text);
 }
 
 std::shared_ptr<const Download> HttpClient::getPicture(const std::string& address) {
-    return start(address, true);
+    return start(address, Body::picture);
 }
 
-std::shared_ptr<const Download> HttpClient::start(const std::string& address, bool picture) {
+std::shared_ptr<const Download> HttpClient::getDocument(const std::string& address) {
+    return start(address, Body::document);
+}
+
+std::shared_ptr<const Download> HttpClient::start(const std::string& address, Body body) {
     auto download = std::make_shared<Download>();
     download->address = address;
     if (!isWebAddress(address)) {
@@ -227,7 +237,8 @@ std::shared_ptr<const Download> HttpClient::start(const std::string& address, bo
     auto job = std::make_unique<Job>();
     job->download = download;
     job->address = address;
-    job->picture = picture;
+    job->picture = body == Body::picture;
+    job->document = body == Body::document;
     job->limits = limits_;
     worker_->add(std::move(job));
     return download;
@@ -244,6 +255,7 @@ void HttpClient::frameBegun(double realDelta) {
             download.error = std::move(job->error);
             download.text = std::move(job->text);
             download.picture = std::move(job->decoded);
+            download.document = std::move(job->parsed);
             download.result = job->result;
         }
     }

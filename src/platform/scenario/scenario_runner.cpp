@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "device/regular_file.h"
 #include "log/log.h"
 #include "log/printable.h"
 #include "scenario/reference.h"
@@ -372,11 +373,16 @@ private:
 
 }  // namespace
 
+namespace {
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+}  // namespace
+
 ScenarioResult runScenario(const fs::path& script, const RunOptions& options, std::ostream& out) {
-    std::ifstream in(script);
-    std::error_code error;
-    if (!in || fs::is_directory(script, error)) {
-        out << script.string() << ": cannot be read\n";
+    std::istringstream in;
+    try {
+        in.str(readRegularFile(script, kMaxScriptBytes));
+    } catch (const FileError& e) {
+        out << script.string() << ": cannot be read: " << e.reason << "\n";
         ScenarioResult result;
         result.unreadable = true;
         return result;

@@ -6,7 +6,9 @@ namespace carpark {
 
 HeadlessRun::HeadlessRun(const RunOptions& options, const std::filesystem::path& dataDir,
                          std::unique_ptr<Store> store)
-    : fps_(options.fps), engine_(std::make_unique<Engine>(options.seed)) {
+    : session_(dataDir.empty() ? nullptr : SessionLock::take(dataDir)),
+      fps_(options.fps),
+      engine_(std::make_unique<Engine>(options.seed)) {
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
     if (!dataDir.empty()) {
         engine_->useStore(store ? std::move(store)

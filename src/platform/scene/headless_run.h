@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "scene/scene_loader.h"
+#include "store/session_lock.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -33,7 +34,9 @@ class HeadlessRun {
 public:
     // `dataDir` empty: a fresh store in memory and no analytics file. Else the store is
     // `store` (opened on that folder's store file already) or that folder's store file, and the
-    // analytics events go to that folder's file. Throws when project.json cannot be read.
+    // analytics events go to that folder's file, and the run is that folder's one game session
+    // (store/session_lock.h). Throws when project.json cannot be read or another process plays
+    // on the folder.
     HeadlessRun(const RunOptions& options, const std::filesystem::path& dataDir,
                 std::unique_ptr<Store> store = nullptr);
 
@@ -43,6 +46,7 @@ public:
     void frame() { engine_->runFrame(1.0 / fps_); }
 
 private:
+    std::shared_ptr<SessionLock> session_;  // outlives the engine, whose store saves as it goes
     int fps_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SceneLoader> loader_;  // goes before the engine

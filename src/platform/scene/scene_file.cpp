@@ -1,8 +1,10 @@
 #include "scene/scene_file.h"
 
 #include <algorithm>
-#include <fstream>
+#include <deque>
+#include <unordered_map>
 
+#include "device/regular_file.h"
 #include "scene/parse_cache.h"
 #include "types/codec.h"
 #include "types/json_text.h"
@@ -33,30 +35,17 @@ fs::path SceneFiles::resolve(const std::string& file) const {
     if (error) throw SceneError(file + ": cannot be read");
     if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first != root.end())
         throw SceneError(file + ": leads out of the scenes folder through a symbolic link");
-    if (!fs::is_regular_file(target, error)) throw SceneError(file + ": not a regular file");
     return target;
 }
 
 std::string SceneFiles::readText(const std::string& file) const {
-    const fs::path path = resolve(file);
-    std::error_code error;
-    if (fs::file_size(path, error) > kMaxFileBytes || error)
-        throw SceneError(file + ": larger than the limit of " +
-                         std::to_string(kMaxFileBytes >> 20) + " MiB for a scene or level file");
-    // In pieces up to one byte past the limit, for a file that grows while it is read; a
-    // buffer of the limit's size, cleared on every read, cost more than the rest of a load.
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    char piece[1 << 16];
-    while (text.size() <= kMaxFileBytes && in) {
-        in.read(piece, sizeof piece);
-        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    try {
+        return readRegularFile(resolve(file), kMaxFileBytes);
+    } catch (const FileTooLarge& e) {
+        throw SceneError(file + ": " + e.reason + " for a scene or level file");
+    } catch (const FileError& e) {
+        throw SceneError(file + ": " + e.reason);
     }
-    if (in.bad()) throw SceneError(file + ": cannot be read");
-    if (text.size() > kMaxFileBytes)
-        throw SceneError(file + ": larger than the limit of " +
-                         std::to_string(kMaxFileBytes >> 20) + " MiB for a scene or level file");
-    return text;
 }
 
 const json& SceneFiles::read(const std::string& file) {
@@ -76,12 +65,25 @@ const json& SceneFiles::read(const std::string& file) {
 json SceneFiles::expand(const json& useNode, int depth) {
     if (!useNode["use"].is_string()) throw SceneError("\"use\" names a description file");
     std::string file = useNode["use"].get<std::string>();
-    if (depth >= kMaxDepth) throw SceneError(file + ": descriptions use each other in a cycle");
+    if (std::find(expanding_.begin(), expanding_.end(), file) != expanding_.end()) {
+        std::string cycle;
+        for (auto it = std::find(expanding_.begin(), expanding_.end(), file);
+             it != expanding_.end(); ++it)
+            cycle += *it + " > ";
+        throw SceneError(file + ": descriptions use each other in a cycle: " + cycle + file);
+    }
+    if (depth >= kMaxDepth)
+        throw SceneError(file + ": descriptions use each other more than " +
+                         std::to_string(kMaxDepth) + " deep");
     const json& description = read(file);
     if (!description.is_object()) throw SceneError(file + ": a description is one object");
-    if (description.contains("use"))
-        return mergeOverrides(*this, expand(description, depth + 1), useNode);
-    return mergeOverrides(*this, description, useNode);
+    if (!description.contains("use")) return mergeOverrides(*this, description, useNode);
+    expanding_.push_back(file);
+    struct Done {
+        std::vector<std::string>& chain;
+        ~Done() { chain.pop_back(); }
+    } done{expanding_};
+    return mergeOverrides(*this, expand(description, depth + 1), useNode);
 }
 
 std::string nodeName(SceneFiles& files, const json& node, int depth) {
@@ -99,22 +101,23 @@ std::string nodeName(SceneFiles& files, const json& node, int depth) {
 
 namespace {
 // Merges each override element into the next unmatched base element with the same key,
-// or appends it.
+// or appends it. Each element's key is taken once, so a long list merges in linear time.
 template <class KeyOf, class Merge>
 void mergeList(json& base, const json& overrides, KeyOf keyOf, Merge merge) {
     if (!overrides.is_array() || !base.is_array()) {
         base = overrides;
         return;
     }
-    std::vector<bool> matched(base.size(), false);
+    std::unordered_map<std::string, std::deque<std::size_t>> unmatched;  // by key, in order
+    for (std::size_t i = 0; i < base.size(); ++i) unmatched[keyOf(base[i]).dump()].push_back(i);
     for (const auto& over : overrides) {
-        bool merged = false;
-        for (std::size_t i = 0; i < base.size() && !merged; ++i) {
-            if (matched[i] || keyOf(base[i]) != keyOf(over)) continue;
-            matched[i] = merged = true;
-            merge(base[i], over);
+        auto& waiting = unmatched[keyOf(over).dump()];
+        if (waiting.empty()) {
+            base.push_back(over);
+            continue;
         }
-        if (!merged) base.push_back(over);
+        merge(base[waiting.front()], over);
+        waiting.pop_front();
     }
 }
 

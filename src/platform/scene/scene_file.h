@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "log/printable.h"
 #include "types/field_info.h"
@@ -36,7 +37,8 @@ public:
     // A data file other than JSON (level maps, say), as text, under the same rule.
     std::string readText(const std::string& file) const;
     // The description a "use" node names, with the node's overrides merged in. `depth` counts
-    // the descriptions already being expanded around this one, to stop cycles.
+    // the descriptions already being expanded around this one: past kMaxDepth the chain is too
+    // long, and a description that uses itself through others is a cycle, named file by file.
     json expand(const json& useNode, int depth = 0);
     static constexpr int kMaxDepth = 32;
     static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
@@ -46,6 +48,7 @@ private:
 
     std::filesystem::path folder_;
     std::map<std::string, std::shared_ptr<const json>> cache_;
+    std::vector<std::string> expanding_;  // the descriptions being expanded, outermost first
 };
 
 // The name an object node will have, looking through "use"; empty when it has none.

@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include "device/regular_file.h"
+
 namespace carpark {
 
 namespace {
@@ -49,6 +51,14 @@ struct ResetOnExit {
 Store::Store(const std::filesystem::path& file) {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    // The database would wait forever on a FIFO in the place of its file or its journals.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        try {
+            requireRegularOrMissing(file.string() + suffix);
+        } catch (const FileError& e) {
+            throw StoreError(std::string("store ") + e.what());
+        }
+    }
     open(file.string());
 }
 

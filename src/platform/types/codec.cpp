@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "types/json_text.h"
+
 namespace carpark {
 
 std::string jsonTypeName(const json& value) {
@@ -11,9 +13,10 @@ std::string jsonTypeName(const json& value) {
     return std::string("a ") + value.type_name();
 }
 
+// The value shows as an excerpt: it may be a list of a million elements.
 void conversionFailure(const std::string& expected, const json& value) {
     throw ConversionError("expected " + expected + ", found " + jsonTypeName(value) + " " +
-                          value.dump());
+                          excerpt(value.dump(-1, ' ', false, json::error_handler_t::replace)));
 }
 
 double shortestDecimal(float v) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "types/codec.h"
+#include "types/json_text.h"
 
 namespace carpark {
 
@@ -21,19 +22,6 @@ std::string neverRead(const FieldInfo& field) {
     if (field.kind == FieldKind::picture) return "a picture, filled by the game";
     if (field.reference) return "a scene reference";
     return "";
-}
-
-DocumentFinding jsonError(std::string_view text, const json::parse_error& e) {
-    std::size_t offset = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    std::string_view before = text.substr(0, offset);
-    std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    std::size_t lineStart = before.rfind('\n');
-    std::size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    std::string what = e.what();
-    std::size_t detail = what.find(": ", what.find("column"));
-    return {true, "line " + std::to_string(line) + ", column " + std::to_string(column) +
-                      ": not valid JSON: " +
-                      (detail == std::string::npos ? what : what.substr(detail + 2))};
 }
 
 class Checker {
@@ -93,13 +81,10 @@ void Checker::key(const std::vector<FieldInfo>& fields, const std::string& name,
 
 std::vector<DocumentFinding> checkDocument(const ComponentType& type, std::string_view text) {
     std::vector<DocumentFinding> findings;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        findings.push_back(jsonError(text, e));
-        return findings;
-    }
+    const auto document = readJsonDocument(std::string(text));
+    if (!document->error.empty()) return {{true, document->error}};
+    if (!document->value) return {{false, "the document is empty: the game changes nothing"}};
+    const json& doc = *document->value;
     if (!doc.is_object()) {
         findings.push_back({true, "the document is " + jsonTypeName(doc) + ", not an object"});
         return findings;

@@ -1,8 +1,5 @@
 #include "types/json_mapping.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "types/json_text.h"
 
 namespace carpark {
@@ -11,23 +8,24 @@ json fieldsToJson(const std::vector<FieldInfo>& fields, const void* owner) {
     return writeFields(fields, owner);
 }
 
-void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner,
-                             std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }))
-        return;
-    json doc;
-    try {
-        doc = parseJsonText(text);
-    } catch (const ConversionError& e) {
-        throw MappingError(e.what());
-    }
+namespace {
+void overwriteFields(const std::vector<FieldInfo>& fields, void* owner,
+                     const JsonDocument& document) {
+    if (!document.error.empty()) throw MappingError(document.error);
+    if (!document.value) return;
     std::function<void(void*)> assign;
     try {
-        assign = prepareFields(fields, doc);
+        assign = prepareFields(fields, *document.value);
     } catch (const ConversionError& e) {
         throw MappingError(e.what());
     }
     assign(owner);
+}
+}  // namespace
+
+void overwriteFieldsFromJson(const std::vector<FieldInfo>& fields, void* owner,
+                             std::string_view text) {
+    overwriteFields(fields, owner, *readJsonDocument(std::string(text)));
 }
 
 json toJson(const Component& component) {
@@ -36,6 +34,10 @@ json toJson(const Component& component) {
 
 void overwriteFromJson(Component& component, std::string_view text) {
     overwriteFieldsFromJson(component.type().fields, &component, text);
+}
+
+void overwriteFromJson(Component& component, const JsonDocument& document) {
+    overwriteFields(component.type().fields, &component, document);
 }
 
 }  // namespace carpark

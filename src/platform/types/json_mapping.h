@@ -7,6 +7,7 @@
 //     class-wide and picture fields are never read, and an empty text does nothing.
 //   - A text that is not JSON, or a value of the wrong JSON type, throws MappingError and leaves
 //     the object exactly as it was: everything is converted before anything is assigned.
+//   - Texts are read as documents (types/json_text.h), by the rules `config --check` reads by.
 #pragma once
 #include <string>
 #include <string_view>
@@ -20,8 +21,12 @@ struct MappingError : ConversionError {
     using ConversionError::ConversionError;
 };
 
+struct JsonDocument;
+
 json toJson(const Component& component);
 void overwriteFromJson(Component& component, std::string_view text);
+// The same from a document read earlier, so the text is not read again.
+void overwriteFromJson(Component& component, const JsonDocument& document);
 
 // The same for a plain record.
 json fieldsToJson(const std::vector<FieldInfo>& fields, const void* owner);

@@ -74,7 +74,11 @@ float canvasScale(const Canvas& canvas, Vec2 screen) {
 
 std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen) {
     std::vector<LaidOutElement> out;
-    for (Canvas* canvas : engine.findAll<Canvas>()) {
+    std::vector<Canvas*> canvases = engine.findAll<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (Canvas* canvas : canvases) {
         if (!canvas->enabled()) continue;
         canvas->scaleFactor = canvasScale(*canvas, screen);
         const float scale = std::max(canvas->scaleFactor, 1e-4f);

@@ -32,8 +32,9 @@ struct LaidOutElement {
 // Pixels per interface unit for a canvas on a screen of `screen` pixels.
 float canvasScale(const Canvas& canvas, Vec2 screen);
 
-// Every active element of every live canvas, parents before their children, in tree order
-// (the order they are drawn in). Sets each canvas's scaleFactor.
+// Every active element of every live canvas, canvas by canvas in their sorting order, parents
+// before their children, in tree order (the order they are drawn in). Sets each canvas's
+// scaleFactor.
 std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen);
 
 // The topmost element at `pixel` that carries an enabled button, toggle or slider, or null.

@@ -21,6 +21,7 @@ void addTransformProperty(TypeBuilder<InterfaceRect>& t, std::string name, Get g
 const bool canvasRegistered = registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
     t.field("scaleFactor", &Canvas::scaleFactor);
     t.field("referenceSize", &Canvas::referenceSize);
+    t.field("sortingOrder", &Canvas::sortingOrder);
 });
 
 const bool rectRegistered =

@@ -6,13 +6,16 @@
 // Registered types and fields:
 //   "Canvas"         scaleFactor (pixels per interface unit, default 1), referenceSize (the
 //                    screen the interface is laid out for, default 1920 × 1080; a shown frame
-//                    scales it to fit the window; 0 × 0 keeps scaleFactor as set)
+//                    scales it to fit the window; 0 × 0 keeps scaleFactor as set),
+//                    sortingOrder (drawn above the canvases of lower orders, default 0)
 //   "InterfaceRect"  anchorMinimum, anchorMaximum (0…1 of the parent), pivot (0…1 of itself),
 //                    all 0.5, 0.5 by default; size (relative to the anchors, default 100, 100);
 //                    anchoredPosition (of the pivot from the anchors); position (in the
 //                    scene), localScale, rotation (Euler degrees)
 //   "SizeFitter"     widthFit, heightFit (SizeFit: 0 none, 1 minimum, 2 preferred)
 #pragma once
+#include <cstdint>
+
 #include "core/component.h"
 #include "math/math.h"
 
@@ -22,6 +25,9 @@ class Canvas : public Component {
 public:
     float scaleFactor = 1.0f;
     Vec2 referenceSize{1920.0f, 1080.0f};
+    // Canvases are drawn from the lowest order up, equal orders in tree order; a tap reaches
+    // the topmost control under it, whatever canvas it is on.
+    int32_t sortingOrder = 0;
 
     // A canvas is drawn: the frames have a render stage from its creation on.
     void onCreate() override;

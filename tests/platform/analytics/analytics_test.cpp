@@ -1,15 +1,20 @@
 #include "analytics/analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "log/log.h"
 #include "support/temp_folder.h"
 
 namespace carpark {
@@ -97,6 +102,43 @@ TEST(Analytics, AFileThatCannotBeOpenedKeepsTheEventsInMemory) {
     a.writeTo("/proc/no-such-folder/analytics.jsonl");
     a.initialize();
     EXPECT_EQ(a.events(), Texts{"init"});
+}
+
+// A file-size limit stands for a full disk: the write that meets it is cut short.
+TEST(Analytics, AFileThatStopsTakingLinesKeepsWholeLinesAndTellsItOnce) {
+    const carpark::testing::TempFolder temp("carpark-analytics");
+    const auto file = temp.path() / Analytics::kFileName;
+    logger().clear();
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        Engine engine;
+        Analytics& a = Analytics::of(engine);
+        a.writeTo(file);
+        for (int i = 0; i < 20; ++i) {
+            a.progression(ProgressionStatus::start, "Driving School", std::to_string(i));
+            engine.runFrame(0.1);
+        }
+        EXPECT_EQ(a.events().size(), 20u);  // all kept in memory
+    }
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_LE(text.size(), 300u);
+    EXPECT_EQ(text.back(), '\n');  // no torn line
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    const auto& errors = logger().errorLines();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& l) {
+                                return l.find("Analytics: cannot append to") != std::string::npos;
+                            }),
+              1);
 }
 
 TEST(Analytics, ReportsFromOtherThreadsAreAllKept) {

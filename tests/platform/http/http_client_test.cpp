@@ -30,6 +30,17 @@ protected:
                 return false;
             });
         });
+        // 100 bytes a second, steadily: never a stall.
+        r.Get("/trickle", [this](const auto&, auto& res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 100; ++i) {
+                    if (!sink.write("0123456789", 10)) return false;
+                    server.hold(0.1);
+                }
+                sink.done();
+                return true;
+            });
+        });
         r.Get("/huge", [](const auto&, auto& res) {
             res.set_content(std::string(5000, 'x'), "text/plain");
         });
@@ -116,6 +127,20 @@ TEST_F(HttpClientTest, AServerThatStallsEndsAsAConnectionErrorWhileFramesGoOn) {
         EXPECT_GE(frames, 10);
         EXPECT_LT(frames, 60 * 10);
     }
+}
+
+// Frames wait for the network while a download is in flight, so a trickle that never stalls
+// would hold the game to real time for as long as the server likes.
+TEST_F(HttpClientTest, ASteadyTrickleEndsAtTheOverallDeadline) {
+    DownloadLimits limits = http.limits();
+    limits.totalSeconds = 2;
+    http.setLimits(limits);
+    auto download = http.getText(server.address("/trickle"));
+    int frames = framesUntilEnded(download);
+    EXPECT_EQ(download->result, DownloadResult::connectionError);
+    EXPECT_NE(download->error.find("/trickle"), std::string::npos) << download->error;
+    EXPECT_GE(frames, 60);
+    EXPECT_LT(frames, 60 * 8);
 }
 
 TEST_F(HttpClientTest, ARefusedConnectionIsAConnectionError) {

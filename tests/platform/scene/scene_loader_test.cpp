@@ -108,6 +108,12 @@ struct BrokenCase {
 
 TEST_F(SceneLoading, BrokenFilesNameTheFileAndTheObjectAndBuildNothing) {
     write("shared/loop.json", R"({"use": "shared/loop.json"})");
+    write("shared/ping.json", R"({"use": "shared/pong.json"})");
+    write("shared/pong.json", R"({"use": "shared/ping.json"})");
+    for (int i = 0; i < 33; ++i)  // a chain of 33 distinct descriptions, then a plain object
+        write("shared/chain" + std::to_string(i) + ".json",
+              R"({"use": "shared/chain)" + std::to_string(i + 1) + R"(.json"})");
+    write("shared/chain33.json", R"({"name": "End"})");
     const BrokenCase cases[] = {
         {"unknown type", R"({"name": "A", "components": [{"type": "Nope"}]})",
          "/A: unknown component type \"Nope\""},
@@ -140,7 +146,12 @@ TEST_F(SceneLoading, BrokenFilesNameTheFileAndTheObjectAndBuildNothing) {
         {"absolute description path", R"({"use": "/etc/passwd"})", "inside it"},
         {"missing description", R"({"use": "shared/none.json"})",
          "shared/none.json: cannot be read"},
-        {"descriptions in a cycle", R"({"use": "shared/loop.json"})", "cycle"},
+        {"a description that uses itself", R"({"use": "shared/loop.json"})",
+         "descriptions use each other in a cycle: shared/loop.json > shared/loop.json"},
+        {"descriptions in a cycle", R"({"use": "shared/ping.json"})",
+         "in a cycle: shared/ping.json > shared/pong.json > shared/ping.json"},
+        {"a chain too long", R"({"use": "shared/chain0.json"})",
+         "descriptions use each other more than 32 deep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
+#include "types/json_text.h"
 #include "types/picture_codec.h"
 
 using namespace carpark;
@@ -172,3 +173,33 @@ TEST_F(JsonMapping, ErrorsNameTheField) {
 }
 
 }  // namespace
+
+namespace carpark {
+namespace {
+
+// Objects keep their keys in written order and find each one, below the size at which they are
+// indexed and past it, after erasing too; a key written twice keeps its last value in place.
+TEST(JsonObjects, KeepTheirOrderAndFindEveryKeyAtAnySize) {
+    for (int size : {3, 15, 16, 17, 200}) {
+        SCOPED_TRACE(size);
+        std::string text = "{";
+        for (int i = size - 1; i >= 0; --i)
+            text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+        text += "\"k0\": -1}";
+        json object = parseJsonText(text);
+        ASSERT_EQ(object.size(), static_cast<std::size_t>(size));
+        EXPECT_EQ(object.begin().key(), "k" + std::to_string(size - 1));
+        EXPECT_EQ(object["k0"], -1);
+        object.erase("k1");
+        object.erase(object.begin());
+        EXPECT_FALSE(object.contains("k1"));
+        EXPECT_FALSE(object.contains("k" + std::to_string(size - 1)));
+        for (int i = 2; i < size - 1; ++i) EXPECT_EQ(object.at("k" + std::to_string(i)), i);
+        object["new"] = true;
+        EXPECT_EQ((--object.end()).key(), "new");
+        EXPECT_EQ(object.find("new").value(), true);
+    }
+}
+
+}  // namespace
+}  // namespace carpark

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "device/regular_file.h"
 #include "log/log.h"
 
 namespace carpark::gl {
@@ -17,6 +18,7 @@ namespace {
 constexpr int kSizeStep = 2;           // pixels between the font sizes kept
 constexpr long kUnusedFrames = 120;    // a label not drawn this long is freed
 constexpr float kOneLineShare = 0.6f;  // of the largest size: smaller than this, wrap instead
+constexpr std::size_t kMaxFontBytes = std::size_t{64} << 20;
 }  // namespace
 
 std::filesystem::path interfaceFont() {
@@ -46,7 +48,19 @@ TextCache::~TextCache() {
 TTF_Font* TextCache::font(int size) {
     if (fontMissing_) return nullptr;
     if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), size);
+    // Read once, as a regular file: the library would open a FIFO and wait on it.
+    if (fontBytes_.empty()) {
+        try {
+            fontBytes_ = readRegularFile(fontFile_, kMaxFontBytes);
+        } catch (const FileError& e) {
+            logger().error(std::string("text cannot be drawn: ") + e.what() +
+                           " (set CARPARK_FONT to a TrueType font)");
+            fontMissing_ = true;
+            return nullptr;
+        }
+    }
+    TTF_Font* f = TTF_OpenFontRW(
+        SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, size);
     if (!f) {
         logger().error("text cannot be drawn: no font at " + fontFile_.string() +
                        " (set CARPARK_FONT to a TrueType font)");

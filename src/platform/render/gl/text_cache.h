@@ -36,6 +36,7 @@ private:
     TTF_Font* font(int size);
 
     std::filesystem::path fontFile_;
+    std::string fontBytes_;  // the fonts read from it while they live
     bool fontMissing_ = false;
     bool libraryStarted_ = false;  // this cache holds one of the font library's start counts
     std::map<int, TTF_Font*> fonts_;
