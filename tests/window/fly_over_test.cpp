@@ -15,6 +15,7 @@
 #include "level_run.h"
 #include "physics/collider.h"
 #include "render/camera.h"
+#include "render/car_shape.h"
 #include "render/renderer.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
@@ -57,6 +58,38 @@ int paintRows(const Picture& frame) {
                 break;
             }
     return first < 0 ? 0 : last - first + 1;
+}
+
+// Points on the painted surfaces a camera from above sees of a hazard drawn as `drawn`: the
+// tops of a parked car's bonnet, boot and roof (as render/car_shape.cpp lays them out), the
+// top faces of a striped wall's boxes (drawn as the boxes themselves); none for other forms.
+std::vector<Vec3> paintedPoints(const Renderer& drawn) {
+    std::vector<Vec3> points;
+    const SceneObject& object = drawn.object();
+    for (const auto& component : object.components()) {
+        const auto* box = dynamic_cast<const BoxCollider*>(component.get());
+        if (!box || !box->enabled()) continue;
+        const WorldShape shape = box->worldShape();
+        const Vec3 size = shape.halfExtents * 2.0f;
+        auto world = [&](Vec3 local) { return shape.centre + shape.rotation * local; };
+        if (drawn.shape == "car") {
+            const CarBodyStyle style;
+            const float bodyTop = (style.bodyHeight - 0.3f) * size.y;
+            const float cabinHeight = style.cabinHeight * size.y;
+            const float cabinBack = (style.cabinShift - 0.5f * style.cabinLength) * size.z;
+            const float cabinFront = (style.cabinShift + 0.5f * style.cabinLength) * size.z;
+            points.push_back(world({0.0f, bodyTop, 0.5f * (cabinFront + 0.5f * size.z)}));
+            points.push_back(world({0.0f, bodyTop, 0.5f * (cabinBack - 0.5f * size.z)}));
+            points.push_back(world({0.0f, bodyTop + 0.98f * cabinHeight,
+                                    (style.cabinShift - 0.04f * style.cabinLength) * size.z}));
+            break;
+        }
+        if (drawn.shape == "stripes")
+            for (const Vec2 across : {Vec2(0, 0), Vec2(0.3f, 0.3f), Vec2(-0.3f, -0.3f),
+                                      Vec2(0.3f, -0.3f), Vec2(-0.3f, 0.3f)})
+                points.push_back(world(Vec3(across.x, 0.5f, across.y) * size));
+    }
+    return points;
 }
 
 const Camera* screenCamera(const Engine& engine) {
@@ -217,22 +250,25 @@ TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDims
             return distance(a->transform().position(), eye) <
                    distance(b->transform().position(), eye);
         });
+        const Picture shown = window->capture();
         for (Renderer* drawn : hazards) {
             SceneObject* object = &drawn->object();
             if (!Player_Colliders::isHazard(object->tag())) continue;
-            const auto at = onScreen(*camera, object->transform().position(), *window);
-            if (!at) continue;
-            const Color before =
-                window->capture().pixel(static_cast<int>(at->x), static_cast<int>(at->y));
-            // Not red already, and not a window or a tyre (of the car in front, say).
-            if (isFlashRed(before) || (before.r + before.g + before.b) < 0.45f) continue;
-            Contact contact;
-            contact.otherObject = object;
-            sensor->onContact(contact);
-            hitAt = at;
-            hitFrame = frame;
-            hitName = object->name();
-            break;
+            for (const Vec3 point : paintedPoints(*drawn)) {
+                const auto at = onScreen(*camera, point, *window);
+                if (!at) continue;
+                const Color before = shown.pixel(static_cast<int>(at->x), static_cast<int>(at->y));
+                // Not red already (a red band of a wall), and not a window or a tyre of
+                // something in front.
+                if (isFlashRed(before) || (before.r + before.g + before.b) < 0.45f) continue;
+                Contact contact;
+                contact.otherObject = object;
+                sensor->onContact(contact);
+                hitAt = at;
+                hitFrame = frame;
+                hitName = object->name();
+                return true;
+            }
         }
         return true;
     };
