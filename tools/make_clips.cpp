@@ -172,6 +172,65 @@ Samples fireWorks() {
     return s;
 }
 
+// A parking sensor's beep: a short, pure tone with soft edges, so that quick repeats stay clean.
+Samples sensorBeep() {
+    Samples s = silence(0.08);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        const double edge = std::min({1.0, x / 0.005, (0.08 - x) / 0.01});
+        s[i] = static_cast<float>(
+            edge * (std::sin(kTau * 1760.0 * x) + 0.15 * std::sin(kTau * 3520.0 * x)));
+    }
+    normalise(s, 0.6f);
+    return s;
+}
+
+// A hit: a low thump under a burst of crunching noise that dies away.
+Samples crash() {
+    Samples s = silence(0.7);
+    Noise noise;
+    float low = 0.0f;
+    double phase = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        phase += kTau * (90.0 - 50.0 * std::min(x / 0.3, 1.0)) / kRate;
+        low += 0.3f * (noise.next() - low);
+        const double thump = std::exp(-x / 0.09) * std::sin(phase);
+        const double crunch = std::exp(-x / 0.12) * low + std::exp(-x / 0.03) * 0.4 * noise.next();
+        const double fade = std::min(1.0, (0.7 - x) / 0.05);
+        s[i] = static_cast<float>(fade * (thump + 1.2 * crunch));
+    }
+    normalise(s, 0.8f);
+    return s;
+}
+
+// A checkpoint passed: two bell notes a fifth apart.
+Samples chime() {
+    Samples s = silence(0.9);
+    addNote(s, 0.0, 0.5, {noteHz(14), 3, 0.8, 0.003, 0.2, 0.4f});    // B5
+    addNote(s, 0.12, 0.78, {noteHz(21), 3, 0.8, 0.003, 0.3, 0.4f});  // F#6
+    normalise(s, 0.7f);
+    return s;
+}
+
+// Tyres skidding, one second that loops: a wavering whine over hiss. The whine's wobble and
+// pitch repeat a whole number of times a second, so the loop has no seam.
+Samples tyreSqueal() {
+    Samples s = silence(1.0);
+    Noise noise;
+    float band = 0.0f, low = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double x = t(i);
+        const double whine = std::sin(kTau * 900.0 * x + 3.0 * std::sin(kTau * 7.0 * x));
+        low += 0.25f * (noise.next() - low);
+        band = low - band * 0.5f;
+        s[i] =
+            static_cast<float>(0.6 * whine * (0.8 + 0.2 * std::sin(kTau * 3.0 * x)) + 0.4 * band);
+    }
+    normalise(s, 0.6f);
+    return s;
+}
+
 struct Chord {
     int root;          // semitones from A4
     int third, fifth;  // above the root
@@ -217,6 +276,10 @@ const Clip kClips[] = {
     {"Victory", victory},
     {"Fail", fail},
     {"FireWorks", fireWorks},
+    {"SensorBeep", sensorBeep},
+    {"Crash", crash},
+    {"Chime", chime},
+    {"TyreSqueal", tyreSqueal},
     // Lively in the game: C G Am F twice at 120 beats a minute.
     {"GameMusic",
      [] {

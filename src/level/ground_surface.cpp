@@ -16,6 +16,10 @@ Material* groundMaterial(GroundCollider& ground) {
     return renderer && !renderer->materials.empty() ? renderer->materials.front().get() : nullptr;
 }
 
+Renderer* groundRenderer(GroundCollider& ground) {
+    return ground.object().component<Renderer>();
+}
+
 }  // namespace
 
 void GroundSurface::onShown() {
@@ -24,19 +28,22 @@ void GroundSurface::onShown() {
     oldGrip_ = g->grip;
     oldLooseness_ = g->looseness;
     if (Material* m = groundMaterial(*g)) oldColour_ = m->color;
-    lay(grip, looseness, colour);
+    if (Renderer* r = groundRenderer(*g)) oldLook_ = r->shape;
+    lay(grip, looseness, colour, look.empty() ? oldLook_ : look);
 }
 
 void GroundSurface::onHidden() {
-    lay(oldGrip_, oldLooseness_, oldColour_);
+    lay(oldGrip_, oldLooseness_, oldColour_, oldLook_);
 }
 
-void GroundSurface::lay(float withGrip, float withLooseness, Color withColour) {
+void GroundSurface::lay(float withGrip, float withLooseness, Color withColour,
+                        const std::string& withLook) {
     GroundCollider* g = ground.get();
     if (!g) return;
     g->grip = withGrip;
     g->looseness = withLooseness;
     if (Material* m = groundMaterial(*g)) m->color = withColour;
+    if (Renderer* r = groundRenderer(*g)) r->shape = withLook;
 }
 
 namespace {
@@ -98,6 +105,7 @@ const bool registered = [] {
         t.field("grip", &GroundSurface::grip);
         t.field("looseness", &GroundSurface::looseness);
         t.field("colour", &GroundSurface::colour);
+        t.field("look", &GroundSurface::look);
     });
     registerComponent<GroundPatch>("GroundPatch", [](TypeBuilder<GroundPatch>& t) {
         t.field("grip", &GroundPatch::grip);

@@ -11,6 +11,7 @@
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"
 #include "level/scene_triggers.h"
+#include "level/slot_glow.h"
 #include "physics/collider.h"
 #include "props/motion.h"
 #include "render/particle_system.h"
@@ -43,36 +44,44 @@ struct Style {
     float height;  // m
     bool trigger;
     Color color;
+    const char* shape = "";  // the form it is drawn as (render/drawn_forms.h)
 };
 
 Style styleOf(PieceKind kind) {
     switch (kind) {
         case PieceKind::barrier:
-            return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1}};
+            return {"Barrier", "Barrier", kHazardLayer, 1.2f, false, {0.85f, 0.2f, 0.15f, 1},
+                    "stripes"};
         case PieceKind::gate:
-            return {"Gate", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1}};
+            return {"Gate",   "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.6f, 0.1f, 1},
+                    "stripes"};
         case PieceKind::cone:
-            return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}};
+            return {"Cone", "probe", kHazardLayer, 0.75f, false, {1, 0.45f, 0, 1}, "cone"};
         case PieceKind::parkedCar:
-            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.6f, 0.64f, 0.72f, 1}};
+            return {"ParkedCar", "Barrier", kHazardLayer, 1.5f, false, {0.6f, 0.64f, 0.72f, 1},
+                    "car"};
         case PieceKind::finish:
-            return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}};
+            return {"Finish", "Finish", kMarkerLayer, 3.0f, true, {1, 1, 1, 0.5f}, "finish"};
         case PieceKind::slot:
-            return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}};
+            return {"ParkingSlot", "Untagged", kMarkerLayer, 1.0f, true, {1, 0.85f, 0, 1}, "slot"};
         case PieceKind::checkpoint:
-            return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}};
+            return {"Point", "point", kMarkerLayer, 3.0f, true, {0.2f, 0.9f, 0.3f, 0.5f}, "gate"};
         case PieceKind::turntable:
-            return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1}};
+            return {"Turntable", "Untagged", kMarkerLayer, 0.5f, true, {0.5f, 0.5f, 0.55f, 1},
+                    "turntable"};
         case PieceKind::flame:
-            return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}};
+            return {"Flame", "Flame", 0, 1.6f, false, {1, 0.3f, 0, 1}, "flameJet"};
         case PieceKind::boom:
-            return {"Boom", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1}};
+            return {"Boom",   "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.95f, 0.9f, 1},
+                    "stripes"};
         case PieceKind::sweeper:
-            return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1}};
+            return {"Sweeper", "Barrier", kHazardLayer, 1.2f, false, {0.95f, 0.8f, 0.1f, 1},
+                    "stripes"};
         case PieceKind::ice:
-            return {"Ice", "Untagged", kMarkerLayer, 0.6f, true, {0.75f, 0.9f, 1, 0.6f}};
+            return {"Ice", "Untagged", kMarkerLayer, 0.6f, true, {0.75f, 0.9f, 1, 0.6f}, "ice"};
         case PieceKind::softSand:
-            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.9f, 0.75f, 0.45f, 0.6f}};
+            return {"SoftSand", "Untagged", kMarkerLayer, 0.6f, true, {0.9f, 0.75f, 0.45f, 0.6f},
+                    "softSand"};
     }
     return {"Piece", "Untagged", 0, 1.0f, false, {1, 1, 1, 1}};
 }
@@ -144,6 +153,16 @@ private:
         return material;
     }
 
+    Renderer& addRenderer(SceneObject& o, const Piece& piece, const Style& style) {
+        Renderer& renderer = o.addComponent<Renderer>();
+        renderer.materials.push_back(materialFor(piece.kind, style));
+        renderer.shape = style.shape;
+        if (piece.kind == PieceKind::slot || piece.kind == PieceKind::finish ||
+            piece.kind == PieceKind::checkpoint)
+            renderer.shapeSize = Vec3(piece.size.x, style.height, piece.size.z);
+        return renderer;
+    }
+
     SceneObject& add(const Piece& piece) {
         const Style style = styleOf(piece.kind);
         int n = piece.kind == PieceKind::checkpoint ? piece.number : ++counts_[piece.kind];
@@ -153,7 +172,7 @@ private:
         o.setLayer(style.layer);
         o.transform().setLocalPosition(
             piece.centre);  // the checkpoints' container sits at the level's origin
-        o.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        addRenderer(o, piece, style);
         if (piece.kind == PieceKind::boom || piece.kind == PieceKind::sweeper) {
             addMovingArm(o, piece, style);
             return o;
@@ -174,7 +193,7 @@ private:
         SceneObject& arm = engine_.createObject("Arm", &hinge, true);
         arm.setTag(post.tag());
         arm.setLayer(post.layer());
-        arm.addComponent<Renderer>().materials.push_back(materialFor(piece.kind, style));
+        addRenderer(arm, piece, style);
         auto& bar = arm.addComponent<BoxCollider>();
         if (piece.kind == PieceKind::boom) {
             // The hinge's own x axis points away from the arm, so the swing's first turn lifts it.
@@ -233,6 +252,7 @@ private:
     void addSlot(SceneObject& slot, SceneObject* bar) {
         slot.addComponent<Finish_Pointt>();
         slot.addComponent<ParkingDetector>().parkingSlider = bar;
+        slot.addComponent<SlotGlow>();
         addView(engine_, slot, plan_);
     }
 

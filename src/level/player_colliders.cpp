@@ -117,6 +117,7 @@ Collider* Player_Colliders::ReturnNearestCollider(const std::vector<Collider*>& 
 void Player_Colliders::SenseCam(Collider* target) {
     GameManager* gm = manager(engine());
     if (!gm) return;
+    sensed_ = target;
     if (!target) {
         switchObject(gm->SensorCam, false);
         return;

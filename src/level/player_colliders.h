@@ -49,6 +49,8 @@ public:
     static Collider* ReturnNearestCollider(const std::vector<Collider*>& colliders, Vec3 pos);
     // Whether a contact with an object of this tag costs a try.
     static bool isHazard(const std::string& tag);
+    // The obstacle the sensor view is trained on now; null while the sensor sees none.
+    Collider* sensedObstacle() const { return sensed_.get(); }
 
 private:
     void MyCollisions();
@@ -59,6 +61,7 @@ private:
     void gearMoved(Gear position);
 
     Ref<DashboardGearControl> gearControl_;
+    Ref<Collider> sensed_;
     int gearListener_ = 0;
 };
 

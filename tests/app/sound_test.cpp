@@ -9,10 +9,12 @@
 #include "audio/mixed_output.h"
 #include "core/engine.h"
 #include "desktop/sound_device.h"
+#include "level/parking_sensor_beeps.h"
 #include "level_run.h"
 #include "log/log.h"
 #include "scene/headless_run.h"
 #include "types/codec.h"
+#include "vehicle/car_controller.h"
 
 namespace carpark {
 namespace {
@@ -78,6 +80,50 @@ TEST(Sound, ALevelPlaysItsMusicAndTheEngineThroughTheDevice) {
     EXPECT_TRUE(report.errors.empty()) << report.errors.front();
     EXPECT_GT(frames, 100);
     EXPECT_EQ(framesHeard, frames);
+}
+
+// Backing slowly onto the cone behind the start of the first driving-school level: the sensor
+// is silent far off, then beeps through the mixer, each beep a new voice of the sensor's
+// source, closer together as the car nears the cone.
+TEST(Sound, TheParkingSensorBeepsFasterAsTheCarBacksOntoAnObstacle) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::unique_ptr<SoundDevice> device = SoundDevice::open(findClipsFolder(kScenes));
+    LevelRunOptions options;
+    options.scenes = kScenes;
+    options.mode = 1;
+    options.level = 1;
+    LevelRun run(options);
+    struct Beep {
+        double time;
+        float distance;
+    };
+    std::vector<Beep> beeps;
+    VoiceId lastVoice = 0;
+    run.watchFrames([&] {
+        Engine& engine = run.engine();
+        CarController& car = activeCar(engine);
+        car.setGear(Gear::reverse);
+        car.setInputs({.throttle = std::abs(car.forwardSpeed()) < 0.8f ? 0.25f : 0.0f});
+        auto* output = dynamic_cast<MixedOutput*>(AudioSystem::of(engine).output());
+        ASSERT_TRUE(output);
+        SceneObject* sensor = engine.findByPath("/AudioManager/Sensor");
+        const VoiceId voice = output->voiceOf(*sensor->component<AudioSource>());
+        if (voice && voice != lastVoice && device->mixer().playing(voice))
+            beeps.push_back({engine.clock().gameTime,
+                             sensor->component<ParkingSensorBeeps>()->obstacleDistance});
+        lastVoice = voice;
+    });
+    run.play();
+    ASSERT_GT(beeps.size(), 6u);
+    double farGap = 0.0, nearGap = 1e9;
+    for (std::size_t k = 1; k < beeps.size(); ++k) {
+        EXPECT_LE(beeps[k].distance, 1.5f) << "a beep with nothing within range";
+        const double gap = beeps[k].time - beeps[k - 1].time;
+        if (beeps[k].distance > 1.0f) farGap = std::max(farGap, gap);
+        if (beeps[k].distance < 0.3f) nearGap = std::min(nearGap, gap);
+    }
+    EXPECT_GT(farGap, 0.4);
+    EXPECT_LT(nearGap, 0.15);
 }
 
 }  // namespace

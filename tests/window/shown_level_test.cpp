@@ -6,6 +6,7 @@
 
 #include "core/engine.h"
 #include "desktop/window.h"
+#include "level/level_objectives.h"
 #include "level_run.h"
 #include "render/camera.h"
 #include "render/renderer.h"
@@ -13,11 +14,13 @@
 #include "ui/event_dispatcher.h"
 #include "ui/interface_layout.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/driving_camera.h"
 
 namespace carpark {
 namespace {
 
 const Color kPaint{1.0f, 0.0f, 1.0f, 1.0f};  // a colour nothing else in the level has
+const Vec3 kRoof{0.0f, 0.74f, -0.3f};        // car-local: on the roof, in the paint
 
 bool paintAt(const Picture& frame, Vec2 pixel, int around) {
     for (int y = static_cast<int>(pixel.y) - around; y <= static_cast<int>(pixel.y) + around; ++y)
@@ -86,7 +89,7 @@ TEST(ShownLevel, TheCarIsDrawnWhereItsPhysicsPutsItAndTheCompletePanelComesIn) {
         if (!camera) return true;
         const Picture shown = window->capture();
         EXPECT_GT(distinctColours(shown), 8) << "frame " << frame << " is nearly blank";
-        const Vec2 at = onScreen(*camera, car->transform().position(), *window);
+        const Vec2 at = onScreen(*camera, car->transform().toWorldPoint(kRoof), *window);
         EXPECT_TRUE(paintAt(shown, at, 12))
             << "no car paint around " << at.x << ", " << at.y << " in frame " << frame;
         ++checked;
@@ -109,6 +112,111 @@ TEST(ShownLevel, TheCarIsDrawnWhereItsPhysicsPutsItAndTheCompletePanelComesIn) {
             EXPECT_NEAR(edge.b, 0.85f, 0.05f) << "the Next button is not drawn";
             EXPECT_NEAR(edge.r, 0.15f, 0.05f);
         }
+}
+
+const Vec3 kBrakeLamp{0.61f, 0.06f, -2.13f};  // car-local: the right brake lamp's face
+
+// Whether the glowing outline of the live level's slot shows near the middle of its right edge.
+bool slotOutlineShown(Engine& engine, const Camera& camera, const Window& window,
+                      const Picture& shown) {
+    for (ParkingDetector* d : engine.findAll<ParkingDetector>()) {
+        if (!d->isActiveAndEnabled()) continue;
+        const SceneObject& slot = d->object();
+        const Renderer& outline = *slot.component<Renderer>();
+        const Vec3 edge =
+            slot.transform().toWorldPoint(Vec3(outline.shapeSize.x * 0.5f, 0.0f, 0.0f));
+        const Vec2 e = onScreen(camera, Vec3(edge.x, 0.02f, edge.z), window);
+        for (int y = static_cast<int>(e.y) - 3; y <= static_cast<int>(e.y) + 3; ++y)
+            for (int x = static_cast<int>(e.x) - 3; x <= static_cast<int>(e.x) + 3; ++x) {
+                if (x < 0 || y < 0 || x >= shown.width || y >= shown.height) continue;
+                const Color c = shown.pixel(x, y);
+                if (c.r > 0.5f && c.g > 0.4f && c.b < 0.5f * c.g) return true;
+            }
+    }
+    return false;
+}
+
+float brightness(Color c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
+
+// The first parking level from above, the car standing in front of its slot: the slot's outline
+// glows on the ground where the level puts the slot, the brake lamps light while the brake is
+// down and go dim when it is let go, and a front wheel's tyre is drawn turned as the steering
+// turns it.
+TEST(ShownLevel, TheSlotOutlineBrakeLampsAndATurnedWheelAreDrawnWhereTheGamePutsThem) {
+    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    LevelRunOptions options;
+    options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    options.mode = 2;
+    options.level = 1;
+    int step = 0;
+    float lit = 0.0f, dim = 0.0f, tyre = 1.0f, besideTyre = 0.0f;
+    bool outlineSeen = false;
+    options.beforeShownFrame = [&](Engine& engine) {
+        CarController* car = engine.findFirst<CarController>();
+        if (!car || !car->isActiveAndEnabled()) return true;
+        if (SceneObject* ok = engine.findByPath("/Canvas/InfoPanel/Close");
+            ok && ok->activeInTree())
+            EventDispatcher::live()->tap(*ok);
+        const auto frame = engine.clock().frame;
+        if (frame < 200 || frame % 20 != 0) return true;
+        const Camera* camera = screenCamera(engine);
+        if (!camera) return true;
+        const Picture shown = window->capture();
+        const Transform& t = car->transform();
+        switch (step++) {
+            case 0:  // braking, from behind
+                car->setInputs({.brake = 1.0f});
+                break;
+            case 1: {
+                const Vec2 at = onScreen(*camera, t.toWorldPoint(kBrakeLamp), *window);
+                const Color c = shown.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+                lit = c.r - c.g;
+                outlineSeen = slotOutlineShown(engine, *camera, *window, shown);
+                car->setInputs({});
+                break;
+            }
+            case 2: {
+                const Vec2 at = onScreen(*camera, t.toWorldPoint(kBrakeLamp), *window);
+                const Color c = shown.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+                dim = c.r - c.g;
+                car->setInputs({.steer = 1.0f});
+                DrivingCamera* view = engine.findFirst<DrivingCamera>();
+                view->view = static_cast<int>(CameraView::birdsEye);
+                view->snap();
+                break;
+            }
+            case 3:
+                break;
+            case 4: {
+                // The outer half of the front right wheel, near its front: inside the tyre as
+                // it is turned.
+                const Vec3 ahead(0.08f, 0.0f, 0.26f);
+                const Vec3 turned = car->wheelPosition(1) + car->wheelRotation(1) * ahead;
+                // Where it would be had the wheel turned as far the other way: under the body.
+                const Quat turn = glm::inverse(t.rotation()) * car->wheelRotation(1);
+                const Vec3 straight =
+                    car->wheelPosition(1) + t.rotation() * glm::inverse(turn) * ahead;
+                const Vec2 a = onScreen(*camera, turned, *window);
+                const Vec2 b = onScreen(*camera, straight, *window);
+                tyre = brightness(shown.pixel(static_cast<int>(a.x), static_cast<int>(a.y)));
+                besideTyre = brightness(shown.pixel(static_cast<int>(b.x), static_cast<int>(b.y)));
+                break;
+            }
+            default:
+                return false;
+        }
+        return true;
+    };
+    LevelRun run(options);
+    run.play();
+    EXPECT_EQ(step, 6);
+    EXPECT_GT(lit, 0.6f) << "the brake lamps are not lit while braking";
+    EXPECT_LT(dim, lit - 0.2f) << "the brake lamps stay lit with the brake let go";
+    EXPECT_LT(tyre, 0.15f) << "no tyre where the turned wheel is";
+    EXPECT_GT(besideTyre, tyre + 0.2f) << "the tyre is not drawn turned the way it steers";
+    EXPECT_TRUE(outlineSeen) << "no glowing outline at the slot's edge";
 }
 
 }  // namespace

@@ -19,8 +19,11 @@ Material& Renderer::ownMaterial() {
 
 namespace {
 const bool registered = [] {
-    registerComponent<Renderer>(
-        "Renderer", [](TypeBuilder<Renderer>& t) { t.field("materials", &Renderer::materials); });
+    registerComponent<Renderer>("Renderer", [](TypeBuilder<Renderer>& t) {
+        t.field("materials", &Renderer::materials);
+        t.field("shape", &Renderer::shape);
+        t.field("shapeSize", &Renderer::shapeSize);
+    });
     registerComponent<SkyBox>(
         "SkyBox", [](TypeBuilder<SkyBox>& t) { t.field("material", &SkyBox::material); });
     registerComponent<LensFlareLayer>("LensFlareLayer");

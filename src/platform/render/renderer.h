@@ -2,6 +2,7 @@
 // layer and call the before-render step of their object's components. Also the two small
 // camera companions: the sky box a camera clears to and the lens-flare layer.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/component.h"
@@ -12,6 +13,8 @@ namespace carpark {
 class Renderer : public Component {
 public:
     std::vector<MaterialRef> materials;  // shared with other renderers until ownMaterial()
+    std::string shape;                   // the form drawn (drawn_forms.h); empty: its colliders
+    Vec3 shapeSize{0.0f};                // m, the form's size; zero: its box collider's
 
     // The first material; null without one.
     Material* material() const;

@@ -1,5 +1,6 @@
 #include "vehicle/driving_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/engine.h"
@@ -10,10 +11,14 @@ namespace carpark {
 
 namespace {
 
-// The rotation that turns +Z onto `forward` with +Y kept as close to up as it can be.
-Quat lookRotation(Vec3 forward) {
+// The steep view from above: close behind the car and high over it, looking a little ahead.
+constexpr float kAboveBack = 3.0f, kAboveHeight = 11.0f, kAboveLookAhead = 1.5f;  // m
+constexpr float kBirdsEyeHeight = 18.0f;                                          // m
+
+// The rotation that turns +Z onto `forward` with `up` kept as close to up as it can be.
+Quat lookRotation(Vec3 forward, Vec3 up) {
     const Vec3 f = glm::normalize(forward);
-    Vec3 r = glm::cross(Vec3(0, 1, 0), f);
+    Vec3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-4f) r = Vec3(1, 0, 0);
     r = glm::normalize(r);
     return glm::normalize(glm::quat_cast(glm::mat3(r, glm::cross(f, r), f)));
@@ -38,6 +43,10 @@ void DrivingCamera::snap() {
     place(1.0f);
 }
 
+void DrivingCamera::NextView() {
+    view = (std::clamp(view, 0, kViewCount - 1) + 1) % kViewCount;
+}
+
 void DrivingCamera::onLateFrame() {
     const float dt = object().engine().clock().deltaTime;
     place(1.0f - std::exp(-followRate * dt));
@@ -52,15 +61,30 @@ void DrivingCamera::place(float blend) {
     if (glm::length(heading) < 1e-4f) heading = Vec3(0, 0, 1);
     heading = glm::normalize(heading);
 
+    Vec3 wanted = t.position() - heading * distance + Vec3(0, height, 0);
+    Vec3 lookAt = t.position() + Vec3(0, lookHeight, 0);
+    Vec3 up(0, 1, 0);
+    switch (static_cast<CameraView>(view)) {
+        case CameraView::above:
+            wanted = t.position() - heading * kAboveBack + Vec3(0, kAboveHeight, 0);
+            lookAt = t.position() + heading * kAboveLookAhead;
+            break;
+        case CameraView::birdsEye:
+            wanted = t.position() + Vec3(0, kBirdsEyeHeight, 0);
+            lookAt = t.position();
+            up = heading;
+            break;
+        default:
+            break;
+    }
     Transform& self = transform();
-    const Vec3 wanted = t.position() - heading * distance + Vec3(0, height, 0);
     const Vec3 position = self.position() + (wanted - self.position()) * blend;
     self.setPosition(position);
-    const Vec3 look = t.position() + Vec3(0, lookHeight, 0) - position;
+    const Vec3 look = lookAt - position;
     if (glm::length(look) < 1e-4f) return;
     const float turn =
         blend >= 1.0f ? 1.0f : 1.0f - std::exp(-turnRate * object().engine().clock().deltaTime);
-    self.setRotation(nlerp(self.rotation(), lookRotation(look), turn));
+    self.setRotation(nlerp(self.rotation(), lookRotation(look, up), turn));
 }
 
 namespace {
@@ -73,7 +97,9 @@ const bool registered =
         t.field("lookHeight", &DrivingCamera::lookHeight);
         t.field("followRate", &DrivingCamera::followRate);
         t.field("turnRate", &DrivingCamera::turnRate);
+        t.field("view", &DrivingCamera::view);
         t.operation("Snap", &DrivingCamera::snap);
+        t.operation("NextView", &DrivingCamera::NextView);
     });
 }  // namespace
 

@@ -99,7 +99,15 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     clear(camera);
     parts_.clear();
     for (const Renderer* r : visible) appendParts(*r, parts_);
-    drawParts(projectionFor(camera, aspect) * camera.worldToCameraMatrix());
+    gl::View view;
+    view.viewProjection = projectionFor(camera, aspect) * camera.worldToCameraMatrix();
+    view.eye = camera.transform().position();
+    view.sky = camera.backgroundColor;
+    view.forward = camera.transform().forward();
+    view.drawSky = camera.clearMode == ClearMode::skyBox;
+    view.shadows = !camera.target;  // the small pictures of the rear view and stills go without
+    view.seconds = static_cast<float>(camera.object().engine().clock().realTime);
+    world_.draw(view, parts_);
     if (!camera.target) return;
     Picture& picture = *camera.target->colour();
     std::vector<uint8_t> rows(picture.pixels.size());
@@ -110,39 +118,6 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
         std::copy_n(rows.data() + static_cast<std::size_t>(picture.height - 1 - y) * stride, stride,
                     picture.pixels.data() + static_cast<std::size_t>(y) * stride);
     window_.bindFrame();
-}
-
-// Solid parts first with depth writes, then the see-through ones blended over them.
-void GlRenderBackend::drawParts(const Mat4& viewProjection) {
-    const unsigned p = shapes_.litProgram();
-    glUseProgram(p);
-    glUniformMatrix4fv(glGetUniformLocation(p, "viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    const int model = glGetUniformLocation(p, "model"), colour = glGetUniformLocation(p, "colour"),
-              grid = glGetUniformLocation(p, "gridStep");
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    for (bool blended : {false, true}) {
-        if (blended) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        for (const DrawnPart& part : parts_) {
-            if (part.seeThrough != blended) continue;
-            glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(part.model));
-            glUniform4f(colour, part.colour.r, part.colour.g, part.colour.b, part.colour.a);
-            glUniform1f(grid, part.gridStep);
-            shapes_.draw(part.shape == PartShape::box     ? gl::Shape::box
-                         : part.shape == PartShape::wheel ? gl::Shape::wheel
-                                                          : gl::Shape::sphere);
-        }
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
 }
 
 void GlRenderBackend::finishFrame(Engine& engine) {

@@ -1,14 +1,15 @@
 // The render backend of a desktop window: each camera draws its visible renderers as lit
-// shapes (scene_parts.h), the screen's cameras into the window's frame with the window's
-// aspect, a camera with a target into an off-screen buffer of the target's size that is then
-// read back into the target's picture (so mirrors, rear views and stills show what it saw).
-// At the end of the frame the interface is drawn over the screen and the frame is shown.
+// shapes (scene_parts.h, gl/world_drawing.h), the screen's cameras into the window's frame with the
+// window's aspect, a camera with a target into an off-screen buffer of the target's size that is
+// then read back into the target's picture (so mirrors, rear views and stills show what it saw). At
+// the end of the frame the interface is drawn over the screen and the frame is shown.
 #pragma once
 #include <map>
 #include <memory>
 
 #include "render/gl/gl_shapes.h"
 #include "render/gl/interface_drawing.h"
+#include "render/gl/world_drawing.h"
 #include "render/render_system.h"
 #include "render/scene_parts.h"
 
@@ -34,10 +35,10 @@ private:
     };
     OffScreen& offScreen(const RenderTarget& target);
     void clear(const Camera& camera);
-    void drawParts(const Mat4& viewProjection);
 
     Window& window_;
     gl::Shapes shapes_;
+    gl::WorldDrawing world_;
     gl::InterfaceDrawing interface_;
     std::map<const RenderTarget*, OffScreen> targets_;
     std::vector<DrawnPart> parts_;

@@ -12,41 +12,6 @@ namespace {
 
 constexpr const char* kVersion = "#version 330 core\n";
 
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-uniform mat4 model;
-uniform mat4 viewProjection;
-out vec3 worldNormal;
-out vec3 worldPosition;
-void main() {
-    vec4 world = model * vec4(position, 1.0);
-    worldPosition = world.xyz;
-    worldNormal = mat3(model) * normal;
-    gl_Position = viewProjection * world;
-})";
-
-// A sun from above and behind, a sky light, and for the ground a faint line every gridStep m.
-constexpr const char* kLitFragment = R"(
-precision mediump float;
-in vec3 worldNormal;
-in vec3 worldPosition;
-uniform vec4 colour;
-uniform float gridStep;
-out vec4 fragment;
-void main() {
-    vec3 n = normalize(worldNormal);
-    float sun = max(dot(n, normalize(vec3(0.35, 0.85, -0.4))), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = colour.rgb * (0.5 + 0.2 * sky + 0.5 * sun);
-    if (gridStep > 0.0) {
-        vec2 cell = abs(fract(worldPosition.xz / gridStep + 0.5) - 0.5) * gridStep;
-        float line = step(min(cell.x, cell.y), 0.06);
-        lit = mix(lit, lit * 1.35, line);
-    }
-    fragment = vec4(lit, colour.a);
-})";
-
 // Interface quads are given in screen pixels from the top left and turned about their centre.
 constexpr const char* kFlatVertex = R"(
 layout(location = 0) in vec3 position;
@@ -85,68 +50,6 @@ void main() {
     }
 })";
 
-struct Vertex {
-    Vec3 position;
-    Vec3 normal;
-};
-
-void face(std::vector<Vertex>& v, Vec3 normal, Vec3 u, Vec3 w) {
-    const Vec3 c = normal * 0.5f;
-    const Vec3 a = c - u * 0.5f - w * 0.5f, b = c + u * 0.5f - w * 0.5f;
-    const Vec3 d = c + u * 0.5f + w * 0.5f, e = c - u * 0.5f + w * 0.5f;
-    for (Vec3 p : {a, b, d, a, d, e}) v.push_back({p, normal});
-}
-
-std::vector<Vertex> box() {
-    std::vector<Vertex> v;
-    face(v, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
-    face(v, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0});
-    face(v, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-    face(v, {0, -1, 0}, {1, 0, 0}, {0, 0, 1});
-    face(v, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
-    face(v, {0, 0, -1}, {0, 1, 0}, {1, 0, 0});
-    return v;
-}
-
-// Radius 1.
-std::vector<Vertex> sphere() {
-    constexpr int kRings = 10, kSegments = 16;
-    constexpr float kPi = 3.14159265f;
-    auto at = [](int ring, int segment) {
-        const float theta = kPi * static_cast<float>(ring) / kRings;
-        const float phi = 2.0f * kPi * static_cast<float>(segment) / kSegments;
-        const Vec3 p(std::sin(theta) * std::cos(phi), std::cos(theta),
-                     std::sin(theta) * std::sin(phi));
-        return Vertex{p, p};
-    };
-    std::vector<Vertex> v;
-    for (int r = 0; r < kRings; ++r)
-        for (int s = 0; s < kSegments; ++s)
-            for (auto [dr, ds] : {std::pair{0, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}})
-                v.push_back(at(r + dr, s + ds));
-    return v;
-}
-
-// Radius 1 and width 1 about the x axis, with a flat hub on each side.
-std::vector<Vertex> wheel() {
-    constexpr int kSegments = 14;
-    constexpr float kPi = 3.14159265f;
-    auto rim = [](int s) {
-        const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
-        return Vec3(0.0f, std::cos(a), std::sin(a));
-    };
-    std::vector<Vertex> v;
-    for (int s = 0; s < kSegments; ++s) {
-        const Vec3 a = rim(s), b = rim(s + 1);
-        const Vec3 l(-0.5f, 0, 0), r(0.5f, 0, 0);
-        for (Vec3 p : {a + l, b + l, b + r, a + l, b + r, a + r})
-            v.push_back({p, Vec3(0, p.y, p.z)});
-        for (Vec3 p : {l, b + l, a + l}) v.push_back({p, {-1, 0, 0}});
-        for (Vec3 p : {r, a + r, b + r}) v.push_back({p, {1, 0, 0}});
-    }
-    return v;
-}
-
 // 1 × 1 in x and z, facing up; interface quads use its x and z as corners.
 std::vector<Vertex> square() {
     std::vector<Vertex> v;
@@ -155,6 +58,8 @@ std::vector<Vertex> square() {
         v.push_back({p, {0, 0, 1}});
     return v;
 }
+
+}  // namespace
 
 Mesh upload(const std::vector<Vertex>& vertices) {
     Mesh m;
@@ -173,6 +78,8 @@ Mesh upload(const std::vector<Vertex>& vertices) {
     glBindVertexArray(0);
     return m;
 }
+
+namespace {
 
 unsigned compile(GLenum kind, const std::string& source) {
     const unsigned shader = glCreateShader(kind);
@@ -211,27 +118,19 @@ unsigned linkProgram(const std::string& vertex, const std::string& fragment) {
 }
 
 Shapes::Shapes() {
-    meshes_[static_cast<int>(Shape::box)] = upload(box());
-    meshes_[static_cast<int>(Shape::sphere)] = upload(sphere());
-    meshes_[static_cast<int>(Shape::wheel)] = upload(wheel());
-    meshes_[static_cast<int>(Shape::square)] = upload(square());
-    lit_ = linkProgram(kLitVertex, kLitFragment);
+    square_ = upload(square());
     flat_ = linkProgram(kFlatVertex, kFlatFragment);
 }
 
 Shapes::~Shapes() {
-    for (const Mesh& m : meshes_) {
-        glDeleteBuffers(1, &m.buffer);
-        glDeleteVertexArrays(1, &m.vertexArray);
-    }
-    glDeleteProgram(lit_);
+    glDeleteBuffers(1, &square_.buffer);
+    glDeleteVertexArrays(1, &square_.vertexArray);
     glDeleteProgram(flat_);
 }
 
-void Shapes::draw(Shape shape) const {
-    const Mesh& m = meshes_[static_cast<int>(shape)];
-    glBindVertexArray(m.vertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, m.vertexCount);
+void Shapes::draw(Shape) const {
+    glBindVertexArray(square_.vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, square_.vertexCount);
 }
 
 }  // namespace carpark::gl

@@ -1,8 +1,9 @@
-// The few meshes the 3D view is made of, built in code (a unit box, a sphere, a wheel, a flat
-// square), and the two shader programs: lit shapes and flat interface quads. GLSL is kept to
-// what desktop GL 3.3 core and GL ES 3.0 share, so only the version line differs.
+// The flat square interface quads are drawn on, and their shader program; the helpers the 3D
+// view's meshes and programs are built with (world_drawing.h). GLSL is kept to what desktop
+// GL 3.3 core and GL ES 3.0 share, so only the version line differs.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "math/math.h"
 
@@ -13,7 +14,15 @@ struct Mesh {
     int vertexCount = 0;
 };
 
-enum class Shape { box, sphere, wheel, square };
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+};
+
+// A vertex array of position (attribute 0) and normal (attribute 1).
+Mesh upload(const std::vector<Vertex>& vertices);
+
+enum class Shape { square };
 
 class Shapes {
 public:
@@ -24,14 +33,12 @@ public:
 
     void draw(Shape shape) const;
 
-    // Lit shapes: model, view-projection, colour, and a ground grid where gridStep > 0.
-    unsigned litProgram() const { return lit_; }
     // Interface quads: pixel rectangle, colour, an optional texture.
     unsigned flatProgram() const { return flat_; }
 
 private:
-    Mesh meshes_[4];
-    unsigned lit_ = 0, flat_ = 0;
+    Mesh square_;
+    unsigned flat_ = 0;
 };
 
 // Compiles and links; throws std::runtime_error with the compiler's log.

@@ -1,0 +1,28 @@
+#include "level/slot_glow.h"
+
+#include "level/level_objectives.h"
+#include "render/renderer.h"
+#include "types/type_registry.h"
+#include "ui/graphics.h"
+
+namespace carpark {
+
+void SlotGlow::onFrame() {
+    const auto* detector = object().component<ParkingDetector>();
+    auto* renderer = object().component<Renderer>();
+    if (!detector || !renderer) return;
+    const SceneObject* bar = detector->parkingSlider.get();
+    const Image* image = bar ? bar->component<Image>() : nullptr;
+    const float fill = image && bar->activeInTree() ? image->fill() : 0.0f;
+    renderer->ownMaterial().color = fill <= 0.0f ? waiting : filling + (parked - filling) * fill;
+}
+
+namespace {
+const bool registered = registerComponent<SlotGlow>("SlotGlow", [](TypeBuilder<SlotGlow>& t) {
+    t.field("waiting", &SlotGlow::waiting);
+    t.field("filling", &SlotGlow::filling);
+    t.field("parked", &SlotGlow::parked);
+});
+}  // namespace
+
+}  // namespace carpark

@@ -1,0 +1,468 @@
+#include "render/gl/world_drawing.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace carpark::gl {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kShadowMapSide = 1024;   // texels
+constexpr float kShadowReach = 32.0f;  // m either way of the shadows' centre
+constexpr float kShadowAhead = 14.0f;  // m: the shadows' centre, ahead of the camera
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 model0;
+layout(location = 3) in vec4 model1;
+layout(location = 4) in vec4 model2;
+layout(location = 5) in vec4 model3;
+layout(location = 6) in vec4 colourIn;
+layout(location = 7) in vec4 paramsIn;
+uniform mat4 viewProjection;
+uniform mat4 lightViewProjection;
+out vec3 worldNormal;
+out vec4 lightPosition;
+out vec3 worldPosition;
+out vec4 colour;
+out vec2 params;
+void main() {
+    mat4 model = mat4(model0, model1, model2, model3);
+    vec4 world = model * vec4(position, 1.0);
+    worldPosition = world.xyz;
+    worldNormal = mat3(model) * normal;
+    colour = colourIn;
+    params = paramsIn.xy;
+    lightPosition = lightViewProjection * world;
+    gl_Position = viewProjection * world;
+})";
+
+constexpr const char* kShadowFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+// Shared by the parts and the sky: the sun, and value noise for the patterns.
+constexpr const char* kCommon = R"(
+precision highp float;
+const vec3 sunDirection = vec3(0.4472, 0.7947, -0.4104);
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+)";
+
+// Patterns by number, as PartPattern has them.
+constexpr const char* kLitFragment = R"(
+in vec3 worldNormal;
+in vec3 worldPosition;
+in vec4 colour;
+in vec2 params;
+in vec4 lightPosition;
+uniform vec3 eye;
+uniform int shadowed;
+uniform mediump sampler2DShadow shadowMap;
+uniform vec3 sky;
+uniform vec3 horizon;
+uniform float seconds;
+out vec4 fragment;
+// How much of the sun reaches here: 1 in the open, towards 0 in shadow; the shadow map's
+// filtered comparison softens the edges.
+float sunlight() {
+    if (shadowed == 0) return 1.0;
+    vec3 p = lightPosition.xyz / lightPosition.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return 0.35 + 0.65 * texture(shadowMap, vec3(p.xy, p.z - 0.002));
+}
+void main() {
+    vec3 n = normalize(worldNormal);
+    int pattern = int(params.x + 0.5);
+    vec3 albedo = colour.rgb;
+    vec2 g = worldPosition.xz;
+    float shine = 0.2, power = 24.0;
+    vec3 ambientTint = vec3(1.0);
+    if (pattern == 1) {
+        // Bands of the colour and white; pure red, as a hit flashes, is red all over.
+        float band = step(0.5, fract((worldPosition.x + worldPosition.z + worldPosition.y) * 0.8));
+        float flashed = step(0.99, colour.r) * step(colour.g + colour.b, 0.01);
+        albedo = mix(colour.rgb, vec3(0.95), band * (1.0 - flashed));
+    } else if (pattern == 2) {
+        vec3 c = floor(worldPosition * 2.0);
+        albedo = mod(c.x + c.y + c.z, 2.0) < 1.0 ? vec3(0.06) : vec3(0.95);
+    } else if (pattern == 3) {
+        float grain = 0.5 * noise(g * 7.0) + 0.5 * noise(g * 31.0);
+        albedo *= (0.8 + 0.3 * grain) * (0.88 + 0.24 * noise(g * 0.06));
+        shine = 0.06;
+    } else if (pattern == 4) {
+        float ripple = sin((g.x * 0.9 + g.y * 0.45 + 3.0 * noise(g * 0.12)) * 4.0);
+        albedo *= (0.92 + 0.07 * ripple) * (0.94 + 0.1 * noise(g * 9.0));
+        n = normalize(n + vec3(0.12 * ripple, 0.0, 0.06 * ripple));
+        shine = 0.05;
+    } else if (pattern == 5) {
+        float drift = noise(g * 0.07) * 0.6 + noise(g * 0.5) * 0.4;
+        albedo = mix(vec3(0.72, 0.8, 0.95), vec3(0.95, 0.97, 1.0), drift);
+        ambientTint = vec3(0.82, 0.9, 1.12);
+        shine = 0.5 * step(0.985, hash(floor(g * 40.0)));
+        power = 40.0;
+    } else if (pattern == 6) {
+        float clump = noise(g * 2.5) * 0.6 + noise(g * 11.0) * 0.4;
+        albedo *= 0.72 + 0.32 * clump;
+        n = normalize(n + vec3(0.25 * (clump - 0.5), 0.0, 0.25 * (noise(g * 2.5 + 7.0) - 0.5)));
+        shine = 0.0;
+    } else if (pattern == 7) {
+        albedo = mix(vec3(0.55, 0.75, 0.92), vec3(0.82, 0.93, 1.0), noise(g * 0.8));
+        float crack = abs(noise(g * 1.7) - 0.5);
+        albedo *= mix(0.75, 1.0, smoothstep(0.0, 0.03, crack));
+        shine = 1.2;
+        power = 90.0;
+    } else if (pattern == 8) {
+        shine = 1.3;
+        power = 80.0;
+    } else if (pattern == 9) {
+        albedo *= 0.8 + 0.2 * sin(seconds * 5.0);
+    }
+    vec3 toEye = normalize(eye - worldPosition);
+    float sun = sunlight();
+    float diffuse = max(dot(n, sunDirection), 0.0) * sun;
+    vec3 skyLight = mix(vec3(0.72, 0.8, 0.95), sky, 0.25);
+    vec3 ambient = mix(vec3(0.34, 0.32, 0.3), skyLight, 0.5 + 0.5 * n.y) * ambientTint;
+    float specular = pow(max(dot(n, normalize(sunDirection + toEye)), 0.0), power) * shine * sun;
+    vec3 lit = albedo * (0.55 * ambient + 0.72 * diffuse * vec3(1.0, 0.96, 0.88)) +
+               specular * vec3(1.0, 0.97, 0.9);
+    lit = mix(lit, albedo, params.y);
+    float haze = smoothstep(90.0, 460.0, length(worldPosition - eye));
+    fragment = vec4(mix(lit, horizon, haze * 0.92), colour.a);
+})";
+
+constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 position;
+out vec2 screen;
+void main() {
+    screen = position.xy * 2.0;
+    gl_Position = vec4(screen, 0.99999, 1.0);
+})";
+
+// Scenery: 1 houses and trees, 2 dunes, 3 snowy hills; its height, in the sine of the angle
+// above the horizon, by the direction round it.
+constexpr const char* kSkyFragment = R"(
+in vec2 screen;
+uniform mat4 inverseViewProjection;
+uniform vec3 eye;
+uniform vec3 sky;
+uniform vec3 horizon;
+uniform int scenery;
+out vec4 fragment;
+void main() {
+    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - eye);
+    float up = direction.y;
+    vec3 colour = mix(horizon, sky, pow(clamp(up, 0.0, 1.0), 0.6));
+    colour += vec3(1.0, 0.9, 0.7) * pow(max(dot(direction, sunDirection), 0.0), 90.0) * 0.8;
+    float around = atan(direction.z, direction.x) / 6.2831853 + 0.5;
+    float height = -1.0;
+    vec3 land = horizon;
+    if (scenery == 1) {
+        float block = floor(around * 90.0);
+        float house = 0.015 + 0.045 * hash(vec2(block, 1.0)) * step(0.35, hash(vec2(block, 2.0)));
+        float tree = 0.02 * sqrt(max(1.0 - pow(fract(around * 240.0) * 2.0 - 1.0, 2.0), 0.0));
+        height = max(house, tree * step(0.5, hash(vec2(floor(around * 240.0), 3.0))));
+        land = mix(vec3(0.42, 0.46, 0.52), vec3(0.3, 0.42, 0.3), step(house + 0.001, height));
+    } else if (scenery == 2) {
+        height = 0.02 + 0.015 * sin(around * 31.4) + 0.01 * sin(around * 87.0 + 1.0);
+        land = vec3(0.86, 0.72, 0.5);
+    } else if (scenery == 3) {
+        height = 0.03 + 0.02 * sin(around * 25.1) + 0.012 * sin(around * 69.0 + 2.0);
+        land = vec3(0.86, 0.9, 0.98);
+    }
+    if (up < height) colour = mix(land, horizon, 0.35 + 0.3 * clamp(up / max(height, 1e-3), 0.0, 1.0));
+    fragment = vec4(colour, 1.0);
+})";
+
+void face(std::vector<Vertex>& v, Vec3 normal, Vec3 u, Vec3 w) {
+    const Vec3 c = normal * 0.5f;
+    const Vec3 a = c - u * 0.5f - w * 0.5f, b = c + u * 0.5f - w * 0.5f;
+    const Vec3 d = c + u * 0.5f + w * 0.5f, e = c - u * 0.5f + w * 0.5f;
+    for (Vec3 p : {a, b, d, a, d, e}) v.push_back({p, normal});
+}
+
+// 1 × 1 × 1 about its centre.
+std::vector<Vertex> box() {
+    std::vector<Vertex> v;
+    face(v, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    face(v, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    face(v, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    face(v, {0, -1, 0}, {1, 0, 0}, {0, 0, 1});
+    face(v, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    face(v, {0, 0, -1}, {0, 1, 0}, {1, 0, 0});
+    return v;
+}
+
+// A sphere of radius 1 bent by `shape`: 1 leaves it a sphere; towards 0 it squares off into a
+// box with rounded edges. Scaled by `half` on each axis.
+std::vector<Vertex> roundedSphere(float shape, Vec3 half) {
+    constexpr int kRings = 12, kSegments = 20;
+    auto bend = [](float x, float by) { return std::copysign(std::pow(std::abs(x), by), x); };
+    auto at = [&](int ring, int segment) {
+        const float theta = kPi * static_cast<float>(ring) / kRings;
+        const float phi = 2.0f * kPi * static_cast<float>(segment) / kSegments;
+        const Vec3 s(std::sin(theta) * std::cos(phi), std::cos(theta),
+                     std::sin(theta) * std::sin(phi));
+        const Vec3 p(bend(s.x, shape), bend(s.y, shape), bend(s.z, shape));
+        const Vec3 n(bend(s.x, 2.0f - shape), bend(s.y, 2.0f - shape), bend(s.z, 2.0f - shape));
+        return Vertex{p * half, glm::normalize(n / half)};
+    };
+    std::vector<Vertex> v;
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s)
+            for (auto [dr, ds] : {std::pair{0, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}})
+                v.push_back(at(r + dr, s + ds));
+    return v;
+}
+
+// Radius 1 and width 1 about the x axis, with a flat hub on each side.
+std::vector<Vertex> wheel() {
+    constexpr int kSegments = 16;
+    auto rim = [](int s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        return Vec3(0.0f, std::cos(a), std::sin(a));
+    };
+    std::vector<Vertex> v;
+    for (int s = 0; s < kSegments; ++s) {
+        const Vec3 a = rim(s), b = rim(s + 1);
+        const Vec3 l(-0.5f, 0, 0), r(0.5f, 0, 0);
+        for (Vec3 p : {a + l, b + l, b + r, a + l, b + r, a + r})
+            v.push_back({p, Vec3(0, p.y, p.z)});
+        for (Vec3 p : {l, b + l, a + l}) v.push_back({p, {-1, 0, 0}});
+        for (Vec3 p : {r, a + r, b + r}) v.push_back({p, {1, 0, 0}});
+    }
+    return v;
+}
+
+// Radius 1 at its base (at 0) and height 1, upright.
+std::vector<Vertex> cone() {
+    constexpr int kSegments = 16;
+    std::vector<Vertex> v;
+    const Vec3 tip(0, 1, 0);
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        const float a1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
+        const Vec3 p0(std::cos(a0), 0, std::sin(a0)), p1(std::cos(a1), 0, std::sin(a1));
+        const Vec3 n0 = glm::normalize(Vec3(p0.x, 1.0f, p0.z));
+        const Vec3 n1 = glm::normalize(Vec3(p1.x, 1.0f, p1.z));
+        v.push_back({p0, n0});
+        v.push_back({tip, glm::normalize(n0 + n1)});
+        v.push_back({p1, n1});
+        for (Vec3 p : {Vec3(0.0f), p1, p0}) v.push_back({p, {0, -1, 0}});
+    }
+    return v;
+}
+
+// An upright triangle, 1 wide and 1 high about its centre, 1 deep along z.
+std::vector<Vertex> prism() {
+    const Vec3 top(0, 0.5f, 0), left(-0.5f, -0.5f, 0), right(0.5f, -0.5f, 0);
+    const Vec3 front(0, 0, 0.5f);
+    std::vector<Vertex> v;
+    for (Vec3 p : {left, right, top}) v.push_back({p + front, {0, 0, 1}});
+    for (Vec3 p : {left, top, right}) v.push_back({p - front, {0, 0, -1}});
+    auto side = [&](Vec3 a, Vec3 b) {
+        const Vec3 n = glm::normalize(glm::cross(b - a, Vec3(0, 0, 1)));
+        for (Vec3 p : {a + front, a - front, b - front, a + front, b - front, b + front})
+            v.push_back({p, -n});
+    };
+    side(left, top);
+    side(top, right);
+    side(right, left);
+    return v;
+}
+
+}  // namespace
+
+WorldDrawing::WorldDrawing() {
+    meshes_[static_cast<int>(PartShape::box)] = upload(box());
+    meshes_[static_cast<int>(PartShape::sphere)] = upload(roundedSphere(1.0f, Vec3(1.0f)));
+    meshes_[static_cast<int>(PartShape::wheel)] = upload(wheel());
+    meshes_[static_cast<int>(PartShape::cone)] = upload(cone());
+    meshes_[static_cast<int>(PartShape::roundedBox)] = upload(roundedSphere(0.3f, Vec3(0.5f)));
+    meshes_[static_cast<int>(PartShape::prism)] = upload(prism());
+    sky_ = upload({{{-0.5f, -0.5f, 0}, {}},
+                   {{0.5f, -0.5f, 0}, {}},
+                   {{0.5f, 0.5f, 0}, {}},
+                   {{-0.5f, -0.5f, 0}, {}},
+                   {{0.5f, 0.5f, 0}, {}},
+                   {{-0.5f, 0.5f, 0}, {}}});
+    lit_ = linkProgram(kLitVertex, std::string(kCommon) + kLitFragment);
+    shadowProgram_ = linkProgram(kLitVertex, kShadowFragment);
+    makeShadowMap();
+    skyProgram_ = linkProgram(kSkyVertex, std::string(kCommon) + kSkyFragment);
+    glGenBuffers(1, &instances_);
+}
+
+WorldDrawing::~WorldDrawing() {
+    for (const Mesh& m : meshes_) {
+        glDeleteBuffers(1, &m.buffer);
+        glDeleteVertexArrays(1, &m.vertexArray);
+    }
+    glDeleteBuffers(1, &sky_.buffer);
+    glDeleteVertexArrays(1, &sky_.vertexArray);
+    glDeleteBuffers(1, &instances_);
+    glDeleteProgram(lit_);
+    glDeleteProgram(shadowProgram_);
+    glDeleteFramebuffers(1, &shadowBuffer_);
+    glDeleteTextures(1, &shadowMap_);
+    glDeleteProgram(skyProgram_);
+}
+
+void WorldDrawing::makeShadowMap() {
+    glGenTextures(1, &shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSide, kShadowMapSide, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowBuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The sun's view of the ground round where the camera looks, as far as shadows are drawn.
+Mat4 WorldDrawing::sunView(const View& view) {
+    Vec3 ahead(view.forward.x, 0.0f, view.forward.z);
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec3(0, 0, 1);
+    const Vec3 focus = Vec3(view.eye.x, 0.0f, view.eye.z) + ahead * kShadowAhead;
+    const Vec3 sun = glm::normalize(Vec3(0.4472f, 0.7947f, -0.4104f));
+    return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 150.0f) *
+           glm::lookAt(focus + sun * 70.0f, focus, Vec3(0, 1, 0));
+}
+
+// Draws the solid parts' depth as the sun sees them; the caller's frame buffer and viewport
+// are put back.
+int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
+                              const std::vector<DrawnPart>& parts) {
+    GLint frameBuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
+    glViewport(0, 0, kShadowMapSide, kShadowMapSide);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(sun));
+    const int calls = drawGroups(0, solidCount, parts);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return calls;
+}
+
+int WorldDrawing::drawGroups(std::size_t from, std::size_t to,
+                             const std::vector<DrawnPart>& parts) {
+    int calls = 0;
+    for (std::size_t first = from; first < to;) {
+        std::size_t end = first;
+        while (end < to && parts[end].shape == parts[first].shape) ++end;
+        drawGroup(parts[first].shape, first, end - first);
+        ++calls;
+        first = end;
+    }
+    return calls;
+}
+
+int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
+    glUseProgram(skyProgram_);
+    const Mat4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "inverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(inverse));
+    glUniform3fv(glGetUniformLocation(skyProgram_, "eye"), 1, glm::value_ptr(view.eye));
+    glUniform3f(glGetUniformLocation(skyProgram_, "sky"), view.sky.r, view.sky.g, view.sky.b);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "horizon"), 1, glm::value_ptr(horizon));
+    glUniform1i(glGetUniformLocation(skyProgram_, "scenery"), scenery);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(sky_.vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, sky_.vertexCount);
+    glDepthMask(GL_TRUE);
+    return 1;
+}
+
+void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t count) {
+    const Mesh& m = meshes_[static_cast<int>(shape)];
+    glBindVertexArray(m.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    for (int k = 0; k < 6; ++k) {
+        const unsigned location = 2 + static_cast<unsigned>(k);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + sizeof(Vec4) * k));
+        glVertexAttribDivisor(location, 1);
+    }
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(count));
+}
+
+int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
+    std::stable_sort(parts.begin(), parts.end(), [](const DrawnPart& a, const DrawnPart& b) {
+        return std::pair(a.seeThrough, a.shape) < std::pair(b.seeThrough, b.shape);
+    });
+    int scenery = 0;
+    for (const DrawnPart& p : parts)
+        if (p.pattern == PartPattern::asphalt || p.pattern == PartPattern::sand ||
+            p.pattern == PartPattern::snow)
+            scenery = static_cast<int>(p.pattern) - static_cast<int>(PartPattern::asphalt) + 1;
+    const Vec3 horizon = glm::mix(Vec3(view.sky), Vec3(0.93f, 0.94f, 0.95f), 0.6f);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    int calls = view.drawSky ? drawSky(view, horizon, scenery) : 0;
+    staged_.clear();
+    for (const DrawnPart& p : parts)
+        staged_.push_back(
+            {p.model, p.colour, Vec4(static_cast<float>(p.pattern), p.glow, 0.0f, 0.0f)});
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
+                 staged_.data(), GL_STREAM_DRAW);
+    const std::size_t solid = static_cast<std::size_t>(
+        std::find_if(parts.begin(), parts.end(), [](const DrawnPart& p) { return p.seeThrough; }) -
+        parts.begin());
+    const Mat4 sun = sunView(view);
+    if (view.shadows) calls += drawShadows(sun, solid, parts);
+    glUseProgram(lit_);
+    glUniformMatrix4fv(glGetUniformLocation(lit_, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(lit_, "lightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(sun));
+    glUniform1i(glGetUniformLocation(lit_, "shadowed"), view.shadows ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform3fv(glGetUniformLocation(lit_, "eye"), 1, glm::value_ptr(view.eye));
+    glUniform3f(glGetUniformLocation(lit_, "sky"), view.sky.r, view.sky.g, view.sky.b);
+    glUniform3fv(glGetUniformLocation(lit_, "horizon"), 1, glm::value_ptr(horizon));
+    glUniform1f(glGetUniformLocation(lit_, "seconds"), view.seconds);
+    calls += drawGroups(0, solid, parts);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    calls += drawGroups(solid, parts.size(), parts);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return calls;
+}
+
+}  // namespace carpark::gl
