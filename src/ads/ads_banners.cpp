@@ -92,7 +92,7 @@ const Kind kAdaptive{&AdsStarter::adaptiveBanner,
 // A screen asked for a banner before it came: its slot shows once there is a banner. The
 // network tells of the load on a thread of its own, so the slot is switched on here.
 void AdsStarter::onFrame() {
-    const AdsDataManager* d = AdsDataManager::Instance.get();
+    const AdsDataManager* d = AdsDataManager::Instance.get(engine());
     if (!d || object().engine().application().info().isEditor) return;
     for (const Kind* kind : {&kSmall, &kMedium, &kLarge, &kAdaptive})
         if (SceneObject* slot = (this->*kind->background).get();

@@ -19,7 +19,7 @@ constexpr float kCrashAgain = 0.3f;  // s of game time: one thud for a scrape al
 
 void CarEffectSounds::play(AudioSource* source) const {
     if (!source) return;
-    const Game_AudioManager* audio = Game_AudioManager::Instance.get();
+    const Game_AudioManager* audio = Game_AudioManager::Instance.get(engine());
     const AudioSource* effects = audio ? audio->fxAudio.get() : nullptr;
     source->volume = effects ? effects->volume : 1.0f;
     source->Play();

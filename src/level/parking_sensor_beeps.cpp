@@ -28,7 +28,7 @@ SensedGap bumperGap(const Transform& car, Vec3 halfSize, const Collider& obstacl
 
 void ParkingSensorBeeps::sense() {
     obstacleDistance = kNone;
-    Player_Colliders* sensors = Player_Colliders::Instance.get();
+    Player_Colliders* sensors = Player_Colliders::Instance.get(engine());
     Collider* obstacle = sensors ? sensors->sensedObstacle() : nullptr;
     if (!obstacle || obstacle->isTrigger || !sensors->isActiveAndEnabled()) return;
     if (const auto* body = sensors->object().component<Rigidbody>(); body && body->isKinematic)

@@ -101,7 +101,7 @@ std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen) {
 
 SceneObject* controlAt(const std::vector<LaidOutElement>& elements, Vec2 pixel) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->contains(pixel)) continue;
+        if (!it->contains(pixel) || it->alpha < kSeenAlpha) continue;
         if (isControl(*it->object)) return it->object;
         if (stackingOf(*it->object) == Stacking::modal) return nullptr;
     }

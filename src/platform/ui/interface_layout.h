@@ -43,8 +43,12 @@ Stacking stackingOf(const SceneObject& object);
 // scaleFactor.
 std::vector<LaidOutElement> layOutInterface(const Engine& engine, Vec2 screen);
 
-// The topmost element at `pixel` that carries an enabled button, toggle or slider, or null; a
-// modal element takes the pointer from everything under it.
+// Below this alpha an element is not seen: a panel fading in or out from nothing neither takes
+// nor blocks a pointer, so its invisible buttons cannot catch taps meant for what shows.
+inline constexpr float kSeenAlpha = 0.02f;
+
+// The topmost seen element at `pixel` that carries an enabled button, toggle or slider, or null;
+// a seen modal element takes the pointer from everything under it.
 SceneObject* controlAt(const std::vector<LaidOutElement>& elements, Vec2 pixel);
 
 }  // namespace carpark

@@ -14,7 +14,7 @@ namespace carpark {
 
 namespace {
 
-constexpr float kSeen = 0.02f;  // alpha below which an element is not seen
+constexpr float kSeen = kSeenAlpha;
 constexpr float kSlack = 1.0f;  // pixels two boxes may share, or reach past the screen's edge
 
 enum class Kind { text, control, image };

@@ -190,6 +190,12 @@ TEST(InterfaceLayout, AModalElementTakesThePointerFromWhatLiesUnderIt) {
     const auto elements = [&] { return layOutInterface(s.engine, {960, 540}); };
     EXPECT_EQ(controlAt(elements(), {480, 270}), &close);
     EXPECT_EQ(controlAt(elements(), {400, 200}), nullptr);  // Under, behind the dialog
+    // Faded out to nothing but still switched on, the dialog and its Close let taps through.
+    InterfaceGroup& fade = dialog.addComponent<InterfaceGroup>();
+    fade.alpha = 0.0f;
+    EXPECT_EQ(controlAt(elements(), {480, 270}), &under);
+    fade.alpha = 1.0f;
+    EXPECT_EQ(controlAt(elements(), {480, 270}), &close);
     dialog.setSwitchedOn(false);
     EXPECT_EQ(controlAt(elements(), {400, 200}), &under);
 }
