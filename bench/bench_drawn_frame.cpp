@@ -139,5 +139,3 @@ BENCHMARK(BM_DrawnFrameOfTheGameplayScene)
 
 }  // namespace
 }  // namespace carpark
-
-BENCHMARK_MAIN();

@@ -81,5 +81,3 @@ BENCHMARK(BM_EveryLevelOnEveryCore)->UseManualTime()->Iterations(3)->Unit(benchm
 
 }  // namespace
 }  // namespace carpark
-
-BENCHMARK_MAIN();

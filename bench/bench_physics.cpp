@@ -85,5 +85,3 @@ BENCHMARK(BM_Drive60s)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace carpark
-
-BENCHMARK_MAIN();

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <functional>
 
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 
 namespace carpark {
 

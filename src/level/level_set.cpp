@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
 #include "level/ground_surface.h"
@@ -17,7 +18,6 @@
 #include "render/particle_system.h"
 #include "render/renderer.h"
 #include "scene/scene_loader.h"
-#include "types/type_registry.h"
 #include "vehicle/car_builder.h"
 #include "vehicle/gear_control.h"
 
@@ -331,8 +331,7 @@ void LevelCourse::onFirstRun() {
         gears->car = car->object().component<CarController>();
 }
 
-namespace {
-const bool registered = [] {
+void registerLevelSet() {
     registerComponent<LevelSet>("LevelSet", [](TypeBuilder<LevelSet>& t) {
         t.field("levelFile", &LevelSet::levelFile);
         t.field("levelManager", &LevelSet::levelManager);
@@ -340,8 +339,6 @@ const bool registered = [] {
         t.filesCheck(&LevelSet::checkLevelFile);
     });
     registerComponent<LevelCourse>("LevelCourse");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

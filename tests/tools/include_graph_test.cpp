@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <string>
 
 #include "support/temp_folder.h"
 
@@ -59,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"Clean", {}, {}},
         // A header outside the tree or missing altogether is no folder's.
         Breach{"UnknownHeadersIgnored", {{"level/x.cpp", "#include \"nowhere/x.h\"\n"}}, {}},
+        // Beside a file at the platform's root is the include root itself.
+        Breach{"PlatformTopFileIncludesThroughTheRoot",
+               {{"platform/registration.cpp", "#include \"render/renderer.h\"\n"}},
+               {}},
         Breach{"RelativeIncludeLeavingItsFolder",
                {{"platform/render/draw.cpp", "// draws\n#include \"../core/engine.h\"\n"}},
                {"platform/render/draw.cpp:2 includes \"../core/engine.h\", which leaves its "
@@ -73,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"platform/render/car_look.cpp:2 includes \"level/car.h\": the platform reaches "
                 "the game folder level",
                 "cycle between folders: level -> platform/render -> level"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(IncludeGraphCycles, PrintsOneCycleOfATangleAndNamesAllItsFolders) {
     const Files tangle = {{"a/x.h", "#include \"b/x.h\"\n"},

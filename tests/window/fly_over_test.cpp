@@ -15,11 +15,11 @@
 #include "level_run.h"
 #include "physics/collider.h"
 #include "render/camera.h"
-#include "render/car_shape.h"
 #include "render/renderer.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_shape.h"
 
 namespace carpark {
 namespace {

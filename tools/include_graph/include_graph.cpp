@@ -37,15 +37,18 @@ std::optional<std::string> folderOf(const Tree& tree, const fs::path& file) {
     const fs::path relative = file.lexically_normal().lexically_relative(tree.root);
     if (relative.empty() || *relative.begin() == "..") return std::nullopt;
     auto part = relative.begin();
-    if (*part == "platform") {
-        if (std::distance(relative.begin(), relative.end()) < 3) return std::nullopt;
-        return "platform/" + (++part)->string();
-    }
+    // The platform's own top files (its registration in layer order) sit above its folders.
+    if (*part == "platform")
+        return std::distance(relative.begin(), relative.end()) < 3
+                   ? "platform"
+                   : "platform/" + (++part)->string();
     if (std::distance(relative.begin(), relative.end()) < 2) return std::nullopt;
     return part->string();
 }
 
-bool isPlatform(const std::string& folder) { return folder.starts_with("platform/"); }
+bool isPlatform(const std::string& folder) {
+    return folder == "platform" || folder.starts_with("platform/");
+}
 
 struct Resolution {
     fs::path path;
@@ -54,11 +57,13 @@ struct Resolution {
 
 // The compiler's search order: the including file's folder, then the include roots (the
 // platform's own, then src/ for the game; a platform file that finds a header only through
-// src/ reaches past its root).
+// src/ reaches past its root). Beside a file at an include root is the root itself.
 std::optional<Resolution> resolve(const Tree& tree, const fs::path& file,
                                   const std::string& target) {
-    const fs::path beside = (file.parent_path() / target).lexically_normal();
-    if (fs::is_regular_file(beside)) return Resolution{beside, true};
+    const fs::path folder = file.parent_path();
+    const fs::path beside = (folder / target).lexically_normal();
+    if (fs::is_regular_file(beside))
+        return Resolution{beside, folder != tree.root && folder != tree.platformRoot()};
     for (const fs::path& root : {tree.platformRoot(), tree.root}) {
         const fs::path rooted = (root / target).lexically_normal();
         if (fs::is_regular_file(rooted)) return Resolution{rooted, false};
@@ -91,8 +96,8 @@ std::vector<Include> readIncludes(const Tree& tree, std::vector<std::string>& br
             if (!resolved) continue;
             const auto to = folderOf(tree, resolved->path);
             if (!to) continue;
-            Include include{file.lexically_relative(tree.root).generic_string(), line,
-                            match[1], *from, *to};
+            Include include{file.lexically_relative(tree.root).generic_string(), line, match[1],
+                            *from, *to};
             if (resolved->relative && *to != *from)
                 breaches.push_back(where(include) + ", which leaves its folder " + *from);
             if (isPlatform(*from) && !isPlatform(*to))
@@ -155,8 +160,7 @@ std::vector<const Include*> cycleThrough(const Graph& graph, const std::string& 
                 cameBy[to] = include;
                 if (to == start) {
                     std::vector<const Include*> path;
-                    for (std::string at = start; path.empty() || at != start;
-                         at = cameBy[at]->from)
+                    for (std::string at = start; path.empty() || at != start; at = cameBy[at]->from)
                         path.push_back(cameBy[at]);
                     std::reverse(path.begin(), path.end());
                     return path;
@@ -194,8 +198,14 @@ std::vector<std::string> includeGraphBreaches(const fs::path& sourceRoot) {
         graph[include.to];
         if (include.to != include.from) edges.try_emplace(include.to, &include);
     }
-    for (const auto& members : tangles(graph))
-        breaches.push_back(describeCycle(cycleThrough(graph, *members.begin(), members), members));
+    for (const auto& members : tangles(graph)) {
+        std::vector<const Include*> shortest;
+        for (const std::string& member : members) {
+            auto cycle = cycleThrough(graph, member, members);
+            if (shortest.empty() || cycle.size() < shortest.size()) shortest = std::move(cycle);
+        }
+        breaches.push_back(describeCycle(shortest, members));
+    }
     return breaches;
 }
 

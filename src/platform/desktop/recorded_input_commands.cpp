@@ -48,9 +48,11 @@ void key(ScenarioLine& line, const ScenarioWords& w) {
     KeyShortcut::press(line.engine(), name.get<std::string>());
 }
 
-const bool registered =
-    registerScenarioCommand("pointer", pointer) && registerScenarioCommand("key", key);
-
 }  // namespace
+
+void registerRecordedInputCommands() {
+    registerScenarioCommand("pointer", pointer);
+    registerScenarioCommand("key", key);
+}
 
 }  // namespace carpark

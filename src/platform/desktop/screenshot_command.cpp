@@ -85,9 +85,10 @@ void checkDrawn(ScenarioLine& line, const ScenarioWords& w) {
     throw ReferenceError(w[1] + " is not laid out on a canvas");
 }
 
-const bool drawnRegistered = registerScenarioCommand("drawn", checkDrawn);
+}  // namespace
 
-const bool resizeRegistered =
+void registerScreenshotCommand() {
+    registerScenarioCommand("drawn", checkDrawn);
     registerScenarioCommand("window", [](ScenarioLine&, const ScenarioWords& w) {
         requireWords(w, 3, 3, "window WIDTH HEIGHT");
         Window& window = shownWindow("window");
@@ -97,25 +98,22 @@ const bool resizeRegistered =
             throw ReferenceError("the window is " + std::to_string(window.width()) + " x " +
                                  std::to_string(window.height()) + ", not the size asked for");
     });
-
-// A recorded session's window size: taken on in a shown replay, nothing headless (what a
-// pointer hit is recorded with it).
-const bool resizedRegistered =
+    // A recorded session's window size: taken on in a shown replay, nothing headless (what a
+    // pointer hit is recorded with it).
     registerScenarioCommand("resized", [](ScenarioLine&, const ScenarioWords& w) {
         requireWords(w, 3, 3, "resized WIDTH HEIGHT");
         const int width = windowSide(w[1], "resized", 1, 16384);
         const int height = windowSide(w[2], "resized", 1, 16384);
         if (Window* window = Window::current()) window->resize(width, height);
     });
-
-const bool registered = registerScenarioCommand("screenshot", [](ScenarioLine&,
-                                                                 const ScenarioWords& w) {
-    requireWords(w, 2, 2, "screenshot FILE.png");
-    const std::vector<uint8_t> png = encodePng(shownWindow("screenshot").capture());
-    std::ofstream file(w[1], std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!file) throw ReferenceError("cannot write the screenshot " + w[1]);
-});
-}  // namespace
+    registerScenarioCommand("screenshot", [](ScenarioLine&, const ScenarioWords& w) {
+        requireWords(w, 2, 2, "screenshot FILE.png");
+        const std::vector<uint8_t> png = encodePng(shownWindow("screenshot").capture());
+        std::ofstream file(w[1], std::ios::binary);
+        file.write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+        if (!file) throw ReferenceError("cannot write the screenshot " + w[1]);
+    });
+}
 
 }  // namespace carpark

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
+#include <map>
+#include <stdexcept>
 #include <string>
 
 #include "core/scene_object.h"
 #include "core/transform.h"
 #include "physics/collider.h"
-#include "render/car_shape.h"
 #include "render/particle_system.h"
 #include "render/renderer.h"
 
@@ -137,38 +138,6 @@ void sign(const Site& s) {
     }
 }
 
-// Parked cars' paints, one picked by where the car stands.
-const Color kCarPaints[] = {
-    {0.75f, 0.1f, 0.1f, 1},   {0.12f, 0.3f, 0.75f, 1}, {0.92f, 0.92f, 0.9f, 1},
-    {0.15f, 0.15f, 0.17f, 1}, {0.1f, 0.5f, 0.25f, 1},  {0.95f, 0.7f, 0.1f, 1},
-    {0.55f, 0.57f, 0.62f, 1}, {0.45f, 0.2f, 0.6f, 1},  {0.3f, 0.6f, 0.85f, 1}};
-
-Color parkedPaint(Vec3 at, Color material) {
-    if (material == Color(1.0f, 0.0f, 0.0f, 1.0f)) return material;  // a hit flash
-    const auto cell =
-        static_cast<unsigned>(std::lround(at.x * 7.0f) * 31 + std::lround(at.z * 3.0f));
-    return kCarPaints[cell % std::size(kCarPaints)];
-}
-
-void parkedCar(const Site& s, const WorldShape& box) {
-    const Mat4 frame = glm::translate(Mat4(1.0f), box.centre) * glm::mat4_cast(box.rotation);
-    const Vec3 size = box.halfExtents * 2.0f;
-    appendCarBody(frame, size, parkedPaint(box.centre, s.colour), CarBodyStyle{}, CarLamps{},
-                  s.parts);
-    const float radius = 0.34f;
-    for (float x : {-1.0f, 1.0f})
-        for (float z : {-1.0f, 1.0f})
-            appendWheel(Vec3(frame * Vec4(x * (size.x * 0.5f - 0.15f), radius - size.y * 0.5f,
-                                          z * size.z * 0.31f, 1.0f)),
-                        box.rotation, radius, 0.26f, s.parts);
-    const Site ground{glm::translate(Mat4(1.0f), Vec3(box.centre.x, 0, box.centre.z)) *
-                          glm::mat4_cast(box.rotation),
-                      size, kWhite, s.parts};
-    for (float x : {-1.0f, 1.0f})
-        ground.mark(Vec3(x * (size.x * 0.5f + 0.5f), 0, 0), Vec2(kLineWidth, size.z + 1.0f), kWhite,
-                    PartPattern::plain);
-}
-
 void stripes(const Site& s, const SceneObject& object) {
     for (const auto& component : object.components()) {
         const auto* c = dynamic_cast<const BoxCollider*>(component.get());
@@ -200,6 +169,16 @@ void ground(const Site& s, PartPattern pattern) {
           pattern);
 }
 
+std::map<std::string, DrawnForm>& registeredForms() {
+    static std::map<std::string, DrawnForm> forms;
+    return forms;
+}
+
+bool drawnBySomeoneElse(const Renderer& renderer, Color colour, std::vector<DrawnPart>& parts) {
+    const auto form = registeredForms().find(renderer.shape);
+    return form != registeredForms().end() && form->second(renderer, colour, parts);
+}
+
 }  // namespace
 
 bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& parts) {
@@ -227,8 +206,6 @@ bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& 
         flameJet(site, object);
     else if (shape == "sign")
         sign(raised);
-    else if (shape == "car" && box)
-        parkedCar(site, box->worldShape());
     else if (shape == "stripes")
         stripes(site, object);
     else if (shape == "turntable")
@@ -244,8 +221,13 @@ bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& 
     else if (shape == "snow")
         ground(site, PartPattern::snow);
     else
-        return false;
+        return drawnBySomeoneElse(renderer, colour, parts);
     return true;
+}
+
+void registerDrawnForm(const std::string& name, DrawnForm form) {
+    if (!registeredForms().emplace(name, std::move(form)).second)
+        throw std::logic_error("drawn form \"" + name + "\" registered twice");
 }
 
 }  // namespace carpark

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -233,8 +233,7 @@ CarController& activeCar(Engine& engine) {
     return *cars.front();
 }
 
-namespace {
-const bool registered =
+void registerCarController() {
     registerComponent<CarController>("CarController", [](TypeBuilder<CarController>& t) {
         t.field("maxEngineTorque", &CarController::maxEngineTorque);
         t.field("maxBrakeTorque", &CarController::maxBrakeTorque);
@@ -259,6 +258,6 @@ const bool registered =
         t.field("wheelModels", &CarController::wheelModels);
         t.operation("SetMaxEngineTorque", &CarController::setMaxEngineTorque);
     });
-}  // namespace
+}
 
 }  // namespace carpark

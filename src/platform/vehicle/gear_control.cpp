@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
@@ -38,16 +38,16 @@ void shiftGear(CarController& car, Gear gear) {
     car.setGear(gear);
 }
 
-namespace {
-const bool registered = registerComponent<DashboardGearControl>(
-    "DashboardGearControl", [](TypeBuilder<DashboardGearControl>& t) {
-        t.field("position", &DashboardGearControl::position);
-        t.field("car", &DashboardGearControl::car);
-        t.operation("Drive", &DashboardGearControl::Drive);
-        t.operation("Neutral", &DashboardGearControl::Neutral);
-        t.operation("Reverse", &DashboardGearControl::Reverse);
-        t.operation("MoveTo", &DashboardGearControl::moveTo);
-    });
-}  // namespace
+void registerGearControl() {
+    registerComponent<DashboardGearControl>(
+        "DashboardGearControl", [](TypeBuilder<DashboardGearControl>& t) {
+            t.field("position", &DashboardGearControl::position);
+            t.field("car", &DashboardGearControl::car);
+            t.operation("Drive", &DashboardGearControl::Drive);
+            t.operation("Neutral", &DashboardGearControl::Neutral);
+            t.operation("Reverse", &DashboardGearControl::Reverse);
+            t.operation("MoveTo", &DashboardGearControl::moveTo);
+        });
+}
 
 }  // namespace carpark

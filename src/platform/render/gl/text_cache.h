@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "math/math.h"
-#include "render/text_fit.h"
+#include "ui/text_fit.h"
 
 namespace carpark::gl {
 

@@ -1,0 +1,38 @@
+#include "level/registration.h"
+
+namespace carpark {
+
+// Each defined beside the types it registers.
+void registerCarEffectSounds();
+void registerFinishPointt();
+void registerGameAudioManager();
+void registerGameManager();
+void registerGameTunner();
+void registerGroundSurface();
+void registerLevelAnalytics();
+void registerLevelObjectives();
+void registerLevelSet();
+void registerParkingSensorBeeps();
+void registerPlayerColliders();
+void registerSceneTriggers();
+void registerSlotGlow();
+void registerUiAnimatorGame();
+
+void registerLevelFolder() {
+    registerCarEffectSounds();
+    registerFinishPointt();
+    registerGameAudioManager();
+    registerGameManager();
+    registerGameTunner();
+    registerGroundSurface();
+    registerLevelAnalytics();
+    registerLevelObjectives();
+    registerLevelSet();
+    registerParkingSensorBeeps();
+    registerPlayerColliders();
+    registerSceneTriggers();
+    registerSlotGlow();
+    registerUiAnimatorGame();
+}
+
+}  // namespace carpark
