@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/engine.h"
-#include "desktop/pointer_input.h"
+#include "frontend/pointer_input.h"
 #include "scenario/scenario_registry.h"
 #include "ui/key_shortcut.h"
 
