@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frontend/player_hands.h"
+#include "http/native_transport.h"
 
 namespace carpark {
 
@@ -51,6 +52,10 @@ DesktopFrontEnd::DesktopFrontEnd(std::unique_ptr<Window> window,
 
 DesktopFrontEnd::~DesktopFrontEnd() {
     if (pad_) SDL_GameControllerClose(pad_);
+}
+
+std::unique_ptr<DownloadTransport> DesktopFrontEnd::downloadTransport() const {
+    return makeNativeTransport();
 }
 
 Vec2 DesktopFrontEnd::fingerPixel(float x, float y) const {

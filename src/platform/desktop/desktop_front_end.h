@@ -3,6 +3,7 @@
 // where they sit) are the pedals and the steering, G the gear key, F11 switches fullscreen,
 // other keys are shortcuts by their names; the mouse and each finger are pointers; a game
 // controller's stick tilts. Shown frames keep to the display's rate (desktop/frame_pacer.h).
+// Downloads are native (http/native_transport.h).
 // Everything it opens is its own, so two front ends never share a window or a device.
 #pragma once
 #include <memory>
@@ -31,6 +32,7 @@ public:
     SoundDevice* sound() override { return sound_.get(); }
     bool deliverInput(Engine& engine, PlayerHands& hands) override;
     void paceFrame() override { pacer_.wait(); }
+    std::unique_ptr<DownloadTransport> downloadTransport() const override;
 
     Window* window() { return window_.get(); }
 

@@ -1,6 +1,7 @@
 #include "frontend/front_end.h"
 
 #include "core/per_engine.h"
+#include "http/native_transport.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -11,6 +12,10 @@ const PerEngine<FrontEnd*> serving{nullptr};
 
 std::filesystem::path FrontEnd::savedGameFolder() const {
     return Store::defaultDirectory();
+}
+
+std::unique_ptr<DownloadTransport> HeadlessFrontEnd::downloadTransport() const {
+    return makeNativeTransport();
 }
 
 void FrontEnd::serve(Engine& engine) {

@@ -4,15 +4,17 @@
 // (frontend/sound_device.h), either of which may be missing (nothing is drawn, the game runs
 // silent); it hands the player's input to the player's hands (frontend/player_hands.h), which
 // drive the car through a car-input source; it paces shown frames and says where the saved game
-// lives. The host steps the game one frame at a time (a shown session's step): no front end owns
-// the loop or waits inside a frame, so a browser's animation frames can drive it. Downloads go
-// through the engine's HTTP client (http/http_client.h), which is polled once a frame and never
-// blocks one. An engine no front end serves is headless (HeadlessFrontEnd).
+// lives, and carries the engines' downloads (http/download_transport.h; the HTTP client,
+// http/http_client.h, polls them once a frame). The host steps the game one frame at a time (a
+// shown session's step): no front end owns the loop or waits inside a frame, so a browser's
+// animation frames can drive it. An engine no front end serves is headless (HeadlessFrontEnd).
 #pragma once
 #include <filesystem>
+#include <memory>
 
 namespace carpark {
 
+class DownloadTransport;
 class DrawingSurface;
 class Engine;
 class PlayerHands;
@@ -34,6 +36,8 @@ public:
     virtual void paceFrame() {}
     // Where the player's saved game (the store, the session recordings) is kept.
     virtual std::filesystem::path savedGameFolder() const;
+    // A transport for one engine's downloads, made with its first.
+    virtual std::unique_ptr<DownloadTransport> downloadTransport() const = 0;
 
     // `engine` draws and plays through this front end from now on: called before its first
     // scene loads; the front end outlives the engine.
@@ -42,10 +46,11 @@ public:
     static FrontEnd& of(Engine& engine);
 };
 
-// No surface, no sound, no input: tests and headless runs.
+// No surface, no sound, no input, and the native downloads: tests and headless runs.
 class HeadlessFrontEnd : public FrontEnd {
 public:
     bool deliverInput(Engine&, PlayerHands&) override { return true; }
+    std::unique_ptr<DownloadTransport> downloadTransport() const override;
 };
 
 }  // namespace carpark
