@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "desktop/desktop_front_end.h"
 #include "level_run.h"
 #include "render/render_system.h"
 #include "ui/event_dispatcher.h"
@@ -67,8 +67,9 @@ struct FrameTimes {
     bool completed = false;
 };
 
-FrameTimes driveDrawn() {
+FrameTimes driveDrawn(FrontEnd& frontEnd) {
     LevelRunOptions options;
+    options.frontEnd = &frontEnd;
     options.scenes = CARPARK_SOURCE_DIR "/scenes";
     options.mode = 2;
     options.level = 1;
@@ -102,16 +103,17 @@ FrameTimes driveDrawn() {
 }
 
 void BM_DrawnFrameOfTheGameplayScene(benchmark::State& state) {
-    std::unique_ptr<Window> window;
+    std::unique_ptr<DesktopFrontEnd> frontEnd;
     try {
-        window = Window::open({.title = "bench", .width = 1280, .height = 720, .resizable = false});
+        frontEnd = std::make_unique<DesktopFrontEnd>(
+            Window::open({.title = "bench", .width = 1280, .height = 720, .resizable = false}));
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
     FrameTimes total;
     for (auto _ : state) {
-        const FrameTimes times = driveDrawn();
+        const FrameTimes times = driveDrawn(*frontEnd);
         if (!times.completed || times.frames == 0) {
             state.SkipWithError("the level did not complete");
             break;

@@ -1,7 +1,7 @@
 #include "platform_registration.h"
 
 #include "audio/registration.h"
-#include "desktop/registration.h"
+#include "hands/registration.h"
 #include "physics/registration.h"
 #include "render/registration.h"
 #include "scenario/registration.h"
@@ -21,7 +21,7 @@ void registerPlatform() {
     registerScenarioFolder();
     registerSdkFolder();
     registerVehicleFolder();
-    registerDesktopFolder();
+    registerHandsFolder();
 }
 
 }  // namespace carpark

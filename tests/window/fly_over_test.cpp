@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "desktop/desktop_front_end.h"
 #include "level/game_manager.h"
 #include "level/player_colliders.h"
 #include "level_run.h"
@@ -145,8 +145,10 @@ void holdStillOnTheCar(Camera& camera, const CarController& car) {
 }
 
 TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     LevelRunOptions options = parkingLevel();
+    options.frontEnd = &frontEnd;
     std::optional<Drawn> last;
     std::vector<std::pair<Drawn, float>> brightness;  // cover state, mean brightness shown
     std::vector<std::pair<float, int>> zoomed;        // field of view, rows of paint shown
@@ -211,8 +213,10 @@ TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
 }
 
 TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDimsTheView) {
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     LevelRunOptions options = parkingLevel();
+    options.frontEnd = &frontEnd;
     std::optional<Vec2> hitAt;
     std::optional<int64_t> hitFrame;
     int red = 0, unlit = 0, pictured = 0;

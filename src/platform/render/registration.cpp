@@ -11,6 +11,7 @@ void registerCamera();
 void registerCameraPicture();
 void registerParticleSystem();
 void registerRenderer();
+void registerShownFrameCommands();
 
 void registerRenderFolder() {
     registerAnimator();
@@ -18,6 +19,7 @@ void registerRenderFolder() {
     registerCameraPicture();
     registerParticleSystem();
     registerRenderer();
+    registerShownFrameCommands();
     Canvas::makeRenderStage = [](Engine& engine) { RenderSystem::of(engine); };
 }
 

@@ -55,7 +55,9 @@ void Autopilot::onPhysicsStep() {
     if (!controller) return;
     if (route_.empty())
         if (const Route* live = liveRoute(object().engine())) setRoute(*live);
-    if (!route_.empty()) controller->setInputs(drive(*controller));
+    if (route_.empty()) return;
+    source_.feed(drive(*controller));
+    controller->driveFrom(source_);
 }
 
 void Autopilot::onHidden() {

@@ -130,9 +130,9 @@ void CarController::onPhysicsStep() {
     if (!vehicle) return;
     tune(*vehicle);
     const float step = Clock::kPhysicsStep;
-    const float throttle = std::clamp(inputs_.throttle, 0.0f, 1.0f);
-    const float brake = std::clamp(inputs_.brake, 0.0f, 1.0f);
-    const float steer = std::clamp(inputs_.steer, -1.0f, 1.0f);
+    const float throttle = std::clamp(inputs().throttle, 0.0f, 1.0f);
+    const float brake = std::clamp(inputs().brake, 0.0f, 1.0f);
+    const float steer = std::clamp(inputs().steer, -1.0f, 1.0f);
     const float speed = forwardSpeed();
 
     // Steering, limited by speed and turned at a finite rate.

@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "frontend/drawing_surface.h"
 #include "render/camera.h"
 #include "render/renderer.h"
 
@@ -29,7 +29,7 @@ Mat4 projectionFor(const Camera& camera, float aspect) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(Window& window) : window_(window), interface_(shapes_) {}
+GlRenderBackend::GlRenderBackend(DrawingSurface& surface) : window_(surface), interface_(shapes_) {}
 
 GlRenderBackend::~GlRenderBackend() {
     for (auto& [target, o] : targets_) {

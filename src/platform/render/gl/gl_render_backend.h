@@ -1,4 +1,4 @@
-// The render backend of a desktop window: each camera draws its visible renderers as lit
+// The render backend of a drawing surface: each camera draws its visible renderers as lit
 // shapes (scene_parts.h, gl/world_drawing.h), the screen's cameras into the window's frame with the
 // window's aspect, a camera with a target into an off-screen buffer of the target's size that is
 // then read back into the target's picture (so mirrors, rear views and stills show what it saw). At
@@ -15,12 +15,12 @@
 
 namespace carpark {
 
-class Window;
+class DrawingSurface;
 struct RenderTarget;
 
 class GlRenderBackend : public RenderBackend {
 public:
-    explicit GlRenderBackend(Window& window);
+    explicit GlRenderBackend(DrawingSurface& surface);
     ~GlRenderBackend() override;
 
     void beginFrame() override;
@@ -36,7 +36,7 @@ private:
     OffScreen& offScreen(const RenderTarget& target);
     void clear(const Camera& camera);
 
-    Window& window_;
+    DrawingSurface& window_;
     gl::Shapes shapes_;
     gl::WorldDrawing world_;
     gl::InterfaceDrawing interface_;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/scene_object.h"
-#include "render/gl/sprite_pictures.h"
 #include "ui/toolkit.h"
 
 namespace carpark::gl {
@@ -79,7 +78,7 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
         // Sprites keep their square shape, centred in the rectangle.
         const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
         const Picture* sprite =
-            image->sprite.empty() ? nullptr : spritePicture(image->sprite, half * 2.0f);
+            image->sprite.empty() ? nullptr : spritePictures_.find(image->sprite, half * 2.0f);
         if (sprite) {
             const Vec2 centre = (e.min + e.max) * 0.5f;
             quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/gl/gl_shapes.h"
+#include "render/gl/sprite_pictures.h"
 #include "render/gl/text_cache.h"
 #include "ui/interface_layout.h"
 
@@ -38,6 +39,7 @@ private:
 
     const Shapes& shapes_;
     TextCache text_;
+    SpritePictures spritePictures_;
     Vec2 screen_{1.0f};
     std::map<const Picture*, unsigned> pictures_;
     std::map<const Picture*, unsigned> sprites_;

@@ -1,14 +1,12 @@
-#include "desktop/registration.h"
+#include "hands/registration.h"
 
 namespace carpark {
 
 // Each defined beside the types it registers.
 void registerRecordedInputCommands();
-void registerScreenshotCommand();
 
-void registerDesktopFolder() {
+void registerHandsFolder() {
     registerRecordedInputCommands();
-    registerScreenshotCommand();
 }
 
 }  // namespace carpark

@@ -1,14 +1,15 @@
-// The scenario commands of a shown run: `screenshot FILE.png`, the frame as the open window
-// shows it; `window WIDTH HEIGHT`, which resizes the window as a player would; `resized WIDTH
-// HEIGHT`, a recorded session's window size; and `drawn /PATH`, a check that the frame shown
-// last is not blank and shows the object's plain image in its colour where the layout puts it
-// (inside its left edge, halfway up).
+// The scenario commands of a shown run, on the drawing surface of the engine's front end:
+// `screenshot FILE.png`, the frame as it shows it; `window WIDTH HEIGHT`, which resizes the window
+// as a player would; `resized WIDTH HEIGHT`, a recorded session's window size; and `drawn /PATH`, a
+// check that the frame shown last is not blank and shows the object's plain image in its colour
+// where the layout puts it (inside its left edge, halfway up).
 #include <cmath>
 #include <fstream>
 #include <string>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "frontend/drawing_surface.h"
+#include "frontend/front_end.h"
 #include "scenario/scenario_registry.h"
 #include "ui/interface_layout.h"
 #include "ui/toolkit.h"
@@ -16,10 +17,10 @@
 namespace carpark {
 
 namespace {
-Window& shownWindow(const std::string& command) {
-    Window* window = Window::current();
-    if (!window) throw ReferenceError(command + " needs a window: run with --window");
-    return *window;
+DrawingSurface& shownSurface(Engine& engine, const std::string& command) {
+    DrawingSurface* surface = FrontEnd::of(engine).surface();
+    if (!surface) throw ReferenceError(command + " needs a window: run with --window");
+    return *surface;
 }
 
 int windowSide(const std::string& word, const char* command = "window", int lowest = 64,
@@ -56,8 +57,8 @@ std::string described(Color c) {
 
 void checkDrawn(ScenarioLine& line, const ScenarioWords& w) {
     requireWords(w, 2, 2, "drawn /PATH");
-    const Window& window = shownWindow("drawn");
     Engine& engine = line.engine();
+    const DrawingSurface& window = shownSurface(engine, "drawn");
     SceneObject* object = engine.findByPath(w[1]);
     if (!object || !object->activeInTree()) throw ReferenceError(w[1] + " is not shown");
     const Image* image = object->component<Image>();
@@ -87,11 +88,11 @@ void checkDrawn(ScenarioLine& line, const ScenarioWords& w) {
 
 }  // namespace
 
-void registerScreenshotCommand() {
+void registerShownFrameCommands() {
     registerScenarioCommand("drawn", checkDrawn);
-    registerScenarioCommand("window", [](ScenarioLine&, const ScenarioWords& w) {
+    registerScenarioCommand("window", [](ScenarioLine& line, const ScenarioWords& w) {
         requireWords(w, 3, 3, "window WIDTH HEIGHT");
-        Window& window = shownWindow("window");
+        DrawingSurface& window = shownSurface(line.engine(), "window");
         const int width = windowSide(w[1]), height = windowSide(w[2]);
         window.resize(width, height);
         if (window.width() != width || window.height() != height)
@@ -100,15 +101,17 @@ void registerScreenshotCommand() {
     });
     // A recorded session's window size: taken on in a shown replay, nothing headless (what a
     // pointer hit is recorded with it).
-    registerScenarioCommand("resized", [](ScenarioLine&, const ScenarioWords& w) {
+    registerScenarioCommand("resized", [](ScenarioLine& line, const ScenarioWords& w) {
         requireWords(w, 3, 3, "resized WIDTH HEIGHT");
         const int width = windowSide(w[1], "resized", 1, 16384);
         const int height = windowSide(w[2], "resized", 1, 16384);
-        if (Window* window = Window::current()) window->resize(width, height);
+        if (DrawingSurface* surface = FrontEnd::of(line.engine()).surface())
+            surface->resize(width, height);
     });
-    registerScenarioCommand("screenshot", [](ScenarioLine&, const ScenarioWords& w) {
+    registerScenarioCommand("screenshot", [](ScenarioLine& line, const ScenarioWords& w) {
         requireWords(w, 2, 2, "screenshot FILE.png");
-        const std::vector<uint8_t> png = encodePng(shownWindow("screenshot").capture());
+        const std::vector<uint8_t> png =
+            encodePng(shownSurface(line.engine(), "screenshot").capture());
         std::ofstream file(w[1], std::ios::binary);
         file.write(reinterpret_cast<const char*>(png.data()),
                    static_cast<std::streamsize>(png.size()));

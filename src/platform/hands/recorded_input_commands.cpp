@@ -1,11 +1,11 @@
 // The scenario lines a session recording replays the player's hands with (README.md, "Session
-// recordings"): `pointer down|move|up`, a pointer on a control as the desktop's hands gave it to
+// recordings"): `pointer down|move|up`, a pointer on a control as the player's hands gave it to
 // the event dispatcher; and `key NAME`, a key that taps the buttons whose shortcut it is (the
 // window's size, `resized`, is with the other commands of a shown run).
 #include <string>
 
 #include "core/engine.h"
-#include "desktop/pointer_input.h"
+#include "hands/pointer_input.h"
 #include "scenario/scenario_registry.h"
 #include "ui/key_shortcut.h"
 

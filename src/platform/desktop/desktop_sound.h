@@ -1,8 +1,8 @@
 // The desktop's sound: one output device, fed by SDL's audio callback from our own mixer
 // (audio/audio_mixer.h) rather than by a ready-made mixing library, because the engine sound
 // needs its pitch followed smoothly every frame and the mixing must run, and be tested, without
-// any device. One device is open at a time (SoundDevice::current); while it is open, every
-// engine made plays through it (audio/mixed_output.h), with the clips of its clips folder.
+// any device. The engines the desktop front end serves play through it (audio/mixed_output.h),
+// with the clips of its clips folder.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -10,25 +10,24 @@
 
 #include "audio/audio_mixer.h"
 #include "audio/clip_library.h"
+#include "audio/sound_device.h"
 
 namespace carpark {
 
-class SoundDevice {
+class DesktopSound : public SoundDevice {
 public:
     // Throws std::runtime_error saying why when no sound can be played (no device, say).
-    static std::unique_ptr<SoundDevice> open(const std::filesystem::path& clipsFolder);
-    // The open device, or null.
-    static SoundDevice* current();
+    static std::unique_ptr<DesktopSound> open(const std::filesystem::path& clipsFolder);
 
-    ~SoundDevice();
-    SoundDevice(const SoundDevice&) = delete;
-    SoundDevice& operator=(const SoundDevice&) = delete;
+    ~DesktopSound() override;
+    DesktopSound(const DesktopSound&) = delete;
+    DesktopSound& operator=(const DesktopSound&) = delete;
 
-    AudioMixer& mixer() { return mixer_; }
-    ClipLibrary& clips() { return clips_; }
+    AudioMixer& mixer() override { return mixer_; }
+    ClipLibrary& clips() override { return clips_; }
 
 private:
-    SoundDevice(const std::filesystem::path& clipsFolder, int rate)
+    DesktopSound(const std::filesystem::path& clipsFolder, int rate)
         : mixer_(rate), clips_(clipsFolder) {}
 
     AudioMixer mixer_;

@@ -1,4 +1,4 @@
-#include "desktop/sound_device.h"
+#include "desktop/desktop_sound.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -9,7 +9,6 @@
 namespace carpark {
 
 namespace {
-SoundDevice* openDevice = nullptr;
 constexpr int kRate = 44100;
 constexpr Uint16 kBlock = 1024;  // samples a callback: about 23 ms
 
@@ -23,16 +22,11 @@ void feed(void* mixer, Uint8* stream, int bytes) {
 }
 }  // namespace
 
-SoundDevice* SoundDevice::current() {
-    return openDevice;
-}
-
-std::unique_ptr<SoundDevice> SoundDevice::open(const std::filesystem::path& clipsFolder) {
-    if (openDevice) throw std::runtime_error("a sound device is open already");
+std::unique_ptr<DesktopSound> DesktopSound::open(const std::filesystem::path& clipsFolder) {
     snd_lib_error_set_handler(keepQuiet);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("no sound device (") + SDL_GetError() + ")");
-    std::unique_ptr<SoundDevice> device(new SoundDevice(clipsFolder, kRate));
+    std::unique_ptr<DesktopSound> device(new DesktopSound(clipsFolder, kRate));
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
     wanted.format = AUDIO_F32SYS;
@@ -48,12 +42,10 @@ std::unique_ptr<SoundDevice> SoundDevice::open(const std::filesystem::path& clip
         throw std::runtime_error("no sound device (" + why + ")");
     }
     SDL_PauseAudioDevice(device->device_, 0);
-    openDevice = device.get();
     return device;
 }
 
-SoundDevice::~SoundDevice() {
-    if (openDevice == this) openDevice = nullptr;
+DesktopSound::~DesktopSound() {
     if (device_) {
         SDL_CloseAudioDevice(device_);  // waits for the callback to return
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

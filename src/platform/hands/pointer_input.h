@@ -1,4 +1,4 @@
-// A pointer on a control, as the event dispatcher hears it: shared by the desktop's hands and
+// A pointer on a control, as the event dispatcher hears it: shared by the player's hands and
 // by the scenario lines a recording replays them with, so both do exactly the same. Offsets are
 // from the control's centre in interface units with y up; `size` is the control's, in the same
 // units, as laid out when it was pressed. Nothing happens without a live dispatcher.

@@ -1,4 +1,4 @@
-#include "desktop/pointer_input.h"
+#include "hands/pointer_input.h"
 
 #include "core/ref.h"
 #include "core/scene_object.h"
