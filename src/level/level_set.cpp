@@ -327,7 +327,7 @@ void LevelCourse::onFirstRun() {
         chain->LevelOn();
         chain->ResetCheckPoints();
     }
-    if (auto* gears = object().engine().findFirst<DashboardGearControl>(true))
+    if (auto* gears = DashboardGearControl::firstIn(engine()))
         gears->car = car->object().component<CarController>();
 }
 
