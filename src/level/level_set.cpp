@@ -283,6 +283,10 @@ void LevelSet::onCreate() {
         level.setSwitchedOn(false);
         engine.bringToLife(level);
         unfilled_.emplace_back(level);
+        // The manager holds the removable barriers from the start, whichever level is played.
+        if (std::any_of(plan.pieces.begin(), plan.pieces.end(),
+                        [](const Piece& piece) { return piece.kind == PieceKind::gate; }))
+            fill(unfilled_.size() - 1);
     }
 }
 

@@ -6,10 +6,11 @@
 // everything inside it, the start point the manager looks for by name included, before the
 // manager switches it on. A scene holds every level and plays one, so the others cost no more
 // than their empty objects. The creation step fills the mode's `levelData` (time and torque from
-// the level headers) in the level manager, replacing whatever the scene wrote there; filling
-// level 21 appends its two removable barriers to the manager's `level21_Objects`. Creation steps
-// all run while the scene is brought to life, before any first-run step, so the level manager's
-// set-up always sees the filled records.
+// the level headers) in the level manager, replacing whatever the scene wrote there, and fills
+// a level with removable barriers (level 21 alone has them) at once: its two barriers are
+// appended to the manager's `level21_Objects`, which holds them whatever level is played.
+// Creation steps all run while the scene is brought to life, before any first-run step, so the
+// level manager's set-up always sees the filled records.
 //
 // Each built level carries a LevelCourse: it offers the level's route to the autopilot while the
 // level is switched on. When the level starts (its first run comes right after the level

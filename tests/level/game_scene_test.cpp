@@ -155,8 +155,9 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
             SCOPED_TRACE("mode " + std::to_string(m + 1) + " level " + std::to_string(l + 1));
             SceneObject& level = *parent->childAt(l);
             EXPECT_EQ(level.name(), "Level" + std::to_string(l + 1));
-            // Only the level played is built; the others are empty until they are chosen.
-            EXPECT_EQ(level.childCount() > 0, m == 0 && l == 0);
+            // Only the level played and the one with removable barriers are built; the others
+            // are empty until they are chosen.
+            EXPECT_EQ(level.childCount() > 0, m == 0 && (l == 0 || l == 20));
             set->fill(l);
             set->fill(l);  // once only
             EXPECT_EQ(level.switchedOn(), m == 0 && l == 0);
