@@ -273,12 +273,29 @@ void LevelSet::onCreate() {
     SceneLoader* loader = SceneLoader::running();
     if (!loader) throw std::runtime_error("no scenes folder to read " + levelFile + " from");
     SceneFiles files(loader->folder());
-    const auto plans = readPlans(files);
+    plans_ = readPlans(files);
     mode.levelData.clear();
-    for (const auto& plan : *plans) {
+    Engine& engine = object().engine();
+    for (const auto& plan : *plans_) {
         mode.levelData.push_back({plan.time, {plan.torque}});
-        buildLevel(plan, mode, *manager);
+        SceneObject& level =
+            engine.createObject("Level" + std::to_string(plan.number), &object(), true);
+        level.setSwitchedOn(false);
+        engine.bringToLife(level);
+        unfilled_.emplace_back(level);
+        // The manager holds the removable barriers from the start, whichever level is played.
+        if (std::any_of(plan.pieces.begin(), plan.pieces.end(),
+                        [](const Piece& piece) { return piece.kind == PieceKind::gate; }))
+            fill(unfilled_.size() - 1);
     }
+}
+
+void LevelSet::fill(std::size_t index) {
+    GameManager* manager = levelManager.get();
+    SceneObject* level = index < unfilled_.size() ? unfilled_[index].get() : nullptr;
+    if (!manager || !level) return;
+    unfilled_[index] = nullptr;
+    buildLevel((*plans_)[index], *level, myMode(*manager), *manager);
 }
 
 std::shared_ptr<const std::vector<LevelPlan>> LevelSet::readPlans(SceneFiles& files) const {
@@ -295,11 +312,9 @@ ModeData& LevelSet::myMode(GameManager& manager) const {
     throw std::runtime_error("no mode of the level manager has this object as its levelParent");
 }
 
-void LevelSet::buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager) {
+void LevelSet::buildLevel(const LevelPlan& plan, SceneObject& level, const ModeData& mode,
+                          GameManager& manager) {
     Engine& engine = object().engine();
-    SceneObject& level =
-        engine.createObject("Level" + std::to_string(plan.number), &object(), true);
-    level.setSwitchedOn(false);
     SceneObject& start = engine.createObject(mode.startPointName, &level, true);
     start.transform().setLocalPosition(plan.start + Vec3(0, kCarRideHeight, 0));
     start.transform().setLocalEulerAngles(Vec3(0, plan.startYaw, 0));
@@ -327,7 +342,7 @@ void LevelCourse::onFirstRun() {
         chain->LevelOn();
         chain->ResetCheckPoints();
     }
-    if (auto* gears = object().engine().findFirst<DashboardGearControl>(true))
+    if (auto* gears = DashboardGearControl::firstIn(engine()))
         gears->car = car->object().component<CarController>();
 }
 

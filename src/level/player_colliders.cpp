@@ -60,7 +60,7 @@ void Player_Colliders::onFirstRun() {
     hit = tuner ? tuner->tries : 1;
     if (Text* label = gm->totalHitTaxt.get()) label->text = std::to_string(hit);
     carController = object().component<CarController>();
-    if (auto* gear = object().engine().findFirst<DashboardGearControl>(true)) {
+    if (auto* gear = DashboardGearControl::firstIn(engine())) {
         gearControl_ = gear;
         gearListener_ = gear->addListener([this](Gear position) { gearMoved(position); });
     }

@@ -149,10 +149,17 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
         EXPECT_EQ(levelCountOf(modeNumber), kLevelCounts[m]);  // what the menu's level grid shows
         ASSERT_EQ(mode.levelData.size(), parent->childCount());
         EXPECT_EQ(m >= 3, mode.environmenIfAny.get() != nullptr);
+        auto* set = parent->component<LevelSet>();
+        ASSERT_TRUE(set);
         for (std::size_t l = 0; l < parent->childCount(); ++l, ++levels) {
             SCOPED_TRACE("mode " + std::to_string(m + 1) + " level " + std::to_string(l + 1));
             SceneObject& level = *parent->childAt(l);
             EXPECT_EQ(level.name(), "Level" + std::to_string(l + 1));
+            // Only the level played and the one with removable barriers are built; the others
+            // are empty until they are chosen.
+            EXPECT_EQ(level.childCount() > 0, m == 0 && (l == 0 || l == 20));
+            set->fill(l);
+            set->fill(l);  // once only
             EXPECT_EQ(level.switchedOn(), m == 0 && l == 0);
             EXPECT_GT(mode.levelData[l].levelTime, 0);
             EXPECT_GT(mode.levelData[l].playerData.maxEngineTorque, 0);

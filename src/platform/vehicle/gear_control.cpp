@@ -9,6 +9,14 @@
 
 namespace carpark {
 
+PerEngine<Ref<DashboardGearControl>> DashboardGearControl::first_;
+
+DashboardGearControl* DashboardGearControl::firstIn(Engine& engine) {
+    Ref<DashboardGearControl>& kept = first_.in(engine);
+    if (!kept) kept = engine.findFirst<DashboardGearControl>(true);
+    return kept.get();
+}
+
 void DashboardGearControl::moveTo(Gear gear) {
     if (gear == position) return;
     position = gear;
@@ -33,8 +41,7 @@ void DashboardGearControl::removeListener(int id) {
 }
 
 void shiftGear(CarController& car, Gear gear) {
-    if (auto* control = car.object().engine().findFirst<DashboardGearControl>(true))
-        control->moveTo(gear);
+    if (auto* control = DashboardGearControl::firstIn(car.object().engine())) control->moveTo(gear);
     car.setGear(gear);
 }
 
