@@ -27,7 +27,7 @@ Color CheckpointMark::colourOf(int32_t order, State state) {
         case State::next:
             return {glm::mix(own, Vec3(1.0f), 0.25f), 1.0f};
         case State::passed:
-            return {glm::mix(own, kGrey, 0.7f) * 0.6f, 1.0f};
+            return {glm::mix(own, kGrey, 0.6f) * 0.75f, 1.0f};
         case State::ahead:
             break;
     }

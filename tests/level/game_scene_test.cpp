@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "level/checkpoint_mark.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
@@ -296,7 +297,9 @@ TEST(GameScene, CheckpointMarksShowTheOrderTheNextOneToPassAndThosePassed) {
     chain->onTriggerBegan(*point->component<Collider>());
     run.seconds(0.05);
     EXPECT_EQ(mark(1).getFloat("pulse"), 0.0f);
-    EXPECT_LT(brightness(mark(1)), 0.6f * firstAhead) << "a passed checkpoint is dimmed";
+    Material ahead;
+    ahead.color = CheckpointMark::colourOf(1, CheckpointMark::State::ahead);
+    EXPECT_LT(brightness(mark(1)), 0.8f * brightness(ahead)) << "a passed checkpoint is dimmed";
     EXPECT_TRUE(level.child("PointMark1")->activeInTree()) << "and still drawn";
     EXPECT_GT(mark(2).getFloat("pulse"), 0.0f) << "the next one pulses";
     EXPECT_GT(brightness(mark(2)), firstAhead) << "and is brighter than when it lay ahead";

@@ -94,7 +94,7 @@ void gate(const Site& s, bool pulsing) {
               extent(post, h, post), c, frame, glow);
     s.add(PartShape::box, Vec3(0, h, 0), extent(span + post, post * 1.2f, post), c, frame, glow);
     Color curtain = c;
-    curtain.a = pulsing ? 0.3f : 0.16f;
+    curtain.a = pulsing ? 0.24f : 0.12f;
     s.add(PartShape::box, Vec3(0, h * 0.5f, 0), extent(span, h, 0.05f), curtain, PartPattern::plain,
           1.0f, true);
 }
