@@ -93,10 +93,9 @@ void gate(const Site& s, bool pulsing) {
         s.add(PartShape::box, along(side * span * 0.5f) + Vec3(0, h * 0.5f, 0),
               extent(post, h, post), c, frame, glow);
     s.add(PartShape::box, Vec3(0, h, 0), extent(span + post, post * 1.2f, post), c, frame, glow);
-    Color curtain = c;
-    curtain.a = pulsing ? 0.24f : 0.12f;
-    s.add(PartShape::box, Vec3(0, h * 0.5f, 0), extent(span, h, 0.05f), curtain, PartPattern::plain,
-          1.0f, true);
+    // A line on the ground, not a curtain across the way, which would read as a dark wall.
+    s.mark(Vec3(0), acrossX ? Vec2(span, kGlowLineWidth) : Vec2(kGlowLineWidth, span), c, frame,
+           1.0f);
 }
 
 void finish(const Site& s) {

@@ -105,7 +105,7 @@ TEST(SceneParts, AGatePulsesWhileItsMaterialSaysSo) {
     };
     EXPECT_EQ(pulsing(), 0);
     gate.ownMaterial().setFloat("pulse", 1.0f);
-    EXPECT_EQ(pulsing(), 3) << "both posts and the beam";
+    EXPECT_EQ(pulsing(), 4) << "both posts, the beam and the line on the ground";
 }
 
 TEST(SceneParts, TriggersAndTransparentMaterialsAreSeeThroughSolidsAreNot) {
