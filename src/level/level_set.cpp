@@ -6,11 +6,13 @@
 
 #include "core/engine.h"
 #include "core/type_registry.h"
+#include "level/checkpoint_mark.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
 #include "level/ground_surface.h"
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"
+#include "level/route_arrows.h"
 #include "level/scene_triggers.h"
 #include "level/slot_glow.h"
 #include "physics/collider.h"
@@ -36,6 +38,7 @@ constexpr float kArmThickness = 0.25f;  // m
 constexpr float kIceGrip = 0.25f;
 constexpr float kSoftSandGrip = 0.7f;
 constexpr float kSoftSandLooseness = 0.2f;
+const Color kArrowPaint{0.96f, 0.93f, 0.78f, 1.0f};
 
 struct Style {
     const char* name;
@@ -172,7 +175,10 @@ private:
         o.setLayer(style.layer);
         o.transform().setLocalPosition(
             piece.centre);  // the checkpoints' container sits at the level's origin
-        addRenderer(o, piece, style);
+        if (piece.kind == PieceKind::checkpoint)
+            addMark(o, piece, style);
+        else
+            addRenderer(o, piece, style);
         if (piece.kind == PieceKind::boom || piece.kind == PieceKind::sweeper) {
             addMovingArm(o, piece, style);
             return o;
@@ -180,6 +186,22 @@ private:
         o.transform().setLocalEulerAngles(Vec3(0, piece.yaw, 0));
         addShape(o, piece, style);
         return o;
+    }
+
+    // A checkpoint is drawn by a mark beside it, outside the chain's container, which stays
+    // drawn while the chain has the checkpoint switched off.
+    void addMark(SceneObject& point, const Piece& piece, const Style& style) {
+        SceneObject& mark =
+            engine_.createObject("PointMark" + std::to_string(piece.number), &level_, true);
+        mark.setLayer(style.layer);
+        mark.transform().setLocalPosition(piece.centre);
+        mark.transform().setLocalEulerAngles(Vec3(0, piece.yaw, 0));
+        Renderer& renderer = addRenderer(mark, piece, style);
+        renderer.ownMaterial().color =
+            CheckpointMark::colourOf(piece.number, CheckpointMark::State::ahead);
+        auto& glow = mark.addComponent<CheckpointMark>();
+        glow.point = &point;
+        glow.order = piece.number;
     }
 
     // A post with an arm on a hinge: a boom's swings up and down about the hinge across the
@@ -312,6 +334,13 @@ ModeData& LevelSet::myMode(GameManager& manager) const {
     throw std::runtime_error("no mode of the level manager has this object as its levelParent");
 }
 
+void LevelSet::addArrows(SceneObject& level, const std::vector<Vec3>& path) {
+    SceneObject& arrows = object().engine().createObject("RouteArrows", &level, true);
+    arrows.setLayer(kMarkerLayer);
+    arrows.addComponent<Renderer>().ownMaterial().color = kArrowPaint;
+    arrows.addComponent<RouteArrows>().layAlong(path);
+}
+
 void LevelSet::buildLevel(const LevelPlan& plan, SceneObject& level, const ModeData& mode,
                           GameManager& manager) {
     Engine& engine = object().engine();
@@ -322,10 +351,13 @@ void LevelSet::buildLevel(const LevelPlan& plan, SceneObject& level, const ModeD
         LevelBuilder(engine, level, plan).addPieces(parkingSlider.get());
     for (SceneObject* gate : gates) manager.level21_Objects.emplace_back(*gate);
     auto& course = level.addComponent<LevelCourse>();
+    std::vector<Vec3> path{level.transform().toWorldPoint(plan.start)};
     for (Waypoint waypoint : plan.route) {
         waypoint.position = level.transform().toWorldPoint(waypoint.position);
         course.route.push_back(waypoint);
+        path.push_back(waypoint.position);
     }
+    addArrows(level, path);
     engine.bringToLife(level);
 }
 

@@ -20,6 +20,10 @@
 //
 // Layers: hazards (barriers, cones, parked cars) are on kHazardLayer, which the cars' sensor
 // boxes look at; goals, checkpoints and turntables are trigger volumes on kMarkerLayer.
+//
+// What the player sees of the course besides: each checkpoint's mark ("PointMark1", …,
+// CheckpointMark) in its order's colour, and arrows on the ground along the route
+// ("RouteArrows"), neither with a collider.
 #pragma once
 #include <string>
 #include <vector>
@@ -57,6 +61,7 @@ private:
     ModeData& myMode(GameManager& manager) const;
     void buildLevel(const LevelPlan& plan, SceneObject& level, const ModeData& mode,
                     GameManager& manager);
+    void addArrows(SceneObject& level, const std::vector<Vec3>& path);
 
     std::shared_ptr<const std::vector<LevelPlan>> plans_;  // the level file's, shared
     std::vector<Ref<SceneObject>> unfilled_;               // by level; empty once filled

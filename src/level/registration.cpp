@@ -4,6 +4,7 @@ namespace carpark {
 
 // Each defined beside the types it registers.
 void registerCarEffectSounds();
+void registerCheckpointMark();
 void registerFinishPointt();
 void registerGameAudioManager();
 void registerGameManager();
@@ -14,12 +15,14 @@ void registerLevelObjectives();
 void registerLevelSet();
 void registerParkingSensorBeeps();
 void registerPlayerColliders();
+void registerRouteArrows();
 void registerSceneTriggers();
 void registerSlotGlow();
 void registerUiAnimatorGame();
 
 void registerLevelFolder() {
     registerCarEffectSounds();
+    registerCheckpointMark();
     registerFinishPointt();
     registerGameAudioManager();
     registerGameManager();
@@ -30,6 +33,7 @@ void registerLevelFolder() {
     registerLevelSet();
     registerParkingSensorBeeps();
     registerPlayerColliders();
+    registerRouteArrows();
     registerSceneTriggers();
     registerSlotGlow();
     registerUiAnimatorGame();

@@ -79,7 +79,7 @@ void slot(const Site& s) {
     s.mark(Vec3(0), Vec2(s.size.x, s.size.z), fill, PartPattern::plain, 1.0f, true);
 }
 
-void gate(const Site& s) {
+void gate(const Site& s, bool pulsing) {
     Color c = s.colour;
     c.a = 1.0f;
     const bool acrossX = s.size.x >= s.size.z;
@@ -88,15 +88,15 @@ void gate(const Site& s) {
     auto extent = [&](float a, float y, float b) {
         return acrossX ? Vec3(a, y, b) : Vec3(b, y, a);
     };
+    const PartPattern frame = pulsing ? PartPattern::glowLine : PartPattern::plain;
+    const float glow = pulsing ? 0.85f : 0.5f;
     for (float side : {-1.0f, 1.0f})
         s.add(PartShape::box, along(side * span * 0.5f) + Vec3(0, h * 0.5f, 0),
-              extent(post, h, post), c, PartPattern::plain, 0.5f);
-    s.add(PartShape::box, Vec3(0, h, 0), extent(span + post, post * 1.2f, post), c,
-          PartPattern::plain, 0.5f);
-    Color curtain = c;
-    curtain.a = 0.16f;
-    s.add(PartShape::box, Vec3(0, h * 0.5f, 0), extent(span, h, 0.05f), curtain, PartPattern::plain,
-          1.0f, true);
+              extent(post, h, post), c, frame, glow);
+    s.add(PartShape::box, Vec3(0, h, 0), extent(span + post, post * 1.2f, post), c, frame, glow);
+    // A line on the ground, not a curtain across the way, which would read as a dark wall.
+    s.mark(Vec3(0), acrossX ? Vec2(span, kGlowLineWidth) : Vec2(kGlowLineWidth, span), c, frame,
+           1.0f);
 }
 
 void finish(const Site& s) {
@@ -199,7 +199,7 @@ bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& 
     else if (shape == "slot")
         slot(site);
     else if (shape == "gate")
-        gate(site);
+        gate(site, renderer.material() && renderer.material()->getFloat("pulse") > 0.0f);
     else if (shape == "finish")
         finish(site);
     else if (shape == "flameJet")

@@ -2,7 +2,8 @@
 // `shapeSize` or, where that is zero, by its object's first box collider:
 //   "cone"       a traffic cone on a base, with a white band
 //   "slot"       a parking bay's outline on the ground, glowing in the material's colour
-//   "gate"       an arch of two posts and a beam in the material's colour, over a faint curtain
+//   "gate"       an arch of two posts and a beam in the material's colour, over a glowing line
+//                on the ground; pulsing and brighter while the material's float "pulse" is above 0
 //   "finish"     a chequered line on the ground under a chequered banner on two posts
 //   "flameJet"   a burner on the ground, in flames while a particle system of its object plays
 //   "sign"       a warning sign: a yellow triangle with an exclamation mark

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
+#include "types/per_engine.h"
 #include "vehicle/car_inputs.h"
 
 namespace carpark {

@@ -40,9 +40,13 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 void GlRenderBackend::beginFrame() {
-    window_.bindFrame();
+    bindScreen();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::bindScreen() {
+    if (!smoothed_.bind(window_.width(), window_.height())) window_.bindFrame();
 }
 
 GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& target) {
@@ -93,7 +97,7 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
         glViewport(0, 0, o.width, o.height);
         aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
     } else {
-        window_.bindFrame();
+        bindScreen();
         aspect = static_cast<float>(window_.width()) / static_cast<float>(window_.height());
     }
     clear(camera);
@@ -117,11 +121,12 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     for (int y = 0; y < picture.height; ++y)  // GL's rows run from the bottom
         std::copy_n(rows.data() + static_cast<std::size_t>(picture.height - 1 - y) * stride, stride,
                     picture.pixels.data() + static_cast<std::size_t>(y) * stride);
-    window_.bindFrame();
+    bindScreen();
 }
 
 void GlRenderBackend::finishFrame(Engine& engine) {
     window_.bindFrame();
+    smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
 }
