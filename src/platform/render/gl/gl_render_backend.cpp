@@ -29,7 +29,8 @@ Mat4 projectionFor(const Camera& camera, float aspect) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(Window& window) : window_(window), interface_(shapes_) {}
+GlRenderBackend::GlRenderBackend(Window& window)
+    : window_(window), world_(state_), interface_(state_) {}
 
 GlRenderBackend::~GlRenderBackend() {
     for (auto& [target, o] : targets_) {
@@ -40,6 +41,7 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 void GlRenderBackend::beginFrame() {
+    state_.forget();  // the window may have made its frame anew, uploads bound their textures
     window_.bindFrame();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -66,6 +68,7 @@ GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& targe
     glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    state_.forget();
     return o;
 }
 
@@ -124,6 +127,7 @@ void GlRenderBackend::finishFrame(Engine& engine) {
     window_.bindFrame();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
+    lastFrame_ = state_.takeCounts();
 }
 
 }  // namespace carpark
