@@ -177,6 +177,7 @@ void reportDrawing(benchmark::State& state, const FrameTimes& total) {
     state.counters["frames"] = frames;
     state.counters["draw_ms"] = total.draw.wall / frames * 1e3;
     state.counters["draw_cpu_ms"] = total.draw.process / frames * 1e3;
+    state.counters["draw_thread_ms"] = total.draw.thread / frames * 1e3;
     state.counters["draw_calls"] = c.drawCalls / frames;
     state.counters["triangles"] = static_cast<double>(c.triangles) / frames;
     state.counters["state_changes"] = c.stateChanges() / frames;
