@@ -354,7 +354,7 @@ Mat4 WorldDrawing::sunView(const View& view) {
 
 // Draws the solid parts' depth as the sun sees them; the caller's frame buffer and viewport
 // are put back.
-int WorldDrawing::drawShadows(const Mat4& sun, std::size_t casterCount,
+int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
                               const std::vector<DrawnPart>& parts) {
     GLint frameBuffer = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
@@ -365,20 +365,25 @@ int WorldDrawing::drawShadows(const Mat4& sun, std::size_t casterCount,
     state_.useProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
-    const int calls = drawGroups(0, casterCount, parts);
+    const int calls = drawGroups(0, solidCount, parts, true);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return calls;
 }
 
-int WorldDrawing::drawGroups(std::size_t from, std::size_t to,
-                             const std::vector<DrawnPart>& parts) {
+int WorldDrawing::drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
+                             bool castersOnly) {
     int calls = 0;
     for (std::size_t first = from; first < to;) {
+        const DrawnPart& head = parts[first];
         std::size_t end = first;
-        while (end < to && parts[end].shape == parts[first].shape) ++end;
-        drawGroup(parts[first].shape, first, end - first);
-        ++calls;
+        while (end < to && parts[end].shape == head.shape &&
+               (!castersOnly || parts[end].castsShadow == head.castsShadow))
+            ++end;
+        if (!castersOnly || head.castsShadow) {
+            drawGroup(head.shape, first, end - first);
+            ++calls;
+        }
         first = end;
     }
     return calls;
@@ -411,11 +416,12 @@ void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t cou
 }
 
 int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
-    // The ground and the marks on it after the solid parts that cast shadows: what stands on
-    // it hides the ground's costly patterns before they are painted.
+    // Of the boxes, the ground and the marks on it last: the walls and kerbs on it hide the
+    // ground's costly patterns before they are painted, and the shadow pass leaves them out in
+    // one piece.
     std::stable_sort(parts.begin(), parts.end(), [](const DrawnPart& a, const DrawnPart& b) {
-        return std::tuple(a.seeThrough, !a.castsShadow, a.shape) <
-               std::tuple(b.seeThrough, !b.castsShadow, b.shape);
+        return std::tuple(a.seeThrough, a.shape, !a.castsShadow) <
+               std::tuple(b.seeThrough, b.shape, !b.castsShadow);
     });
     int scenery = 0;
     for (const DrawnPart& p : parts)
@@ -432,15 +438,11 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
     state_.bindArrayBuffer(instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
-    const auto firstWhere = [&](auto&& holds) {
-        return static_cast<std::size_t>(std::find_if(parts.begin(), parts.end(), holds) -
-                                        parts.begin());
-    };
-    const std::size_t solid = firstWhere([](const DrawnPart& p) { return p.seeThrough; });
-    const std::size_t casters =
-        firstWhere([](const DrawnPart& p) { return p.seeThrough || !p.castsShadow; });
+    const std::size_t solid = static_cast<std::size_t>(
+        std::find_if(parts.begin(), parts.end(), [](const DrawnPart& p) { return p.seeThrough; }) -
+        parts.begin());
     const Mat4 sun = sunView(view);
-    int calls = view.shadows ? drawShadows(sun, casters, parts) : 0;
+    int calls = view.shadows ? drawShadows(sun, solid, parts) : 0;
     state_.useProgram(lit_);
     glUniformMatrix4fv(glGetUniformLocation(lit_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(view.viewProjection));
