@@ -53,6 +53,7 @@ struct Site {
               bool seeThrough = false) const {
         add(PartShape::box, Vec3(centre.x, kPaintLift, centre.z), Vec3(extent.x, 0.01f, extent.y),
             c, pattern, glow, seeThrough);
+        parts.back().castsShadow = false;
     }
 };
 
@@ -167,6 +168,7 @@ void turntable(const Site& s) {
 void ground(const Site& s, PartPattern pattern) {
     s.add(PartShape::box, Vec3(0, -0.05f, 0), Vec3(kGroundSide, 0.1f, kGroundSide), s.colour,
           pattern);
+    s.parts.back().castsShadow = false;
 }
 
 std::map<std::string, DrawnForm>& registeredForms() {

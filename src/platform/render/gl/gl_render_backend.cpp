@@ -29,7 +29,8 @@ Mat4 projectionFor(const Camera& camera, float aspect) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(DrawingSurface& surface) : window_(surface), interface_(shapes_) {}
+GlRenderBackend::GlRenderBackend(DrawingSurface& surface)
+    : window_(surface), world_(state_), interface_(state_) {}
 
 GlRenderBackend::~GlRenderBackend() {
     for (auto& [target, o] : targets_) {
@@ -40,6 +41,7 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 void GlRenderBackend::beginFrame() {
+    state_.forget();  // the window may have made its frame anew, uploads bound their textures
     bindScreen();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -70,6 +72,7 @@ GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& targe
     glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    state_.forget();
     return o;
 }
 
@@ -129,6 +132,7 @@ void GlRenderBackend::finishFrame(Engine& engine) {
     smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
+    lastFrame_ = state_.takeCounts();
 }
 
 }  // namespace carpark

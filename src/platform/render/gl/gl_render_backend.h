@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 
-#include "render/gl/gl_shapes.h"
 #include "render/gl/interface_drawing.h"
 #include "render/gl/smoothed_frame.h"
 #include "render/gl/world_drawing.h"
@@ -30,6 +29,9 @@ public:
               bool invertCulling) override;
     void finishFrame(Engine& engine) override;
 
+    // What the last finished frame asked of the driver.
+    const gl::DrawCounts& lastFrameCounts() const { return lastFrame_; }
+
 private:
     struct OffScreen {
         unsigned frameBuffer = 0, colour = 0, depth = 0;
@@ -40,12 +42,13 @@ private:
     void bindScreen();
 
     DrawingSurface& window_;
-    gl::Shapes shapes_;
+    gl::DrawState state_;  // before the drawings that keep it
     gl::WorldDrawing world_;
     gl::InterfaceDrawing interface_;
     gl::SmoothedFrame smoothed_;
     std::map<const RenderTarget*, OffScreen> targets_;
     std::vector<DrawnPart> parts_;
+    gl::DrawCounts lastFrame_;
 };
 
 }  // namespace carpark
