@@ -10,9 +10,23 @@
 
 namespace carpark {
 
+template <>
+struct Codec<FontSize> {
+    static std::string name() { return "font size"; }
+    static json write(FontSize v) { return Codec<float>::write(v.units); }
+    static FontSize read(const json& j, const ReadContext* context = nullptr) {
+        const float units = Codec<float>::read(
+            j.is_string() ? lookValue(context, "typeScale", j.get<std::string>()) : j);
+        if (!(units >= 0.0f)) conversionFailure("a font size of 0 or more", j);
+        return {units};
+    }
+};
+
 namespace {
-const bool textRegistered =
-    registerComponent<Text>("Text", [](TypeBuilder<Text>& t) { t.field("text", &Text::text); });
+const bool textRegistered = registerComponent<Text>("Text", [](TypeBuilder<Text>& t) {
+    t.field("text", &Text::text);
+    t.field("size", &Text::size);
+});
 
 const bool imageRegistered = registerComponent<Image>("Image", [](TypeBuilder<Image>& t) {
     t.field("color", &Image::color);

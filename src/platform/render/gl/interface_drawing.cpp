@@ -126,7 +126,7 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
     }
     if (const auto* text = o.component<Text>(); text && text->enabled()) {
         const Vec2 size = e.max - e.min;
-        if (const TextTexture* label = text_.label(text->text, size, e.scale)) {
+        if (const TextTexture* label = text_.label(text->text, size, e.scale, text->size.units)) {
             const Vec2 half(static_cast<float>(label->width) * 0.5f,
                             static_cast<float>(label->height) * 0.5f);
             const Vec2 centre = (e.min + e.max) * 0.5f;
