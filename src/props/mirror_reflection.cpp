@@ -51,6 +51,7 @@ void copyCameraSettings(const Camera& from, Camera& to) {
     to.nearClip = from.nearClip;
     to.orthographic = from.orthographic;
     to.fieldOfView = from.fieldOfView;
+    to.portraitFieldOfView = from.portraitFieldOfView;
     to.aspect = from.aspect;
     to.orthographicSize = from.orthographicSize;
 }

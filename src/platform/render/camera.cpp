@@ -23,14 +23,16 @@ Mat4 Camera::worldToCameraMatrix() const {
     return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
 }
 
-Mat4 Camera::projectionMatrix() const {
+Mat4 Camera::projectionFor(float viewAspect) const {
     if (projection_) return *projection_;
     if (orthographic) {
-        const float halfWidth = orthographicSize * aspect;
+        const float halfWidth = orthographicSize * viewAspect;
         return glm::ortho(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClip,
                           farClip);
     }
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    const bool portrait = viewAspect < 1.0f && portraitFieldOfView > 0.0f;
+    return glm::perspective(glm::radians(portrait ? portraitFieldOfView : fieldOfView), viewAspect,
+                            nearClip, farClip);
 }
 
 namespace {
@@ -96,6 +98,7 @@ void Camera::render() {
 void registerCamera() {
     registerComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
         t.field("fieldOfView", &Camera::fieldOfView);
+        t.field("portraitFieldOfView", &Camera::portraitFieldOfView);
         t.field("nearClip", &Camera::nearClip);
         t.field("farClip", &Camera::farClip);
         t.field("orthographic", &Camera::orthographic);

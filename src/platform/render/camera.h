@@ -18,6 +18,9 @@ enum class ClearMode { skyBox = 1, solidColour = 2, depthOnly = 3, nothing = 4 }
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // Vertical degrees while the view is taller than wide, where the same vertical field would
+    // crop the sides; 0 keeps fieldOfView.
+    float portraitFieldOfView = 0.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     bool orthographic = false;
@@ -36,7 +39,9 @@ public:
     void setWorldToCameraMatrix(const Mat4& matrix) { worldToCamera_ = matrix; }
     void resetWorldToCameraMatrix() { worldToCamera_.reset(); }
     // From the projection fields, unless set explicitly. Clip space is −1…1 in depth.
-    Mat4 projectionMatrix() const;
+    Mat4 projectionMatrix() const { return projectionFor(aspect); }
+    // As projectionMatrix, for a view of `viewAspect` (width / height) instead of `aspect`.
+    Mat4 projectionFor(float viewAspect) const;
     void setProjectionMatrix(const Mat4& matrix) { projection_ = matrix; }
     void resetProjectionMatrix() { projection_.reset(); }
     bool hasExplicitProjection() const { return projection_.has_value(); }

@@ -223,6 +223,23 @@ Component* SceneBuilder::component(const json& value, const ComponentType* type)
     return on->components().front().get();
 }
 
+const json& SceneBuilder::lookValue(const std::string& table, const std::string& name) const {
+    const json& look = [&]() -> const json& {
+        try {
+            return files_.read(kLookFile);
+        } catch (const SceneError& e) {
+            throw ConversionError(e.what());  // the field that named it reports it
+        }
+    }();
+    auto entries = look.find(table);
+    if (entries == look.end() || !entries->is_object())
+        throw ConversionError(std::string(kLookFile) + " has no \"" + table + "\" object");
+    auto value = entries->find(name);
+    if (value == entries->end())
+        throw ConversionError("no \"" + name + "\" in the " + table + " of " + kLookFile);
+    return *value;
+}
+
 std::vector<Component*> SceneBuilder::instancesOf(const ComponentType& type) const {
     std::vector<Component*> found = liveInstances(type);
     std::function<void(const SceneObject&)> collect = [&](const SceneObject& o) {

@@ -9,6 +9,7 @@
 //   "path"                       the component of the field's type on that object,
 //   {"object": path, "type": T}  the component of type T on that object,
 //   {"type": T}                  the single live instance of T (an event finds it when invoked).
+// Colours and text sizes may be written by their names in the look file (lookValue).
 #pragma once
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ public:
 
     SceneObject* object(const json& value) const override;
     Component* component(const json& value, const ComponentType* type) const override;
+    // From the look file, kLookFile: {"palette": {NAME: colour, ...}, "typeScale": {NAME:
+    // interface units, ...}}, the one place the interface's colours and text sizes are written.
+    const json& lookValue(const std::string& table, const std::string& name) const override;
+    static constexpr const char* kLookFile = "shared/look.json";
 
 private:
     struct PendingFields {

@@ -19,6 +19,13 @@ void conversionFailure(const std::string& expected, const json& value) {
                           excerpt(value.dump(-1, ' ', false, json::error_handler_t::replace)));
 }
 
+const json& lookValue(const ReadContext* context, const std::string& table,
+                      const std::string& name) {
+    if (!context)
+        throw ConversionError("the " + table + " name \"" + name + "\" is read only in scenes");
+    return context->lookValue(table, name);
+}
+
 double shortestDecimal(float v) {
     char text[32];
     auto end = std::to_chars(text, text + sizeof text, v).ptr;
@@ -31,6 +38,12 @@ float component(const json& j, const char* key) {
     if (!j.is_object()) conversionFailure("an object", j);
     auto it = j.find(key);
     return it == j.end() ? 0.0f : Codec<float>::read(*it);
+}
+Vec4 paletteColour(const std::string& name, const ReadContext* context) {
+    const json& colour = lookValue(context, "palette", name);
+    if (colour.is_string() || (colour.is_object() && colour.contains("palette")))
+        throw ConversionError("the palette colour \"" + name + "\" names another, not a colour");
+    return Codec<Vec4>::read(colour);
 }
 }  // namespace
 
@@ -55,7 +68,15 @@ json Codec<Vec4>::write(Vec4 v) {
                 {"b", shortestDecimal(v.z)},
                 {"a", shortestDecimal(v.w)}};
 }
-Vec4 Codec<Vec4>::read(const json& j, const ReadContext*) {
+Vec4 Codec<Vec4>::read(const json& j, const ReadContext* context) {
+    if (j.is_string()) return paletteColour(j.get<std::string>(), context);
+    if (j.is_object() && j.contains("palette")) {
+        const json& name = j["palette"];
+        if (!name.is_string()) conversionFailure("a palette colour's name", name);
+        Vec4 colour = paletteColour(name.get<std::string>(), context);
+        if (auto alpha = j.find("a"); alpha != j.end()) colour.w = Codec<float>::read(*alpha);
+        return colour;
+    }
     return {component(j, "r"), component(j, "g"), component(j, "b"), component(j, "a")};
 }
 

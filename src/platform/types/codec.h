@@ -1,7 +1,8 @@
 // Conversion between field values and JSON, one Codec per C++ type. Records (plain structs
 // with fields) describe themselves with a static `describe(RecordFields<T>&)`; enumerations are
 // their integer values; two- and three-float vectors are {"x","y"} and {"x","y","z"} objects;
-// colours {"r","g","b","a"}. A value of the wrong JSON type throws ConversionError.
+// colours {"r","g","b","a"}, or in scenes a palette colour by name ("accent") or with its own
+// alpha ({"palette": "accent", "a": 0.5}). A value of the wrong JSON type throws ConversionError.
 // This is the header that brings in the whole JSON library: include it where values are
 // converted, and types/field_info.h where they are only passed along.
 #pragma once
@@ -40,6 +41,10 @@ const std::vector<FieldInfo>& recordFields();  // types/field_table.h
 
 std::string jsonTypeName(const json& value);
 [[noreturn]] void conversionFailure(const std::string& expected, const json& value);
+// A named value of the look (ReadContext::lookValue); only scenes have one, so a name read
+// without a context is an error.
+const json& lookValue(const ReadContext* context, const std::string& table,
+                      const std::string& name);
 
 template <>
 struct Codec<bool> {

@@ -38,6 +38,9 @@ public:
     virtual SceneObject* object(const json& value) const = 0;
     // `type` null: a component of any type.
     virtual Component* component(const json& value, const ComponentType* type) const = 0;
+    // The value `name` has in the look's table `table` (a colour of "palette", a size of
+    // "typeScale").
+    virtual const json& lookValue(const std::string& table, const std::string& name) const = 0;
 };
 
 // What a field holds, told to whoever looks inside it (the scenario runner's steps): one call

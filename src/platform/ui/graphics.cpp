@@ -10,6 +10,18 @@
 
 namespace carpark {
 
+template <>
+struct Codec<FontSize> {
+    static std::string name() { return "font size"; }
+    static json write(FontSize v) { return Codec<float>::write(v.units); }
+    static FontSize read(const json& j, const ReadContext* context = nullptr) {
+        const float units = Codec<float>::read(
+            j.is_string() ? lookValue(context, "typeScale", j.get<std::string>()) : j);
+        if (!(units >= 0.0f)) conversionFailure("a font size of 0 or more", j);
+        return {units};
+    }
+};
+
 void Image::setFill(float amount) {
     fill_ = clampUnit(amount);
 }
@@ -33,7 +45,10 @@ void Image::onFrame() {
 }
 
 void registerGraphics() {
-    registerComponent<Text>("Text", [](TypeBuilder<Text>& t) { t.field("text", &Text::text); });
+    registerComponent<Text>("Text", [](TypeBuilder<Text>& t) {
+        t.field("text", &Text::text);
+        t.field("size", &Text::size);
+    });
     registerComponent<Image>("Image", [](TypeBuilder<Image>& t) {
         t.field("color", &Image::color);
         t.field("sprite", &Image::sprite);

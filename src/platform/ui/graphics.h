@@ -2,7 +2,9 @@
 // picture. Drawing itself belongs to the render stage; these hold what it reads.
 //
 // Registered types and fields:
-//   "Text"          text
+//   "Text"          text, size (FontSize: the font's interface units at most, shrunk to fit its
+//                   box; 0, the default, is as large as the box allows; scenes name a step
+//                   of the look's type scale, as "size": "button")
 //   "Image"         color (RGBA 0…1, default opaque white), sprite (by name), fill (0…1,
 //                   default 1), enabled (the component's switch), drawnAlpha (default 1)
 //   "PictureImage"  picture (set by code, not by scenes), enabled (the component's switch)
@@ -16,9 +18,14 @@
 
 namespace carpark {
 
+struct FontSize {
+    float units = 0.0f;
+};
+
 class Text : public Component {
 public:
     std::string text;
+    FontSize size;
 };
 
 class Image : public Component {

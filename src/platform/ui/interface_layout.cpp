@@ -14,9 +14,7 @@ struct Box {
     Vec2 min, max;  // interface units, y upwards
 };
 
-// InterfaceRect and PortraitRect place alike.
-template <class Rect>
-Box place(const Rect& rect, const Transform& transform, const Box& parent) {
+Box place(const Placement& rect, const Transform& transform, const Box& parent) {
     const Vec2 parentSize = parent.max - parent.min;
     const Vec2 anchorMin = parent.min + rect.anchorMinimum * parentSize;
     const Vec2 anchorMax = parent.min + rect.anchorMaximum * parentSize;

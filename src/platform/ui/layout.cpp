@@ -17,6 +17,15 @@ void addTransformProperty(TypeBuilder<InterfaceRect>& t, std::string name, Get g
     addProperty(t, std::move(name), get, set).copiedWithObject = false;
 }
 
+template <class Rect>
+void addPlacementFields(TypeBuilder<Rect>& t) {
+    t.field("anchorMinimum", static_cast<Vec2 Rect::*>(&Placement::anchorMinimum));
+    t.field("anchorMaximum", static_cast<Vec2 Rect::*>(&Placement::anchorMaximum));
+    t.field("pivot", static_cast<Vec2 Rect::*>(&Placement::pivot));
+    t.field("size", static_cast<Vec2 Rect::*>(&Placement::size));
+    t.field("anchoredPosition", static_cast<Vec2 Rect::*>(&Placement::anchoredPosition));
+}
+
 }  // namespace
 
 void Canvas::onCreate() {
@@ -49,24 +58,14 @@ void registerLayout() {
         t.field("sortingOrder", &Canvas::sortingOrder);
     });
     registerComponent<InterfaceRect>("InterfaceRect", [](TypeBuilder<InterfaceRect>& t) {
-        t.field("anchorMinimum", &InterfaceRect::anchorMinimum);
-        t.field("anchorMaximum", &InterfaceRect::anchorMaximum);
-        t.field("pivot", &InterfaceRect::pivot);
-        t.field("size", &InterfaceRect::size);
-        t.field("anchoredPosition", &InterfaceRect::anchoredPosition);
+        addPlacementFields(t);
         t.field("stacking", &InterfaceRect::stacking);
         addTransformProperty(t, "position", &InterfaceRect::position, &InterfaceRect::setPosition);
         addTransformProperty(t, "localScale", &InterfaceRect::localScale,
                              &InterfaceRect::setLocalScale);
         addTransformProperty(t, "rotation", &InterfaceRect::rotation, &InterfaceRect::setRotation);
     });
-    registerComponent<PortraitRect>("PortraitRect", [](TypeBuilder<PortraitRect>& t) {
-        t.field("anchorMinimum", &PortraitRect::anchorMinimum);
-        t.field("anchorMaximum", &PortraitRect::anchorMaximum);
-        t.field("pivot", &PortraitRect::pivot);
-        t.field("size", &PortraitRect::size);
-        t.field("anchoredPosition", &PortraitRect::anchoredPosition);
-    });
+    registerComponent<PortraitRect>("PortraitRect", addPlacementFields<PortraitRect>);
     registerComponent<SizeFitter>("SizeFitter", [](TypeBuilder<SizeFitter>& t) {
         t.field("widthFit", &SizeFitter::widthFit);
         t.field("heightFit", &SizeFitter::heightFit);

@@ -20,8 +20,8 @@
 //                    what was drawn before it; 2 badge: may lie over the buttons and images
 //                    drawn before it, never over a text; 3 modal: covers the whole screen and
 //                    everything drawn before it, which no pointer reaches through it)
-//   "PortraitRect"   anchorMinimum, anchorMaximum, pivot, size, anchoredPosition, as
-//                    InterfaceRect's: where the element sits instead while the screen is
+//   "PortraitRect"   the same placement (anchorMinimum, anchorMaximum, pivot, size,
+//                    anchoredPosition): where the element sits instead while the screen is
 //                    taller than wide
 //   "SizeFitter"     widthFit, heightFit (SizeFit: 0 none, 1 minimum, 2 preferred)
 #pragma once
@@ -52,13 +52,17 @@ enum class Stacking : int32_t { apart = 0, surface = 1, badge = 2, modal = 3 };
 template <>
 struct EnumValueCount<Stacking> : std::integral_constant<int64_t, 4> {};
 
-class InterfaceRect : public Component {
-public:
+// Where an element sits in its parent; the one record both rectangles hold.
+struct Placement {
     Vec2 anchorMinimum{0.5f};
     Vec2 anchorMaximum{0.5f};
     Vec2 pivot{0.5f};
     Vec2 size{100.0f};
     Vec2 anchoredPosition{0.0f};
+};
+
+class InterfaceRect : public Component, public Placement {
+public:
     Stacking stacking = Stacking::apart;
 
     Vec3 position() const;
@@ -69,14 +73,7 @@ public:
     void setRotation(Vec3 degrees);
 };
 
-class PortraitRect : public Component {
-public:
-    Vec2 anchorMinimum{0.5f};
-    Vec2 anchorMaximum{0.5f};
-    Vec2 pivot{0.5f};
-    Vec2 size{100.0f};
-    Vec2 anchoredPosition{0.0f};
-};
+class PortraitRect : public Component, public Placement {};
 
 enum class SizeFit : int32_t { none = 0, minimum = 1, preferred = 2 };
 

@@ -77,7 +77,7 @@ public:
             items_.push_back({&e, Kind::image, e.min, e.max, stacking});
         }
         if (const Text* t = o.component<Text>(); t && t->enabled() && !t->text.empty())
-            addText(e, t->text, stacking);
+            addText(e, *t, stacking);
     }
 
     std::vector<LayoutFinding> findings() {
@@ -88,9 +88,10 @@ public:
     }
 
 private:
-    void addText(const LaidOutElement& e, const std::string& text, Stacking stacking) {
+    void addText(const LaidOutElement& e, const Text& text, Stacking stacking) {
         const Vec2 box = e.max - e.min;
-        const std::optional<FittedText> fitted = fitter_.fit(text, box, e.scale);
+        const std::optional<FittedText> fitted =
+            fitter_.fit(text.text, box, e.scale, text.size.units);
         if (!fitted) {
             note("text too small", e.object->path(), "no room for a line in its box");
             return;

@@ -13,7 +13,7 @@ namespace carpark {
 
 namespace {
 constexpr int kSizeStep = 2;           // pixels between the font sizes kept
-constexpr float kOneLineShare = 0.6f;  // of the largest size: smaller than this, wrap instead
+constexpr float kOneLineShare = 0.6f;  // of the box's size: smaller than this, wrap instead
 constexpr float kTextHeight = 0.62f;   // of the box's height
 constexpr float kTextWidth = 0.94f;    // of its width
 constexpr float kLargestText = 64.0f;  // interface units
@@ -49,6 +49,11 @@ std::vector<std::string> wrapped(TTF_Font* f, const std::string& text, float wid
         lines.push_back(line);
     }
     return lines;
+}
+
+// The kept font size at or below `pixels`.
+int keptSize(float pixels) {
+    return std::max(kSizeStep, static_cast<int>(pixels) / kSizeStep * kSizeStep);
 }
 
 bool hasSeveralWords(const std::string& text) {
@@ -107,11 +112,13 @@ TTF_Font* TextFitter::font(int size) {
     return f;
 }
 
-std::optional<FittedText> TextFitter::fit(const std::string& text, Vec2 box, float scale) {
-    const float pixels = std::min(box.y * kTextHeight, kLargestText * scale);
+std::optional<FittedText> TextFitter::fit(const std::string& text, Vec2 box, float scale,
+                                          float mostUnits) {
+    const float boxPixels = std::min(box.y * kTextHeight, kLargestText * scale);
+    const float pixels = mostUnits > 0.0f ? std::min(boxPixels, mostUnits * scale) : boxPixels;
     box *= kTextWidth;
     if (text.empty() || pixels < 4.0f) return std::nullopt;
-    const int largest = std::max(kSizeStep, static_cast<int>(pixels) / kSizeStep * kSizeStep);
+    const int largest = keptSize(pixels);
     TTF_Font* f = font(largest);
     if (!f) return std::nullopt;
     const int w = widthOf(f, text);
@@ -121,8 +128,9 @@ std::optional<FittedText> TextFitter::fit(const std::string& text, Vec2 box, flo
                                                            static_cast<float>(w)) /
                                               kSizeStep * kSizeStep);
     const bool breaks = text.find('\n') != std::string::npos;
-    if ((breaks || static_cast<float>(fitted.size) < static_cast<float>(largest) * kOneLineShare) &&
-        hasSeveralWords(text)) {
+    // Measured against what the box holds, so a small type-scale step wraps as a large one would.
+    const float wrapBelow = static_cast<float>(keptSize(boxPixels)) * kOneLineShare;
+    if ((breaks || static_cast<float>(fitted.size) < wrapBelow) && hasSeveralWords(text)) {
         for (int tried = largest; tried > kSizeStep && (breaks || tried > fitted.size);
              tried -= kSizeStep) {
             if (!(f = font(tried))) return std::nullopt;

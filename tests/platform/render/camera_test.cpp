@@ -157,6 +157,31 @@ TEST(CameraMatrices, ViewLooksAlongTheObjectsForwardAxis) {
     EXPECT_NEAR(ahead.z, -5, 1e-5);
 }
 
+// The vertical field is what projection row 1 scales by: 1 / tan(field / 2).
+TEST(CameraMatrices, APortraitViewTakesThePortraitFieldWhereOneIsSet) {
+    struct Case {
+        const char* view;
+        float aspect;
+        float portraitField;
+        float expectedField;
+    };
+    const Case cases[] = {
+        {"landscape", 16.0f / 9.0f, 90.0f, 60.0f},
+        {"portrait", 9.0f / 16.0f, 90.0f, 90.0f},
+        {"portrait without a portrait field", 9.0f / 16.0f, 0.0f, 60.0f},
+        {"square", 1.0f, 90.0f, 60.0f},
+    };
+    Engine engine;
+    Camera& camera = addCamera(engine, "Main");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        camera.portraitFieldOfView = c.portraitField;
+        const Mat4 projection = camera.projectionFor(c.aspect);
+        EXPECT_NEAR(projection[1][1], 1.0f / std::tan(glm::radians(c.expectedField) / 2.0f), 1e-4);
+        EXPECT_NEAR(projection[0][0], projection[1][1] / c.aspect, 1e-4);
+    }
+}
+
 TEST(CameraMatrices, ObliqueProjectionPutsTheClipPlaneOnTheNearPlane) {
     Engine engine;
     for (bool orthographic : {false, true}) {

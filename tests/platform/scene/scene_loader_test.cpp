@@ -9,6 +9,7 @@
 #include "log/log.h"
 #include "support/temp_folder.h"
 #include "support/test_components.h"
+#include "ui/toolkit.h"
 
 using namespace carpark;
 using namespace carpark::testing;
@@ -100,6 +101,36 @@ TEST_F(SceneLoading, DescriptionsAreRepeatedWithOverrides) {
     EXPECT_EQ(engine.findByPath("/Avenue/B")->childCount(), 2u);
 }
 
+constexpr const char* kLook = R"({
+  "palette": {"accent": {"r": 0.1, "g": 0.4, "b": 0.9, "a": 1}, "alias": "accent"},
+  "typeScale": {"title": 72, "caption": "big"}})";
+
+TEST_F(SceneLoading, ColoursAndTextSizesAreNamedFromTheLook) {
+    write("shared/look.json", kLook);
+    write("shared/plate.json", R"({"name": "Plate", "components": [
+      {"type": "Image", "fields": {"color": "accent"}},
+      {"type": "Text", "fields": {"size": "title"}}]})");
+    write("Start.json", R"({"objects": [
+      {"use": "shared/plate.json", "name": "Named"},
+      {"use": "shared/plate.json", "name": "SeeThrough", "components": [
+        {"type": "Image", "fields": {"color": {"palette": "accent", "a": 0.25}}},
+        {"type": "Text", "fields": {"size": 30}}]}]})");
+    loader.loadNow(0);
+    EXPECT_EQ(at<Image>("/Named").color, Color(0.1f, 0.4f, 0.9f, 1.0f));
+    EXPECT_FLOAT_EQ(at<Text>("/Named").size.units, 72.0f);
+    EXPECT_EQ(at<Image>("/SeeThrough").color, Color(0.1f, 0.4f, 0.9f, 0.25f));
+    EXPECT_FLOAT_EQ(at<Text>("/SeeThrough").size.units, 30.0f);
+
+    fs::remove(folder / "shared/look.json");
+    try {
+        loader.loadNow(0);
+        ADD_FAILURE() << "loaded without its look";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("shared/look.json: cannot be read"), std::string::npos)
+            << e.what();
+    }
+}
+
 struct BrokenCase {
     const char* fault;
     const char* scene;
@@ -114,7 +145,23 @@ TEST_F(SceneLoading, BrokenFilesNameTheFileAndTheObjectAndBuildNothing) {
         write("shared/chain" + std::to_string(i) + ".json",
               R"({"use": "shared/chain)" + std::to_string(i + 1) + R"(.json"})");
     write("shared/chain33.json", R"({"name": "End"})");
+    write("shared/look.json", kLook);
     const BrokenCase cases[] = {
+        {"unknown palette colour",
+         R"({"name": "A", "components": [{"type": "Image", "fields": {"color": "acent"}}]})",
+         "/A (Image): field \"color\": no \"acent\" in the palette of shared/look.json"},
+        {"a palette colour naming another",
+         R"({"name": "A", "components": [{"type": "Image", "fields": {"color": "alias"}}]})",
+         "the palette colour \"alias\" names another"},
+        {"unknown type-scale step",
+         R"({"name": "A", "components": [{"type": "Text", "fields": {"size": "huge"}}]})",
+         "no \"huge\" in the typeScale of shared/look.json"},
+        {"a type-scale step that is not a size",
+         R"({"name": "A", "components": [{"type": "Text", "fields": {"size": "caption"}}]})",
+         "expected a number"},
+        {"a negative font size",
+         R"({"name": "A", "components": [{"type": "Text", "fields": {"size": -4}}]})",
+         "a font size of 0 or more"},
         {"unknown type", R"({"name": "A", "components": [{"type": "Nope"}]})",
          "/A: unknown component type \"Nope\""},
         {"unknown field",

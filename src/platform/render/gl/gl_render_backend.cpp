@@ -13,22 +13,6 @@
 
 namespace carpark {
 
-namespace {
-
-// The camera's projection for a view of `aspect`, unless code set one explicitly.
-Mat4 projectionFor(const Camera& camera, float aspect) {
-    if (camera.hasExplicitProjection()) return camera.projectionMatrix();
-    if (camera.orthographic) {
-        const float halfWidth = camera.orthographicSize * aspect;
-        return glm::ortho(-halfWidth, halfWidth, -camera.orthographicSize, camera.orthographicSize,
-                          camera.nearClip, camera.farClip);
-    }
-    return glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip,
-                            camera.farClip);
-}
-
-}  // namespace
-
 GlRenderBackend::GlRenderBackend(DrawingSurface& surface)
     : window_(surface), world_(state_), interface_(state_) {}
 
@@ -107,7 +91,7 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     parts_.clear();
     for (const Renderer* r : visible) appendParts(*r, parts_);
     gl::View view;
-    view.viewProjection = projectionFor(camera, aspect) * camera.worldToCameraMatrix();
+    view.viewProjection = camera.projectionFor(aspect) * camera.worldToCameraMatrix();
     view.eye = camera.transform().position();
     view.sky = camera.backgroundColor;
     view.forward = camera.transform().forward();

@@ -29,7 +29,7 @@ Color faded(Color c, float alpha) {
 
 // Held down, a button darkens; one that cannot be clicked goes grey and see-through.
 Color controlLook(Color c, const Button* button) {
-    if (!button) return c;
+    if (!button || !button->enabled()) return c;
     if (!button->clickable) {
         const float grey = (c.r + c.g + c.b) / 3.0f;
         return {grey * 0.8f + 0.1f, grey * 0.8f + 0.1f, grey * 0.8f + 0.1f, c.a * 0.6f};
@@ -80,7 +80,8 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
         if (sprite) {
             const Vec2 centre = (e.min + e.max) * 0.5f;
             quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),
-                 colour, pictureTexture(*sprite, true), e.turn, image->fill());
+                 controlLook(colour, o.component<Button>()), pictureTexture(*sprite, true), e.turn,
+                 image->fill());
         } else if (isControl(o) && !coversScreen(e)) {
             // A control as large as the screen (a full-screen ad taking every tap) stays square.
             quad(e.min, max, controlLook(colour, o.component<Button>()), 0, e.turn, 1.0f,
@@ -123,7 +124,7 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
     }
     if (const auto* text = o.component<Text>(); text && text->enabled()) {
         const Vec2 size = e.max - e.min;
-        if (const TextTexture* label = text_.label(text->text, size, e.scale)) {
+        if (const TextTexture* label = text_.label(text->text, size, e.scale, text->size.units)) {
             const Vec2 half(static_cast<float>(label->width) * 0.5f,
                             static_cast<float>(label->height) * 0.5f);
             const Vec2 centre = (e.min + e.max) * 0.5f;

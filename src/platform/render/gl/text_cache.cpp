@@ -46,8 +46,9 @@ TextCache::~TextCache() {
     for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
 }
 
-const TextTexture* TextCache::label(const std::string& text, Vec2 box, float scale) {
-    const std::optional<FittedText> fitted = fitter_.fit(text, box, scale);
+const TextTexture* TextCache::label(const std::string& text, Vec2 box, float scale,
+                                    float mostUnits) {
+    const std::optional<FittedText> fitted = fitter_.fit(text, box, scale, mostUnits);
     if (!fitted) return nullptr;
     auto [it, added] = labels_.try_emplace({text, fitted->size});
     TextTexture& label = it->second;

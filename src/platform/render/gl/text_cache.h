@@ -29,7 +29,7 @@ public:
 
     // The label of a text in a box of `box` pixels at `scale` pixels per interface unit, as
     // TextFitter fits it; null for empty text or without a font.
-    const TextTexture* label(const std::string& text, Vec2 box, float scale);
+    const TextTexture* label(const std::string& text, Vec2 box, float scale, float mostUnits);
     // Frees the labels not used in the last few frames.
     void endFrame();
 
