@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -45,7 +46,7 @@ EM_JS(void, persist, (), {
     state.saved = false;
     FS.syncfs(false, function done(error) {
         if (error) {
-            _carparkStorageFailed();
+            _carparkStorageFailed(allocateUTF8(String(error.message || error)));
         } else if (state.saveAgain) {
             state.saveAgain = false;
             FS.syncfs(false, done);
@@ -154,8 +155,10 @@ EMSCRIPTEN_KEEPALIVE void carparkStorageOpened(int opened) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void carparkStorageFailed() {
-    carpark::game.stop("the saved game cannot be written to the browser's storage (full or refused)");
+EMSCRIPTEN_KEEPALIVE void carparkStorageFailed(char* reason) {
+    carpark::game.stop(std::string("the saved game cannot be written to the browser's storage: ") +
+                       reason);
+    std::free(reason);
 }
 }
 

@@ -188,6 +188,28 @@ def check_game(browser, address, out):
     print(f"after the reload: saved wallet {kept['savedWallet']}")
     if kept["savedWallet"] != state["wallet"]:
         raise Failure(f"the reload found wallet {kept['savedWallet']}, not {state['wallet']}")
+    check_full_storage(browser, address)
+
+
+# Storage that refuses a write, as a full disk does.
+FULL_STORAGE = """IDBObjectStore.prototype.put = function () {
+  throw new DOMException('the disk is full', 'QuotaExceededError');
+};"""
+
+
+def check_full_storage(browser, address):
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=FULL_STORAGE)
+    browser.call("Page.navigate", url=address)
+    try:
+        browser.wait_for("false", STEP_SECONDS, "an error on the page")
+    except Failure as failure:
+        said = str(failure)
+    shown = browser.evaluate("document.getElementById('error').textContent")
+    print(f"with the storage full, the page says: {shown}")
+    if "browser's storage: the disk is full" not in said or shown not in said:
+        raise Failure(f"a refused write is not an error on the page: {said}")
+    if browser.evaluate("window.carpark.finished === 1"):
+        raise Failure("the levels went on unsaved")
 
 
 def compressed_size(site):
