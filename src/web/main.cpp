@@ -1,8 +1,8 @@
 // The page's game until the browser front end lands: the first level of each mode, played
 // headless by the autopilot on the virtual clock, on the saved game the browser keeps. The page
-// never blocks: each animation frame runs game frames for a slice of its time, and a frame
-// that wrote the store has the store's folder copied to the browser's storage after it. A
-// WebGL 2 canvas drawn by a shader of our own shows the page can draw.
+// never blocks: each animation frame runs game frames for a slice of its time, and after a
+// frame that wrote the store the store's folder is copied to the browser's storage before the
+// next frame runs. A WebGL 2 canvas drawn by a shader of our own shows the page can draw.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,6 +15,16 @@
 #include "level_run.h"
 #include "web_canvas.h"
 
+// The page's side (page.js).
+extern "C" {
+void pageReport(const char* line);
+void pageShowError(const char* line);
+void pageAnnounce(const char* key, int value);
+void pageOpenStorage(const char* folder);
+void pagePersist();
+int pageSaving();
+}
+
 namespace carpark {
 namespace {
 
@@ -22,64 +32,23 @@ constexpr const char* kSaveFolder = "/save";  // the browser's storage, mounted 
 constexpr int kModes = 5;
 constexpr double kSliceMilliseconds = 10.0;  // of each animation frame, for game frames
 
-// The page's side: report lines, the outcome for whoever watches the page, and the copy of
-// the saved game to the browser's storage (one at a time; a write meanwhile asks for another).
-EM_JS(void, report, (const char* line), {
-    const text = UTF8ToString(line);
-    console.log(text);
-    document.getElementById('log').textContent += text + '\n';
-});
-EM_JS(void, showError, (const char* line), {
-    const text = UTF8ToString(line);
-    console.error(text);
-    document.getElementById('error').textContent = text;
-    window.carpark.error = text;
-});
-EM_JS(void, announce, (const char* key, int value), { window.carpark[UTF8ToString(key)] = value; });
-EM_JS(void, persist, (), {
-    const state = window.carpark;
-    if (state.saving) {
-        state.saveAgain = true;
-        return;
-    }
-    state.saving = true;
-    state.saved = false;
-    FS.syncfs(false, function done(error) {
-        if (error) {
-            _carparkStorageFailed(allocateUTF8(String(error.message || error)));
-        } else if (state.saveAgain) {
-            state.saveAgain = false;
-            FS.syncfs(false, done);
-            return;
-        }
-        state.saving = false;
-        state.saved = !error;
-    });
-});
-EM_JS(void, openStorage, (const char* folder), {
-    const path = UTF8ToString(folder);
-    FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(error) { _carparkStorageOpened(error ? 0 : 1); });
-});
-
 class WebGame {
 public:
     void start() {
         LevelRunOptions options = levelOptions(1);
         auto first = std::make_unique<LevelRun>(options);
         const int wallet = saved::Currency.get(first->engine());
-        report(("saved wallet " + std::to_string(wallet)).c_str());
-        announce("savedWallet", wallet);
+        pageReport(("saved wallet " + std::to_string(wallet)).c_str());
+        pageAnnounce("savedWallet", wallet);
         begin(std::move(first));
-        emscripten_set_main_loop_arg([](void* game) { static_cast<WebGame*>(game)->tick(); },
-                                     this, 0, false);
+        emscripten_set_main_loop_arg([](void* game) { static_cast<WebGame*>(game)->tick(); }, this,
+                                     0, false);
     }
 
     void stop(const std::string& why) {
         emscripten_cancel_main_loop();
         run_.reset();
-        showError(why.c_str());
+        pageShowError(why.c_str());
     }
 
 private:
@@ -99,39 +68,39 @@ private:
         run_->begin();
     }
 
+    // The browser copies the store's folder while no frame runs, so the copy holds a frame's
+    // writes whole, and the next frame waits for it.
     void tick() {
+        if (pageSaving()) return;
         try {
+            if (!run_) return begin(std::make_unique<LevelRun>(levelOptions(mode_)));
             const double end = emscripten_get_now() + kSliceMilliseconds;
             bool playing = true;
-            while (playing && emscripten_get_now() < end) playing = run_->advance();
-            if (!playing) finishLevel();
-            saveIfWritten();
+            while (playing && !wrote() && emscripten_get_now() < end) playing = run_->advance();
+            if (!playing) return finishLevel();
+            if (!wrote()) return;
+            commits_ = run_->engine().store().commits();
+            pagePersist();
         } catch (const std::exception& e) {
             stop(e.what());
         }
     }
 
+    bool wrote() const { return run_->engine().store().commits() != commits_; }
+
     void finishLevel() {
         const LevelReport level = run_->finish();
-        report(("mode " + std::to_string(level.mode) + " level " + std::to_string(level.level) +
-                ": " + summary(level))
-                   .c_str());
+        pageReport(("mode " + std::to_string(level.mode) + " level " + std::to_string(level.level) +
+                    ": " + summary(level))
+                       .c_str());
         const int wallet = saved::Currency.get(run_->engine());
         run_.reset();  // its store commits what is left as it closes
-        persist();
-        if (++mode_ <= kModes) return begin(std::make_unique<LevelRun>(levelOptions(mode_)));
+        pagePersist();
+        if (++mode_ <= kModes) return;
         emscripten_cancel_main_loop();
-        report(("wallet " + std::to_string(wallet)).c_str());
-        announce("wallet", wallet);
-        announce("finished", 1);
-    }
-
-    void saveIfWritten() {
-        if (!run_) return;
-        const uint64_t commits = run_->engine().store().commits();
-        if (commits == commits_) return;
-        commits_ = commits;
-        persist();
+        pageReport(("wallet " + std::to_string(wallet)).c_str());
+        pageAnnounce("wallet", wallet);
+        pageAnnounce("finished", 1);
     }
 
     std::unique_ptr<LevelRun> run_;
@@ -164,6 +133,6 @@ EMSCRIPTEN_KEEPALIVE void carparkStorageFailed(char* reason) {
 
 int main() {
     carpark::drawCanvas("#canvas");
-    carpark::openStorage(carpark::kSaveFolder);
+    pageOpenStorage(carpark::kSaveFolder);
     return 0;
 }

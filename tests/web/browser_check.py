@@ -13,6 +13,7 @@ import gzip
 import json
 import os
 import pathlib
+import select
 import shutil
 import subprocess
 import sys
@@ -70,7 +71,8 @@ class Browser:
 
     def _message(self, deadline):
         while b"\0" not in self._buffer:
-            if time.monotonic() > deadline:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self._from_browser], [], [], left)[0]:
                 raise Failure("the browser did not answer in time")
             chunk = os.read(self._from_browser, 1 << 16)
             if not chunk:
