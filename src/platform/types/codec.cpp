@@ -36,8 +36,8 @@ std::string shortest(Number v) {
     int digits = 1;
     for (; digits < std::numeric_limits<Number>::max_digits10; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
-        const Number back = std::is_same_v<Number, float> ? std::strtof(text, nullptr)
-                                                          : std::strtod(text, nullptr);
+        const Number back =
+            std::is_same_v<Number, float> ? std::strtof(text, nullptr) : std::strtod(text, nullptr);
         if (back == v) break;
     }
     const double size = std::fabs(static_cast<double>(v));
