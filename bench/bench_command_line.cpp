@@ -127,5 +127,3 @@ BENCHMARK(CheckEveryLevel)
 
 }  // namespace
 }  // namespace carpark
-
-BENCHMARK_MAIN();

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/json_mapping.h"
 #include "level/game_tunner.h"
-#include "types/json_mapping.h"
 #include "types/json_text.h"
 
 using namespace carpark;
@@ -42,5 +42,3 @@ void ApplyReadDocument(benchmark::State& state) {
 BENCHMARK(ApplyReadDocument)->Arg(200'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -83,5 +83,3 @@ void StoreFrameCommit(benchmark::State& state) {
 BENCHMARK(StoreFrameCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

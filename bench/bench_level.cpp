@@ -1,8 +1,8 @@
 // A whole level of the gameplay scene driven by the autopilot, as `carpark levels --check` runs
 // it: a fresh engine and store, the scene's load, the drive to the outcome. Reports game seconds
-// simulated per wall-clock second, for a level of each mode. Then every level of the game, one at
-// a time and on every core, as the check runs them: levels per second, and the speed-up over one
-// at a time.
+// simulated per second of processor time (a rate counter divides by it), for a level of each
+// mode. Then every level of the game, one at a time and on every core, as the check runs them:
+// levels per second, and the speed-up over one at a time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,7 +28,7 @@ void BM_LevelDrivenByTheAutopilot(benchmark::State& state) {
             state.SkipWithError("the level did not complete");
         gameSeconds += report.seconds;
     }
-    state.counters["game_s_per_wall_s"] =
+    state.counters["game_s_per_cpu_s"] =
         benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelDrivenByTheAutopilot)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
@@ -81,5 +81,3 @@ BENCHMARK(BM_EveryLevelOnEveryCore)->UseManualTime()->Iterations(3)->Unit(benchm
 
 }  // namespace
 }  // namespace carpark
-
-BENCHMARK_MAIN();

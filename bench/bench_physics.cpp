@@ -1,7 +1,7 @@
 // The physics step of a car park: one car driving up and down a lane between 200 static boxes
 // on the ground. BM_PhysicsStep times one frame of one physics step (the car's step, the
 // world's settling, Bullet, the write-back and the events); BM_Drive60s simulates a 60 s drive
-// and reports game seconds simulated per wall-clock second.
+// and reports game seconds simulated per second of processor time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -78,12 +78,10 @@ void BM_Drive60s(benchmark::State& state) {
         park.engine.reset();
         state.ResumeTiming();
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(
+    state.counters["game_s_per_cpu_s"] = benchmark::Counter(
         60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Drive60s)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace carpark
-
-BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 // AdsStarter's four banners: their sizes in interface units from the screen's pixel density,
 // their requests (each view is made once, loaded and kept hidden until a screen shows it) and
 // their events.
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 
 namespace carpark {
 

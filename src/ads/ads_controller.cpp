@@ -9,11 +9,11 @@
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "core/first_instance.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "startup/offline_ad_dealer.h"
 #include "types/codec.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -414,20 +414,24 @@ void AdsController::RemoveAds() {
 
 namespace {
 using C = AdsController;
-const bool registered = registerComponent<C>("AdsController", [](TypeBuilder<C>& t) {
-    t.field("interstitial_Safety_Check", &C::interstitial_Safety_Check);
-    t.operation("ShowLevelLoadingAds", &C::ShowLevelLoadingAds);
-    t.operation("ShowFailAds", &C::ShowFailAds);
-    t.operation("ShowCompleteAds", &C::ShowCompleteAds);
-    t.operation("ShowPauseAds", &C::ShowPauseAds);
-    t.operation("ShowExitAds", &C::ShowExitAds);
-    t.operation("ShowInterstital", &C::ShowInterstital);
-    t.operation("HideAllBanners", &C::HideAllBanners);
-    t.operation("RemoveAds", &C::RemoveAds);
-    t.operation("LoadKelvoInterAds", &C::LoadKelvoInterAds);
-    t.operation("LoadKelvoVideoAds", &C::LoadKelvoVideoAds);
-    t.operation("Load_Rewarded_Video", &C::Load_Rewarded_Video);
-});
+
 }  // namespace
+
+void registerAdsController() {
+    registerComponent<C>("AdsController", [](TypeBuilder<C>& t) {
+        t.field("interstitial_Safety_Check", &C::interstitial_Safety_Check);
+        t.operation("ShowLevelLoadingAds", &C::ShowLevelLoadingAds);
+        t.operation("ShowFailAds", &C::ShowFailAds);
+        t.operation("ShowCompleteAds", &C::ShowCompleteAds);
+        t.operation("ShowPauseAds", &C::ShowPauseAds);
+        t.operation("ShowExitAds", &C::ShowExitAds);
+        t.operation("ShowInterstital", &C::ShowInterstital);
+        t.operation("HideAllBanners", &C::HideAllBanners);
+        t.operation("RemoveAds", &C::RemoveAds);
+        t.operation("LoadKelvoInterAds", &C::LoadKelvoInterAds);
+        t.operation("LoadKelvoVideoAds", &C::LoadKelvoVideoAds);
+        t.operation("Load_Rewarded_Video", &C::Load_Rewarded_Video);
+    });
+}
 
 }  // namespace carpark

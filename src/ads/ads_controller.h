@@ -22,12 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/ads_data_manager.h"
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
 #include "sdk/video_ad_network.h"
+#include "startup/ads_data_manager.h"
 #include "types/codec.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

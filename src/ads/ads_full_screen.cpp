@@ -2,12 +2,12 @@
 // and loaded again whenever a shown ad closes or fails to show; a failed load is not retried.
 #include <functional>
 
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
 #include "types/codec.h"
+#include "startup/ads_data_manager.h"
 
 namespace carpark {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "ads/ads_data_manager.h"
 #include "ads/kelvo_ads_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "core/first_instance.h"
+#include "core/type_registry.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -195,47 +195,52 @@ void AdsStarter::OpenAdInspector() {
 
 namespace {
 using A = AdsStarter;
-const bool registered = registerComponent<A>("AdsStarter", [](TypeBuilder<A>& t) {
-    t.field("isShowingAppOpenAd", &A::isShowingAppOpenAd);
-    t.field("BG_For_Large_Banner", &A::BG_For_Large_Banner);
-    t.field("BG_For_Small_Banner", &A::BG_For_Small_Banner);
-    t.field("BG_For_Medium_Banner", &A::BG_For_Medium_Banner);
-    t.field("BG_For_Adaptive_Banner", &A::BG_For_Adaptive_Banner);
-    t.field("InterAd", &A::InterAd);
-    t.field("canvas", &A::canvas);
-    t.field("smallBannerSize", &A::smallBannerSize);
-    t.field("mediumBannerSize", &A::mediumBannerSize);
-    t.field("largeBannerSize", &A::largeBannerSize);
-    t.field("adaptiveBannerSize", &A::adaptiveBannerSize);
-    t.field("dpi", &A::dpi);
-    t.operation("Start_Ads", &A::Start_Ads);
-    t.operation("RequestAds", &A::RequestAds);
-    t.operation("CreateAdRequest", &A::CreateAdRequest);
-    t.operation("RequestAndLoadAppOpenAd", &A::RequestAndLoadAppOpenAd);
-    t.operation("IsAppOpenAdAvailable", &A::IsAppOpenAdAvailable);
-    t.operation("OnAppStateChanged", &A::OnAppStateChanged);
-    t.operation("OpenAdInspector", &A::OpenAdInspector);
-    t.operation("CloseInterAd", &A::CloseInterAd);
-    t.operation("RequestAndLoadInterstitialAd", &A::RequestAndLoadInterstitialAd);
-    t.operation("ShowInterstitialAd", &A::ShowInterstitialAd);
-    t.operation("DestroyInterstitialAd", &A::DestroyInterstitialAd);
-    t.operation("RequestAndLoadRewardedAd", &A::RequestAndLoadRewardedAd);
-    t.operation("ShowRewardedAd", &A::ShowRewardedAd);
-    t.operation("RequestAndLoadRewardedInterstitialAd", &A::RequestAndLoadRewardedInterstitialAd);
-    t.operation("ShowRewardedInterstitialAd", &A::ShowRewardedInterstitialAd);
-    t.operation("ShowAppOpenAd", &A::ShowAppOpenAd);
-    t.operation("GetDPI", &A::GetDPI);
-    t.operation("CalculateBannerSizes", &A::CalculateBannerSizes);
-    t.operation("ApplyBannerSizes", &A::ApplyBannerSizes);
-    t.operation("RequestSmallBannerAd", &A::RequestSmallBannerAd);
-    t.operation("RequestMediumBannerAd", &A::RequestMediumBannerAd);
-    t.operation("RequestLargeBannerAd", &A::RequestLargeBannerAd);
-    t.operation("RequestAdaptiveBannerAd", &A::RequestAdaptiveBannerAd);
-    t.operation("DestroySmallBannerAd", &A::DestroySmallBannerAd);
-    t.operation("DestroyMediumBannerAd", &A::DestroyMediumBannerAd);
-    t.operation("DestroyLargeBannerAd", &A::DestroyLargeBannerAd);
-    t.operation("DestroyAdaptiveBannerAd", &A::DestroyAdaptiveBannerAd);
-});
+
 }  // namespace
+
+void registerAdsStarter() {
+    registerComponent<A>("AdsStarter", [](TypeBuilder<A>& t) {
+        t.field("isShowingAppOpenAd", &A::isShowingAppOpenAd);
+        t.field("BG_For_Large_Banner", &A::BG_For_Large_Banner);
+        t.field("BG_For_Small_Banner", &A::BG_For_Small_Banner);
+        t.field("BG_For_Medium_Banner", &A::BG_For_Medium_Banner);
+        t.field("BG_For_Adaptive_Banner", &A::BG_For_Adaptive_Banner);
+        t.field("InterAd", &A::InterAd);
+        t.field("canvas", &A::canvas);
+        t.field("smallBannerSize", &A::smallBannerSize);
+        t.field("mediumBannerSize", &A::mediumBannerSize);
+        t.field("largeBannerSize", &A::largeBannerSize);
+        t.field("adaptiveBannerSize", &A::adaptiveBannerSize);
+        t.field("dpi", &A::dpi);
+        t.operation("Start_Ads", &A::Start_Ads);
+        t.operation("RequestAds", &A::RequestAds);
+        t.operation("CreateAdRequest", &A::CreateAdRequest);
+        t.operation("RequestAndLoadAppOpenAd", &A::RequestAndLoadAppOpenAd);
+        t.operation("IsAppOpenAdAvailable", &A::IsAppOpenAdAvailable);
+        t.operation("OnAppStateChanged", &A::OnAppStateChanged);
+        t.operation("OpenAdInspector", &A::OpenAdInspector);
+        t.operation("CloseInterAd", &A::CloseInterAd);
+        t.operation("RequestAndLoadInterstitialAd", &A::RequestAndLoadInterstitialAd);
+        t.operation("ShowInterstitialAd", &A::ShowInterstitialAd);
+        t.operation("DestroyInterstitialAd", &A::DestroyInterstitialAd);
+        t.operation("RequestAndLoadRewardedAd", &A::RequestAndLoadRewardedAd);
+        t.operation("ShowRewardedAd", &A::ShowRewardedAd);
+        t.operation("RequestAndLoadRewardedInterstitialAd",
+                    &A::RequestAndLoadRewardedInterstitialAd);
+        t.operation("ShowRewardedInterstitialAd", &A::ShowRewardedInterstitialAd);
+        t.operation("ShowAppOpenAd", &A::ShowAppOpenAd);
+        t.operation("GetDPI", &A::GetDPI);
+        t.operation("CalculateBannerSizes", &A::CalculateBannerSizes);
+        t.operation("ApplyBannerSizes", &A::ApplyBannerSizes);
+        t.operation("RequestSmallBannerAd", &A::RequestSmallBannerAd);
+        t.operation("RequestMediumBannerAd", &A::RequestMediumBannerAd);
+        t.operation("RequestLargeBannerAd", &A::RequestLargeBannerAd);
+        t.operation("RequestAdaptiveBannerAd", &A::RequestAdaptiveBannerAd);
+        t.operation("DestroySmallBannerAd", &A::DestroySmallBannerAd);
+        t.operation("DestroyMediumBannerAd", &A::DestroyMediumBannerAd);
+        t.operation("DestroyLargeBannerAd", &A::DestroyLargeBannerAd);
+        t.operation("DestroyAdaptiveBannerAd", &A::DestroyAdaptiveBannerAd);
+    });
+}
 
 }  // namespace carpark

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
 #include "math/math.h"
 #include "sdk/primary_ad_network.h"
+#include "types/per_engine.h"
 #include "ui/layout.h"
 
 namespace carpark {

@@ -3,13 +3,13 @@
 #include <stdexcept>
 
 #include "ads/ads_controller.h"
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
-#include "types/type_registry.h"
+#include "startup/ads_data_manager.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 #include "ui/layout.h"
@@ -246,26 +246,24 @@ void PanelDetector::PanelActivator() {
     }
 }
 
-namespace {
-const bool transformerRegistered = registerComponent<BannerTransformer>(
-    "BannerTransformer", [](TypeBuilder<BannerTransformer>& t) {
-        t.field("showStatus", &BannerTransformer::showStatus);
-        t.field("bannerData", &BannerTransformer::bannerData);
-        t.field("vectors", &BannerTransformer::vectors);
-        t.operation("ShowBannerAds", &BannerTransformer::ShowBannerAds);
-        t.operation("Anchors", &BannerTransformer::Anchors);
-        t.operation("ShowSmallBanner", &BannerTransformer::ShowSmallBanner);
-        t.operation("ShowMediumBanner", &BannerTransformer::ShowMediumBanner);
-        t.operation("ShowLargeBanner", &BannerTransformer::ShowLargeBanner);
-        t.operation("ShowAdaptiveBanner", &BannerTransformer::ShowAdaptiveBanner);
-    });
-const bool stopRegistered =
+void registerBannerTransformer() {
+    registerComponent<BannerTransformer>(
+        "BannerTransformer", [](TypeBuilder<BannerTransformer>& t) {
+            t.field("showStatus", &BannerTransformer::showStatus);
+            t.field("bannerData", &BannerTransformer::bannerData);
+            t.field("vectors", &BannerTransformer::vectors);
+            t.operation("ShowBannerAds", &BannerTransformer::ShowBannerAds);
+            t.operation("Anchors", &BannerTransformer::Anchors);
+            t.operation("ShowSmallBanner", &BannerTransformer::ShowSmallBanner);
+            t.operation("ShowMediumBanner", &BannerTransformer::ShowMediumBanner);
+            t.operation("ShowLargeBanner", &BannerTransformer::ShowLargeBanner);
+            t.operation("ShowAdaptiveBanner", &BannerTransformer::ShowAdaptiveBanner);
+        });
     registerComponent<AdStopGame>("AdStopGame", [](TypeBuilder<AdStopGame>&) {});
-const bool detectorRegistered =
     registerComponent<PanelDetector>("PanelDetector", [](TypeBuilder<PanelDetector>& t) {
         t.field("allPanel", &PanelDetector::allPanel);
         t.operation("PanelActivator", &PanelDetector::PanelActivator);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,7 +1,7 @@
 #include "ads/dozen_video_manager.h"
 
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -29,17 +29,17 @@ void DozenVideoManager::UpdateVideos() {
     ActivateButton();
 }
 
-namespace {
-const bool registered = registerComponent<DozenVideoManager>(
-    "DozenVideoManager", [](TypeBuilder<DozenVideoManager>& t) {
-        t.field("rewardedVideoButtons", &DozenVideoManager::rewardedVideoButtons);
-        t.field("rewardList", &DozenVideoManager::rewardList);
-        t.classField("watchedVideos", &DozenVideoManager::watchedVideos);
-        t.operation("ActivateButton", &DozenVideoManager::ActivateButton);
-        t.operation("DozenReward", &DozenVideoManager::DozenReward);
-        t.operation("UpdateVideos", &DozenVideoManager::UpdateVideos);
-        t.operation("ShowRewardedVideoAd", &DozenVideoManager::ShowRewardedVideoAd);
-    });
-}  // namespace
+void registerDozenVideoManager() {
+    registerComponent<DozenVideoManager>(
+        "DozenVideoManager", [](TypeBuilder<DozenVideoManager>& t) {
+            t.field("rewardedVideoButtons", &DozenVideoManager::rewardedVideoButtons);
+            t.field("rewardList", &DozenVideoManager::rewardList);
+            t.classField("watchedVideos", &DozenVideoManager::watchedVideos);
+            t.operation("ActivateButton", &DozenVideoManager::ActivateButton);
+            t.operation("DozenReward", &DozenVideoManager::DozenReward);
+            t.operation("UpdateVideos", &DozenVideoManager::UpdateVideos);
+            t.operation("ShowRewardedVideoAd", &DozenVideoManager::ShowRewardedVideoAd);
+        });
+}
 
 }  // namespace carpark

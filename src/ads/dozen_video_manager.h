@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
+#include "types/per_engine.h"
 #include "ui/controls.h"
 
 namespace carpark {

@@ -1,14 +1,14 @@
 #include "ads/kelvo_ads_manager.h"
 
-#include "ads/ads_data_manager.h"
 #include "ads/rewarded_video_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "core/first_instance.h"
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -184,8 +184,7 @@ void KelvoAdsManager::onApplicationPause(bool paused) {
         analytics.resumeTimer(currentRewardedVideoPlacement);
 }
 
-namespace {
-const bool registered =
+void registerKelvoAdsManager() {
     registerComponent<KelvoAdsManager>("KelvoAdsManager", [](TypeBuilder<KelvoAdsManager>& t) {
         t.field("currentRewardedVideoPlacement", &KelvoAdsManager::currentRewardedVideoPlacement);
         t.operation("Initialize", &KelvoAdsManager::Initialize);
@@ -196,6 +195,6 @@ const bool registered =
         t.operation("ShowNonRewardedAd", &KelvoAdsManager::ShowNonRewardedAd);
         t.operation("ShowInterAd", &KelvoAdsManager::ShowInterAd);
     });
-}  // namespace
+}
 
 }  // namespace carpark

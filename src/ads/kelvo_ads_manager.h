@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
 #include "sdk/video_ad_network.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
-#include "types/type_registry.h"
+#include "startup/ads_data_manager.h"
 #include "ui/controls.h"
 
 namespace carpark {
@@ -73,11 +73,15 @@ void PanelAdsController::ShowSplashLoadingAds(AdsController::Trace trace) {
 
 namespace {
 using P = PanelAdsController;
-const bool registered = registerComponent<P>("PanelAdsController", [](TypeBuilder<P>& t) {
-    t.field("panelType", &P::panelType);
-    t.field("showStatus", &P::showStatus);
-    t.operation("ShowInterAds", &P::ShowInterAds);
-});
+
 }  // namespace
+
+void registerPanelAdsController() {
+    registerComponent<P>("PanelAdsController", [](TypeBuilder<P>& t) {
+        t.field("panelType", &P::panelType);
+        t.field("showStatus", &P::showStatus);
+        t.operation("ShowInterAds", &P::ShowInterAds);
+    });
+}
 
 }  // namespace carpark

@@ -1,7 +1,7 @@
 #include "ads/performance_manager.h"
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -26,11 +26,15 @@ void PerformanceManager::onLowMemory() {
 
 namespace {
 using P = PerformanceManager;
-const bool registered = registerComponent<P>("PerformanceManager", [](TypeBuilder<P>& t) {
-    t.field("minimum_Memeory_Allowing_Ads", &P::minimum_Memeory_Allowing_Ads);
-    t.field("systemMemory", &P::systemMemory);
-    t.operation("Check_If_System_Can_Handle_An_Ad", &P::Check_If_System_Can_Handle_An_Ad);
-});
+
 }  // namespace
+
+void registerPerformanceManager() {
+    registerComponent<P>("PerformanceManager", [](TypeBuilder<P>& t) {
+        t.field("minimum_Memeory_Allowing_Ads", &P::minimum_Memeory_Allowing_Ads);
+        t.field("systemMemory", &P::systemMemory);
+        t.operation("Check_If_System_Can_Handle_An_Ad", &P::Check_If_System_Can_Handle_An_Ad);
+    });
+}
 
 }  // namespace carpark

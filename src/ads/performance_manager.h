@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

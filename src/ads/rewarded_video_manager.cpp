@@ -2,8 +2,8 @@
 
 #include "ads/kelvo_ads_manager.h"
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 #include "ui/controls.h"
 
 namespace carpark {
@@ -56,17 +56,16 @@ void RewardedButton::Watch_Rewarded_Video() {
         logger().error("no rewarded-video manager in this scene to take the offer");
 }
 
-namespace {
-const bool managerRegistered = registerComponent<RewardedVideoManager>(
-    "RewardedVideoManager", [](TypeBuilder<RewardedVideoManager>& t) {
-        t.field("isRewarded", &RewardedVideoManager::isRewarded);
-        t.operation("GiveReward", &RewardedVideoManager::GiveReward);
-    });
-const bool buttonRegistered =
+void registerRewardedVideoManager() {
+    registerComponent<RewardedVideoManager>(
+        "RewardedVideoManager", [](TypeBuilder<RewardedVideoManager>& t) {
+            t.field("isRewarded", &RewardedVideoManager::isRewarded);
+            t.operation("GiveReward", &RewardedVideoManager::GiveReward);
+        });
     registerComponent<RewardedButton>("RewardedButton", [](TypeBuilder<RewardedButton>& t) {
         t.field("rewarded_Call_Back", &RewardedButton::rewarded_Call_Back);
         t.operation("Watch_Rewarded_Video", &RewardedButton::Watch_Rewarded_Video);
     });
-}  // namespace
+}
 
 }  // namespace carpark

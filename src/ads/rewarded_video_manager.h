@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
-#include "types/scene_event.h"
+#include "core/scene_event.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

@@ -10,8 +10,6 @@
 #include "config_check.h"
 #include "contact_sheet.h"
 #include "data_location.h"
-#include "desktop/sound_device.h"
-#include "desktop/window.h"
 #include "difficulty_plot.h"
 #include "level_picture.h"
 #include "level_run.h"
@@ -374,8 +372,9 @@ int runCommandLine(int argc, char** argv) {
         options.display = window     ? Display::window
                           : headless ? Display::headless
                                      : Display::automatic;
-        const std::unique_ptr<Window> shown = openWindowFor(options.display, play->parsed());
-        const std::unique_ptr<SoundDevice> sound = openSoundFor(shown.get(), options.scenes);
+        const std::unique_ptr<DesktopFrontEnd> shown =
+            openFrontEndFor(options.display, play->parsed(), options.scenes);
+        options.frontEnd = shown.get();
         if (play->parsed())
             return shown ? playInWindow(options, seed, *shown, record) : runPlay(options, seed);
         options.seed = seed.value_or(kDefaultSeed);

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/document_check.h"
 #include "device/regular_file.h"
 #include "startup/remote_data.h"
-#include "types/document_check.h"
 #include "types/json_text.h"
 
 namespace carpark {

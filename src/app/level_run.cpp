@@ -6,6 +6,7 @@
 
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"
@@ -15,7 +16,6 @@
 #include "physics/collider.h"
 #include "render/render_system.h"
 #include "scene/scene_loader.h"
-#include "types/type_registry.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"
 
@@ -49,8 +49,6 @@ public:
 
     std::vector<Ref<SceneObject>>* points = nullptr;
 };
-
-const bool registered = registerComponent<ContactRecorder>("ContactRecorder");
 
 const LevelData* levelData(const GameManager& manager, int mode, int level) {
     if (mode < 1 || static_cast<std::size_t>(mode) > manager.modeData.size()) return nullptr;
@@ -273,6 +271,10 @@ std::vector<int> levelCounts(const LevelRunOptions& options) {
 std::vector<std::string> gameSceneErrors(const LevelRunOptions& options) {
     HeadlessRun run(options, {});
     return run.loader().check(gameIndex(run.loader(), options.scenes));
+}
+
+void registerLevelRun() {
+    registerComponent<ContactRecorder>("ContactRecorder");
 }
 
 }  // namespace carpark

@@ -6,7 +6,7 @@
 
 #include "contact_sheet.h"
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "desktop/desktop_front_end.h"
 #include "level_run.h"
 #include "scenario/scenario_runner.h"
 #include "screen_tour.h"
@@ -22,7 +22,7 @@ constexpr double kDriveStartSeconds = 5.0;  // game time: the fly-over is over, 
 
 class Photographer : public ScreenVisitor {
 public:
-    Photographer(const Window& window, std::filesystem::path folder)
+    Photographer(const DrawingSurface& window, std::filesystem::path folder)
         : window_(window), folder_(std::move(folder)) {
         std::filesystem::create_directories(folder_);
     }
@@ -37,7 +37,7 @@ public:
     const std::vector<Picture>& shots() const { return shots_; }
 
 private:
-    const Window& window_;
+    const DrawingSurface& window_;
     std::filesystem::path folder_;
     std::vector<Picture> shots_;
 };
@@ -81,7 +81,7 @@ bool photographDrive(const RunOptions& options, int mode, Photographer& photogra
 }
 
 int photographSize(const RunOptions& options, const std::filesystem::path& folder, Vec2 size,
-                   int modes, Window& window, std::ostream& out) {
+                   int modes, DrawingSurface& window, std::ostream& out) {
     window.resize(static_cast<int>(size.x), static_cast<int>(size.y));
     Photographer photographer(window, folder / sizeName(size));
     bool whole = true;
@@ -105,13 +105,16 @@ int takeShots(const RunOptions& options, const std::filesystem::path& folder,
               const std::vector<Vec2>& sizes, std::ostream& out) {
     std::unique_ptr<VirtualDisplay> display;
     if (!Window::displayAvailable()) display = std::make_unique<VirtualDisplay>();
-    std::unique_ptr<Window> window = Window::open();
+    DesktopFrontEnd frontEnd(Window::open());
+    RunOptions shown = options;
+    shown.frontEnd = &frontEnd;
     LevelRunOptions game;
-    static_cast<RunOptions&>(game) = options;
+    static_cast<RunOptions&>(game) = shown;
     const int modes = static_cast<int>(levelCounts(game).size());
     int result = 0;
     for (Vec2 size : sizes)
-        result = std::max(result, photographSize(options, folder, size, modes, *window, out));
+        result =
+            std::max(result, photographSize(shown, folder, size, modes, *frontEnd.window(), out));
     return result;
 }
 

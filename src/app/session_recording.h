@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/desktop_controls.h"
+#include "hands/player_hands.h"
 #include "scene/headless_run.h"
 
 namespace carpark {

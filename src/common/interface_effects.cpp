@@ -4,10 +4,10 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
 #include "tween/code_tween.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -169,14 +169,12 @@ Routine UITransition::Transition() {
     SceneLoader::current().load(targetScene);
 }
 
-namespace {
-const bool glowRegistered =
+void registerInterfaceEffects() {
     registerComponent<ButtonGlowEffect>("ButtonGlowEffect", [](TypeBuilder<ButtonGlowEffect>& t) {
         t.field("buttonBackground", &ButtonGlowEffect::buttonBackground);
         t.field("hoverAmount", &ButtonGlowEffect::hoverAmount);
         t.field("originalColor", &ButtonGlowEffect::originalColor);
     });
-const bool materialRegistered =
     registerComponent<MaterialButton>("MaterialButton", [](TypeBuilder<MaterialButton>& t) {
         t.field("idleMaterial", &MaterialButton::idleMaterial);
         t.field("hoverMaterial", &MaterialButton::hoverMaterial);
@@ -184,7 +182,6 @@ const bool materialRegistered =
         t.field("buttonRenderer", &MaterialButton::buttonRenderer);
         t.field("hoverTime", &MaterialButton::hoverTime);
     });
-const bool slideRegistered =
     registerComponent<SlideEffect>("SlideEffect", [](TypeBuilder<SlideEffect>& t) {
         t.field("slideDistance", &SlideEffect::slideDistance);
         t.field("slideDuration", &SlideEffect::slideDuration);
@@ -194,15 +191,13 @@ const bool slideRegistered =
         t.operation("SlideIn", &SlideEffect::SlideIn);
         t.operation("SlideOut", &SlideEffect::SlideOut);
     });
-const bool faderRegistered = registerComponent<UIFader>("UIFader", [](TypeBuilder<UIFader>& t) {
-    t.operation("Fade_In_UI", &UIFader::fadeInAt);
-    t.operation("Fade_Out_UI", &UIFader::fadeOutAt);
-});
-const bool tavelRegistered =
+    registerComponent<UIFader>("UIFader", [](TypeBuilder<UIFader>& t) {
+        t.operation("Fade_In_UI", &UIFader::fadeInAt);
+        t.operation("Fade_Out_UI", &UIFader::fadeOutAt);
+    });
     registerComponent<TavelController>("TavelController", [](TypeBuilder<TavelController>& t) {
         t.field("all_Animations", &TavelController::all_Animations);
     });
-const bool transitionRegistered =
     registerComponent<UITransition>("UITransition", [](TypeBuilder<UITransition>& t) {
         t.field("fadeDuration", &UITransition::fadeDuration);
         t.field("overlayImage", &UITransition::overlayImage);
@@ -210,6 +205,6 @@ const bool transitionRegistered =
         t.field("isTransitioning", &UITransition::isTransitioning);
         t.operation("LoadScene", &UITransition::LoadScene);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -8,10 +8,10 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "math/math.h"
 #include "render/material.h"
 #include "render/renderer.h"
-#include "routines/routine.h"
 #include "tween/tween_animation.h"
 #include "ui/graphics.h"
 #include "ui/interface_group.h"

@@ -10,8 +10,8 @@
 
 #include "core/engine.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "core/scene_object.h"
-#include "routines/routine.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 

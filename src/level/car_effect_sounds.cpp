@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/game_audio_manager.h"
 #include "level/level_objectives.h"
 #include "level/level_set.h"
 #include "level/player_colliders.h"
 #include "physics/collider.h"
-#include "types/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
@@ -66,8 +66,7 @@ void CarEffectSounds::followBrakes() {
     squealing = hard;
 }
 
-namespace {
-const bool registered =
+void registerCarEffectSounds() {
     registerComponent<CarEffectSounds>("CarEffectSounds", [](TypeBuilder<CarEffectSounds>& t) {
         t.field("crashSound", &CarEffectSounds::crashSound);
         t.field("chimeSound", &CarEffectSounds::chimeSound);
@@ -78,6 +77,6 @@ const bool registered =
         t.field("chimes", &CarEffectSounds::chimes);
         t.field("squealing", &CarEffectSounds::squealing);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,9 +1,12 @@
 #include "level/finish_pointt.h"
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
-namespace {
-const bool registered = registerComponent<Finish_Pointt>("Finish_Pointt");
+namespace {}
+
+void registerFinishPointt() {
+    registerComponent<Finish_Pointt>("Finish_Pointt");
 }
+
 }  // namespace carpark

@@ -1,7 +1,7 @@
 // The level manager's camera fly-over at the start of a level: from the finish marker's view
 // onto the driving camera while the black cover fades, with a zoom on the way.
 #pragma once
-#include "routines/routine.h"
+#include "core/routine.h"
 
 namespace carpark {
 

@@ -1,7 +1,7 @@
 #include "level/game_audio_manager.h"
 
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -42,21 +42,21 @@ void Game_AudioManager::playEffect(const AudioClip& clip) {
     effects->Play();
 }
 
-namespace {
-const bool registered = registerComponent<Game_AudioManager>(
-    "Game_AudioManager", [](TypeBuilder<Game_AudioManager>& t) {
-        t.field("soundsAudio", &Game_AudioManager::soundsAudio);
-        t.field("fxAudio", &Game_AudioManager::fxAudio);
-        t.field("buttonClick", &Game_AudioManager::buttonClick);
-        t.field("gameMusic", &Game_AudioManager::gameMusic);
-        t.field("fireWorks", &Game_AudioManager::fireWorks);
-        t.field("victorySound", &Game_AudioManager::victorySound);
-        t.field("failSound", &Game_AudioManager::failSound);
-        t.operation("FailSoundEffects", &Game_AudioManager::FailSoundEffects);
-        t.operation("WinSoundEffects", &Game_AudioManager::WinSoundEffects);
-        t.operation("FireWorksSoundEffects", &Game_AudioManager::FireWorksSoundEffects);
-        t.operation("ButtonPressSoundEffects", &Game_AudioManager::ButtonPressSoundEffects);
-    });
-}  // namespace
+void registerGameAudioManager() {
+    registerComponent<Game_AudioManager>(
+        "Game_AudioManager", [](TypeBuilder<Game_AudioManager>& t) {
+            t.field("soundsAudio", &Game_AudioManager::soundsAudio);
+            t.field("fxAudio", &Game_AudioManager::fxAudio);
+            t.field("buttonClick", &Game_AudioManager::buttonClick);
+            t.field("gameMusic", &Game_AudioManager::gameMusic);
+            t.field("fireWorks", &Game_AudioManager::fireWorks);
+            t.field("victorySound", &Game_AudioManager::victorySound);
+            t.field("failSound", &Game_AudioManager::failSound);
+            t.operation("FailSoundEffects", &Game_AudioManager::FailSoundEffects);
+            t.operation("WinSoundEffects", &Game_AudioManager::WinSoundEffects);
+            t.operation("FireWorksSoundEffects", &Game_AudioManager::FireWorksSoundEffects);
+            t.operation("ButtonPressSoundEffects", &Game_AudioManager::ButtonPressSoundEffects);
+        });
+}
 
 }  // namespace carpark

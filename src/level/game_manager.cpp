@@ -2,9 +2,9 @@
 #include "level/game_manager.h"
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -37,8 +37,7 @@ void GameManager::RewardedCashKelvo() {
     logger().debug("CashAdded");
 }
 
-namespace {
-const bool registered =
+void registerGameManager() {
     registerComponent<GameManager>("GameManager", [](TypeBuilder<GameManager>& t) {
         t.field("blackPanel", &GameManager::blackPanel);
         t.field("playerCars", &GameManager::playerCars);
@@ -96,6 +95,6 @@ const bool registered =
         t.operation("ActualComplete", &GameManager::ActualComplete);
         t.operation("CameraRotator", &GameManager::CameraRotator);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,7 +1,7 @@
 #include "level/game_tunner.h"
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -18,17 +18,17 @@ void GameTunner::onCreate() {
     object().engine().keepAcrossScenes(object());
 }
 
-namespace {
-const bool registered = registerComponent<GameTunner>("GameTunner", [](TypeBuilder<GameTunner>& t) {
-    t.field("modeData", &GameTunner::modeData);
-    t.field("PassengerLevelTime", &GameTunner::PassengerLevelTime);
-    t.field("MultiplayerLevelTime", &GameTunner::MultiplayerLevelTime);
-    t.field("ParkLevelTime", &GameTunner::ParkLevelTime);
-    t.field("levelToUnlockSandMode", &GameTunner::levelToUnlockSandMode);
-    t.field("levelToUnlockSnowMode", &GameTunner::levelToUnlockSnowMode);
-    t.field("isTimerOn", &GameTunner::isTimerOn);
-    t.field("tries", &GameTunner::tries);
-});
-}  // namespace
+void registerGameTunner() {
+    registerComponent<GameTunner>("GameTunner", [](TypeBuilder<GameTunner>& t) {
+        t.field("modeData", &GameTunner::modeData);
+        t.field("PassengerLevelTime", &GameTunner::PassengerLevelTime);
+        t.field("MultiplayerLevelTime", &GameTunner::MultiplayerLevelTime);
+        t.field("ParkLevelTime", &GameTunner::ParkLevelTime);
+        t.field("levelToUnlockSandMode", &GameTunner::levelToUnlockSandMode);
+        t.field("levelToUnlockSnowMode", &GameTunner::levelToUnlockSnowMode);
+        t.field("isTimerOn", &GameTunner::isTimerOn);
+        t.field("tries", &GameTunner::tries);
+    });
+}
 
 }  // namespace carpark

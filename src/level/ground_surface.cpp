@@ -1,11 +1,11 @@
 #include "level/ground_surface.h"
 
 #include "core/engine.h"
-#include "core/per_engine.h"
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "physics/rigidbody.h"
 #include "render/renderer.h"
-#include "types/type_registry.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 
@@ -98,8 +98,7 @@ void GroundPatch::leave() {
     }
 }
 
-namespace {
-const bool registered = [] {
+void registerGroundSurface() {
     registerComponent<GroundSurface>("GroundSurface", [](TypeBuilder<GroundSurface>& t) {
         t.field("ground", &GroundSurface::ground);
         t.field("grip", &GroundSurface::grip);
@@ -111,8 +110,6 @@ const bool registered = [] {
         t.field("grip", &GroundPatch::grip);
         t.field("looseness", &GroundPatch::looseness);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

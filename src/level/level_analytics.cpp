@@ -2,8 +2,8 @@
 
 #include "core/engine.h"
 #include "core/first_instance.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -37,15 +37,15 @@ void Level_Analytics::SendEvent() {
     Analytics::of(object().engine()).progression(status, mode, std::to_string(level));
 }
 
-namespace {
-const bool starterRegistered = registerComponent<Game_AnalyticsStarter>(
-    "Game_AnalyticsStarter", [](TypeBuilder<Game_AnalyticsStarter>& t) {
-        t.operation("Send_Level_Progression_Event",
-                    &Game_AnalyticsStarter::Send_Level_Progression_Event);
+void registerLevelAnalytics() {
+    registerComponent<Game_AnalyticsStarter>(
+        "Game_AnalyticsStarter", [](TypeBuilder<Game_AnalyticsStarter>& t) {
+            t.operation("Send_Level_Progression_Event",
+                        &Game_AnalyticsStarter::Send_Level_Progression_Event);
+        });
+    registerComponent<Level_Analytics>("Level_Analytics", [](TypeBuilder<Level_Analytics>& t) {
+        t.field("levelState", &Level_Analytics::levelState);
     });
-const bool reporterRegistered = registerComponent<Level_Analytics>(
-    "Level_Analytics",
-    [](TypeBuilder<Level_Analytics>& t) { t.field("levelState", &Level_Analytics::levelState); });
-}  // namespace
+}
 
 }  // namespace carpark

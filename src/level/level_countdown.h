@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "routines/routine.h"
+#include "core/routine.h"
 
 namespace carpark {
 

@@ -1,9 +1,9 @@
 #include "level/level_objectives.h"
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/game_manager.h"
 #include "physics/collider.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -99,8 +99,7 @@ void PlayerCheckPoints::onTriggerBegan(Collider& other) {
             next->setSwitchedOn(true);
 }
 
-namespace {
-const bool registered = [] {
+void registerLevelObjectives() {
     registerComponent<ParkingDetector>("ParkingDetector", [](TypeBuilder<ParkingDetector>& t) {
         t.field("parkingSlider", &ParkingDetector::parkingSlider);
         t.operation("ResetParkingDectector", &ParkingDetector::ResetParkingDectector);
@@ -119,8 +118,6 @@ const bool registered = [] {
             t.operation("GetCheckPointsAdded", &PlayerCheckPoints::GetCheckPointsAdded);
             t.operation("ResetCheckPoints", &PlayerCheckPoints::ResetCheckPoints);
         });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,6 +1,6 @@
 #include "level/level_records.h"
 
-#include "types/reference_codec.h"
+#include "core/reference_codec.h"
 
 namespace carpark {
 

@@ -5,11 +5,14 @@
 #include <map>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
+#include "level/checkpoint_mark.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
 #include "level/ground_surface.h"
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"
+#include "level/route_arrows.h"
 #include "level/scene_triggers.h"
 #include "level/slot_glow.h"
 #include "physics/collider.h"
@@ -17,7 +20,6 @@
 #include "render/particle_system.h"
 #include "render/renderer.h"
 #include "scene/scene_loader.h"
-#include "types/type_registry.h"
 #include "vehicle/car_builder.h"
 #include "vehicle/gear_control.h"
 
@@ -36,6 +38,7 @@ constexpr float kArmThickness = 0.25f;  // m
 constexpr float kIceGrip = 0.25f;
 constexpr float kSoftSandGrip = 0.7f;
 constexpr float kSoftSandLooseness = 0.2f;
+const Color kArrowPaint{0.96f, 0.93f, 0.78f, 1.0f};
 
 struct Style {
     const char* name;
@@ -172,7 +175,10 @@ private:
         o.setLayer(style.layer);
         o.transform().setLocalPosition(
             piece.centre);  // the checkpoints' container sits at the level's origin
-        addRenderer(o, piece, style);
+        if (piece.kind == PieceKind::checkpoint)
+            addMark(o, piece, style);
+        else
+            addRenderer(o, piece, style);
         if (piece.kind == PieceKind::boom || piece.kind == PieceKind::sweeper) {
             addMovingArm(o, piece, style);
             return o;
@@ -180,6 +186,22 @@ private:
         o.transform().setLocalEulerAngles(Vec3(0, piece.yaw, 0));
         addShape(o, piece, style);
         return o;
+    }
+
+    // A checkpoint is drawn by a mark beside it, outside the chain's container, which stays
+    // drawn while the chain has the checkpoint switched off.
+    void addMark(SceneObject& point, const Piece& piece, const Style& style) {
+        SceneObject& mark =
+            engine_.createObject("PointMark" + std::to_string(piece.number), &level_, true);
+        mark.setLayer(style.layer);
+        mark.transform().setLocalPosition(piece.centre);
+        mark.transform().setLocalEulerAngles(Vec3(0, piece.yaw, 0));
+        Renderer& renderer = addRenderer(mark, piece, style);
+        renderer.ownMaterial().color =
+            CheckpointMark::colourOf(piece.number, CheckpointMark::State::ahead);
+        auto& glow = mark.addComponent<CheckpointMark>();
+        glow.point = &point;
+        glow.order = piece.number;
     }
 
     // A post with an arm on a hinge: a boom's swings up and down about the hinge across the
@@ -273,12 +295,29 @@ void LevelSet::onCreate() {
     SceneLoader* loader = SceneLoader::running();
     if (!loader) throw std::runtime_error("no scenes folder to read " + levelFile + " from");
     SceneFiles files(loader->folder());
-    const auto plans = readPlans(files);
+    plans_ = readPlans(files);
     mode.levelData.clear();
-    for (const auto& plan : *plans) {
+    Engine& engine = object().engine();
+    for (const auto& plan : *plans_) {
         mode.levelData.push_back({plan.time, {plan.torque}});
-        buildLevel(plan, mode, *manager);
+        SceneObject& level =
+            engine.createObject("Level" + std::to_string(plan.number), &object(), true);
+        level.setSwitchedOn(false);
+        engine.bringToLife(level);
+        unfilled_.emplace_back(level);
+        // The manager holds the removable barriers from the start, whichever level is played.
+        if (std::any_of(plan.pieces.begin(), plan.pieces.end(),
+                        [](const Piece& piece) { return piece.kind == PieceKind::gate; }))
+            fill(unfilled_.size() - 1);
     }
+}
+
+void LevelSet::fill(std::size_t index) {
+    GameManager* manager = levelManager.get();
+    SceneObject* level = index < unfilled_.size() ? unfilled_[index].get() : nullptr;
+    if (!manager || !level) return;
+    unfilled_[index] = nullptr;
+    buildLevel((*plans_)[index], *level, myMode(*manager), *manager);
 }
 
 std::shared_ptr<const std::vector<LevelPlan>> LevelSet::readPlans(SceneFiles& files) const {
@@ -295,11 +334,16 @@ ModeData& LevelSet::myMode(GameManager& manager) const {
     throw std::runtime_error("no mode of the level manager has this object as its levelParent");
 }
 
-void LevelSet::buildLevel(const LevelPlan& plan, const ModeData& mode, GameManager& manager) {
+void LevelSet::addArrows(SceneObject& level, const std::vector<Vec3>& path) {
+    SceneObject& arrows = object().engine().createObject("RouteArrows", &level, true);
+    arrows.setLayer(kMarkerLayer);
+    arrows.addComponent<Renderer>().ownMaterial().color = kArrowPaint;
+    arrows.addComponent<RouteArrows>().layAlong(path);
+}
+
+void LevelSet::buildLevel(const LevelPlan& plan, SceneObject& level, const ModeData& mode,
+                          GameManager& manager) {
     Engine& engine = object().engine();
-    SceneObject& level =
-        engine.createObject("Level" + std::to_string(plan.number), &object(), true);
-    level.setSwitchedOn(false);
     SceneObject& start = engine.createObject(mode.startPointName, &level, true);
     start.transform().setLocalPosition(plan.start + Vec3(0, kCarRideHeight, 0));
     start.transform().setLocalEulerAngles(Vec3(0, plan.startYaw, 0));
@@ -307,10 +351,13 @@ void LevelSet::buildLevel(const LevelPlan& plan, const ModeData& mode, GameManag
         LevelBuilder(engine, level, plan).addPieces(parkingSlider.get());
     for (SceneObject* gate : gates) manager.level21_Objects.emplace_back(*gate);
     auto& course = level.addComponent<LevelCourse>();
+    std::vector<Vec3> path{level.transform().toWorldPoint(plan.start)};
     for (Waypoint waypoint : plan.route) {
         waypoint.position = level.transform().toWorldPoint(waypoint.position);
         course.route.push_back(waypoint);
+        path.push_back(waypoint.position);
     }
+    addArrows(level, path);
     engine.bringToLife(level);
 }
 
@@ -327,12 +374,11 @@ void LevelCourse::onFirstRun() {
         chain->LevelOn();
         chain->ResetCheckPoints();
     }
-    if (auto* gears = object().engine().findFirst<DashboardGearControl>(true))
+    if (auto* gears = DashboardGearControl::firstIn(engine()))
         gears->car = car->object().component<CarController>();
 }
 
-namespace {
-const bool registered = [] {
+void registerLevelSet() {
     registerComponent<LevelSet>("LevelSet", [](TypeBuilder<LevelSet>& t) {
         t.field("levelFile", &LevelSet::levelFile);
         t.field("levelManager", &LevelSet::levelManager);
@@ -340,8 +386,6 @@ const bool registered = [] {
         t.filesCheck(&LevelSet::checkLevelFile);
     });
     registerComponent<LevelCourse>("LevelCourse");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

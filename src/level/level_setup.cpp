@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "level/game_manager.h"
 #include "level/game_tunner.h"
+#include "level/level_set.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
 #include "log/log.h"
@@ -100,6 +101,7 @@ void LevelSetup::LevelActivator() {
         logger().error("mode " + std::to_string(m + 1) + " has no level " + std::to_string(l + 1));
         return;
     }
+    if (auto* set = parent->component<LevelSet>()) set->fill(static_cast<std::size_t>(l));
     SceneObject* car = chosenCar();
     if (SceneObject* start = levelObject->find(mode.startPointName); start && car) {
         car->transform().setPosition(start->transform().position());

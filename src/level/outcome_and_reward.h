@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/ref.h"
+#include "core/routine.h"
 #include "level/level_phase.h"
-#include "routines/routine.h"
 #include "store/store.h"
 
 namespace carpark {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/player_colliders.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
-#include "types/type_registry.h"
 #include "ui/graphics.h"
 
 namespace carpark {
@@ -76,22 +76,22 @@ void ParkingSensorBeeps::showBar() const {
     image->color = kFar + (kNear - kFar) * nearness;
 }
 
-namespace {
-const bool registered = registerComponent<ParkingSensorBeeps>(
-    "ParkingSensorBeeps", [](TypeBuilder<ParkingSensorBeeps>& t) {
-        t.field("distanceBar", &ParkingSensorBeeps::distanceBar);
-        t.field("volumeFollows", &ParkingSensorBeeps::volumeFollows);
-        t.field("silentAbove", &ParkingSensorBeeps::silentAbove);
-        t.field("touchingBelow", &ParkingSensorBeeps::touchingBelow);
-        t.field("slowestGap", &ParkingSensorBeeps::slowestGap);
-        t.field("fastestGap", &ParkingSensorBeeps::fastestGap);
-        t.field("frontPitch", &ParkingSensorBeeps::frontPitch);
-        t.field("rearPitch", &ParkingSensorBeeps::rearPitch);
-        t.field("obstacleDistance", &ParkingSensorBeeps::obstacleDistance);
-        t.field("obstacleInFront", &ParkingSensorBeeps::obstacleInFront);
-        t.field("interval", &ParkingSensorBeeps::interval);
-        t.field("beeps", &ParkingSensorBeeps::beeps);
-    });
-}  // namespace
+void registerParkingSensorBeeps() {
+    registerComponent<ParkingSensorBeeps>(
+        "ParkingSensorBeeps", [](TypeBuilder<ParkingSensorBeeps>& t) {
+            t.field("distanceBar", &ParkingSensorBeeps::distanceBar);
+            t.field("volumeFollows", &ParkingSensorBeeps::volumeFollows);
+            t.field("silentAbove", &ParkingSensorBeeps::silentAbove);
+            t.field("touchingBelow", &ParkingSensorBeeps::touchingBelow);
+            t.field("slowestGap", &ParkingSensorBeeps::slowestGap);
+            t.field("fastestGap", &ParkingSensorBeeps::fastestGap);
+            t.field("frontPitch", &ParkingSensorBeeps::frontPitch);
+            t.field("rearPitch", &ParkingSensorBeeps::rearPitch);
+            t.field("obstacleDistance", &ParkingSensorBeeps::obstacleDistance);
+            t.field("obstacleInFront", &ParkingSensorBeeps::obstacleInFront);
+            t.field("interval", &ParkingSensorBeeps::interval);
+            t.field("beeps", &ParkingSensorBeeps::beeps);
+        });
+}
 
 }  // namespace carpark

@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "core/first_instance.h"
+#include "core/type_registry.h"
 #include "level/game_manager.h"
 #include "level/game_tunner.h"
 #include "physics/collider.h"
@@ -12,7 +13,6 @@
 #include "props/motion.h"
 #include "render/camera.h"
 #include "render/renderer.h"
-#include "types/type_registry.h"
 #include "vehicle/gear_control.h"
 
 namespace carpark {
@@ -60,7 +60,7 @@ void Player_Colliders::onFirstRun() {
     hit = tuner ? tuner->tries : 1;
     if (Text* label = gm->totalHitTaxt.get()) label->text = std::to_string(hit);
     carController = object().component<CarController>();
-    if (auto* gear = object().engine().findFirst<DashboardGearControl>(true)) {
+    if (auto* gear = DashboardGearControl::firstIn(engine())) {
         gearControl_ = gear;
         gearListener_ = gear->addListener([this](Gear position) { gearMoved(position); });
     }
@@ -216,8 +216,7 @@ void Player_Colliders::BackCam(bool activeStatus) {
     switchObject(reverseLights, activeStatus);
 }
 
-namespace {
-const bool registered =
+void registerPlayerColliders() {
     registerComponent<Player_Colliders>("Player_Colliders", [](TypeBuilder<Player_Colliders>& t) {
         t.field("isSensorVisible", &Player_Colliders::isSensorVisible);
         t.field("sensorsLayers", &Player_Colliders::sensorsLayers);
@@ -232,6 +231,6 @@ const bool registered =
         t.field("stayTime", &Player_Colliders::stayTime);
         t.operation("BackCam", &Player_Colliders::BackCam);
     });
-}  // namespace
+}
 
 }  // namespace carpark

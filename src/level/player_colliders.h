@@ -8,10 +8,10 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "core/scene_object.h"
 #include "math/math.h"
 #include "physics/layers.h"
-#include "routines/routine.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_inputs.h"
 

@@ -1,12 +1,12 @@
 #include "level/scene_triggers.h"
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "physics/collider.h"
 #include "props/motion.h"
 #include "render/animator.h"
 #include "render/renderer.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -103,8 +103,7 @@ Routine DelayedTrigger<Target, Seconds>::Wait() {
     if (auto* target = object().template component<Target>()) target->setEnabled(true);
 }
 
-namespace {
-const bool registered = [] {
+void registerSceneTriggers() {
     registerComponent<FireWorks>("FireWorks", [](TypeBuilder<FireWorks>& t) {
         t.field("fireWorks", &FireWorks::fireWorks);
     });
@@ -119,8 +118,6 @@ const bool registered = [] {
     registerComponent<Detector>("Detector");
     registerComponent<AnimationDetector>("AnimationDetector");
     registerComponent<PlaneDown>("PlaneDown");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

@@ -6,10 +6,10 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "core/scene_object.h"
 #include "render/material.h"
 #include "render/particle_system.h"
-#include "routines/routine.h"
 
 namespace carpark {
 

@@ -1,8 +1,8 @@
 #include "level/slot_glow.h"
 
+#include "core/type_registry.h"
 #include "level/level_objectives.h"
 #include "render/renderer.h"
-#include "types/type_registry.h"
 #include "ui/graphics.h"
 
 namespace carpark {
@@ -17,12 +17,12 @@ void SlotGlow::onFrame() {
     renderer->ownMaterial().color = fill <= 0.0f ? waiting : filling + (parked - filling) * fill;
 }
 
-namespace {
-const bool registered = registerComponent<SlotGlow>("SlotGlow", [](TypeBuilder<SlotGlow>& t) {
-    t.field("waiting", &SlotGlow::waiting);
-    t.field("filling", &SlotGlow::filling);
-    t.field("parked", &SlotGlow::parked);
-});
-}  // namespace
+void registerSlotGlow() {
+    registerComponent<SlotGlow>("SlotGlow", [](TypeBuilder<SlotGlow>& t) {
+        t.field("waiting", &SlotGlow::waiting);
+        t.field("filling", &SlotGlow::filling);
+        t.field("parked", &SlotGlow::parked);
+    });
+}
 
 }  // namespace carpark

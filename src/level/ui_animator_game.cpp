@@ -1,6 +1,6 @@
 #include "level/ui_animator_game.h"
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -79,8 +79,7 @@ void GamePlayPanelHandler::Play_Panel() {
     if (auto* panel = PalyPanel.get()) panel->setSwitchedOn(true);
 }
 
-namespace {
-const bool animatorRegistered =
+void registerUiAnimatorGame() {
     registerComponent<UIAnimatorGame>("UIAnimatorGame", [](TypeBuilder<UIAnimatorGame>& t) {
         t.field("playPanel", &UIAnimatorGame::playPanel);
         t.field("pausePanel", &UIAnimatorGame::pausePanel);
@@ -108,19 +107,18 @@ const bool animatorRegistered =
         t.operation("ControlPanelAnimatorRoutine", &UIAnimatorGame::ControlPanelAnimatorRoutine);
         t.operation("RatePanelAnimatorRoutine", &UIAnimatorGame::RatePanelAnimatorRoutine);
     });
-
-const bool handlerRegistered = registerComponent<GamePlayPanelHandler>(
-    "GamePlayPanelHandler", [](TypeBuilder<GamePlayPanelHandler>& t) {
-        t.field("PalyPanel", &GamePlayPanelHandler::PalyPanel);
-        t.field("PasuePanel", &GamePlayPanelHandler::PasuePanel);
-        t.field("FailPanel", &GamePlayPanelHandler::FailPanel);
-        t.field("TimerFaildPanel", &GamePlayPanelHandler::TimerFaildPanel);
-        t.field("CompletePanel", &GamePlayPanelHandler::CompletePanel);
-        t.field("InfoPanel", &GamePlayPanelHandler::InfoPanel);
-        t.field("ControlPanel", &GamePlayPanelHandler::ControlPanel);
-        t.field("RatePanel", &GamePlayPanelHandler::RatePanel);
-        t.operation("Play_Panel", &GamePlayPanelHandler::Play_Panel);
-    });
-}  // namespace
+    registerComponent<GamePlayPanelHandler>(
+        "GamePlayPanelHandler", [](TypeBuilder<GamePlayPanelHandler>& t) {
+            t.field("PalyPanel", &GamePlayPanelHandler::PalyPanel);
+            t.field("PasuePanel", &GamePlayPanelHandler::PasuePanel);
+            t.field("FailPanel", &GamePlayPanelHandler::FailPanel);
+            t.field("TimerFaildPanel", &GamePlayPanelHandler::TimerFaildPanel);
+            t.field("CompletePanel", &GamePlayPanelHandler::CompletePanel);
+            t.field("InfoPanel", &GamePlayPanelHandler::InfoPanel);
+            t.field("ControlPanel", &GamePlayPanelHandler::ControlPanel);
+            t.field("RatePanel", &GamePlayPanelHandler::RatePanel);
+            t.operation("Play_Panel", &GamePlayPanelHandler::Play_Panel);
+        });
+}
 
 }  // namespace carpark

@@ -5,8 +5,8 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "core/scene_object.h"
-#include "routines/routine.h"
 
 namespace carpark {
 

@@ -2,7 +2,7 @@
 
 #include "core/engine.h"
 #include "core/first_instance.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -17,13 +17,12 @@ void CurrencyManager::onCreate() {
     claimFirstInstance(_instance, *this, InstanceLifetime::run);
 }
 
-namespace {
-const bool registered =
+void registerCurrencyManager() {
     registerComponent<CurrencyManager>("CurrencyManager", [](TypeBuilder<CurrencyManager>& t) {
         t.classField("currencyValue", &CurrencyManager::currencyValue);
         t.field("durationOfCounting", &CurrencyManager::durationOfCounting);
         t.field("currencyIndicator", &CurrencyManager::currencyIndicator);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -66,8 +66,7 @@ std::string EconomySystem::generalDateTime(std::chrono::system_clock::time_point
     return text;
 }
 
-namespace {
-const bool registered =
+void registerEconomySystem() {
     registerComponent<EconomySystem>("EconomySystem", [](TypeBuilder<EconomySystem>& t) {
         using E = EconomySystem;
         t.field("coinsText", &E::coinsText);
@@ -85,6 +84,6 @@ const bool registered =
         t.operation("EnergyChecker", &E::EnergyChecker);
         t.operation("EnergyGainer", &E::EnergyGainer);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,10 +1,10 @@
 #include "menu/garage.h"
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "menu/ui_manager.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -85,15 +85,14 @@ void Garage::onFrame() {
                                  kDegreesPerFrame);
 }
 
-namespace {
-const bool scrollerRegistered =
+void registerGarage() {
     registerComponent<PlayerScroller>("PlayerScroller", [](TypeBuilder<PlayerScroller>& t) {
         t.field("CarCounter", &PlayerScroller::CarCounter);
         t.operation("ChangePlayerCar", &PlayerScroller::ChangePlayerCar);
         t.operation("CheckIfModelIsLocked", &PlayerScroller::CheckIfModelIsLocked);
     });
-const bool garageRegistered = registerComponent<Garage>(
-    "Garage", [](TypeBuilder<Garage>& t) { t.field("playerCar", &Garage::playerCar); });
-}  // namespace
+    registerComponent<Garage>(
+        "Garage", [](TypeBuilder<Garage>& t) { t.field("playerCar", &Garage::playerCar); });
+}
 
 }  // namespace carpark

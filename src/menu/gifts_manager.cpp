@@ -1,9 +1,9 @@
 #include "menu/gifts_manager.h"
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "menu/ui_manager.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -31,8 +31,7 @@ void GiftsManager::GiftClicked(std::string whichOne) {
     if (UIManager* manager = UIManager::Instance.get(engine())) manager->AddCash(kGiftCash);
 }
 
-namespace {
-const bool registered =
+void registerGiftsManager() {
     registerComponent<GiftsManager>("GiftsManager", [](TypeBuilder<GiftsManager>& t) {
         t.field("rateGift", &GiftsManager::rateGift);
         t.field("subGift", &GiftsManager::subGift);
@@ -40,6 +39,6 @@ const bool registered =
         t.field("subLink", &GiftsManager::subLink);
         t.operation("GiftClicked", &GiftsManager::GiftClicked);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,7 +1,7 @@
 #include "menu/level_panels.h"
 
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -26,15 +26,14 @@ void LevelPanelCheck::onShown() {
         if (SceneObject* o = shown->get()) o->setSwitchedOn(true);
 }
 
-namespace {
-const bool markRegistered = registerComponent<LevelButtonIdentifier>("LevelButtonIdentifier");
-const bool pagesRegistered =
+void registerLevelPanels() {
+    registerComponent<LevelButtonIdentifier>("LevelButtonIdentifier");
     registerComponent<LevelPanelCheck>("LevelPanelCheck", [](TypeBuilder<LevelPanelCheck>& t) {
         t.field("levelPanel1", &LevelPanelCheck::levelPanel1);
         t.field("levelPanel2", &LevelPanelCheck::levelPanel2);
         t.field("levelPanel3", &LevelPanelCheck::levelPanel3);
         t.field("moreLevels", &LevelPanelCheck::moreLevels);
     });
-}  // namespace
+}
 
 }  // namespace carpark

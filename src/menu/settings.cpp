@@ -2,9 +2,9 @@
 
 #include "core/engine.h"
 #include "core/first_instance.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 #include "ui/graphics.h"
 #include "vehicle/steering.h"
 
@@ -80,20 +80,20 @@ void Settings::ToggleForActivation() {
     logger().debug(std::to_string(saved::ShowControl.get(engine())));
 }
 
-namespace {
-const bool registered = registerComponent<Settings>("Settings", [](TypeBuilder<Settings>& t) {
-    t.field("controlToggle", &Settings::controlToggle);
-    t.field("controls", &Settings::controls);
-    t.field("controls_BG", &Settings::controls_BG);
-    t.field("activeSprite", &Settings::activeSprite);
-    t.field("inActiveSprite", &Settings::inActiveSprite);
-    t.field("controlnumber", &Settings::controlnumber);
-    t.operation("ControlChecker", &Settings::ControlChecker);
-    t.operation("Steering", &Settings::Steering);
-    t.operation("Buttons", &Settings::Buttons);
-    t.operation("Tilt", &Settings::Tilt);
-    t.operation("ToggleForActivation", &Settings::ToggleForActivation);
-});
-}  // namespace
+void registerSettings() {
+    registerComponent<Settings>("Settings", [](TypeBuilder<Settings>& t) {
+        t.field("controlToggle", &Settings::controlToggle);
+        t.field("controls", &Settings::controls);
+        t.field("controls_BG", &Settings::controls_BG);
+        t.field("activeSprite", &Settings::activeSprite);
+        t.field("inActiveSprite", &Settings::inActiveSprite);
+        t.field("controlnumber", &Settings::controlnumber);
+        t.operation("ControlChecker", &Settings::ControlChecker);
+        t.operation("Steering", &Settings::Steering);
+        t.operation("Buttons", &Settings::Buttons);
+        t.operation("Tilt", &Settings::Tilt);
+        t.operation("ToggleForActivation", &Settings::ToggleForActivation);
+    });
+}
 
 }  // namespace carpark

@@ -1,7 +1,7 @@
 #include "menu/ui_animator.h"
 
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -58,8 +58,7 @@ void AnimationController::play(const std::string& state) {
     animator->Play(state);
 }
 
-namespace {
-const bool animatorRegistered =
+void registerUiAnimator() {
     registerComponent<UIAnimator>("UIAnimator", [](TypeBuilder<UIAnimator>& t) {
         using U = UIAnimator;
         t.field("loadingPanel", &U::loadingPanel);
@@ -94,15 +93,14 @@ const bool animatorRegistered =
         t.operation("SettingsAnimator", &U::SettingsAnimator);
         t.operation("ModeAnimator", &U::ModeAnimator);
     });
-
-const bool controllerRegistered = registerComponent<AnimationController>(
-    "AnimationController", [](TypeBuilder<AnimationController>& t) {
-        t.field("garageAnimator", &AnimationController::garageAnimator);
-        t.operation("GoToGarage", &AnimationController::GoToGarage);
-        t.operation("BackToMain", &AnimationController::BackToMain);
-        t.operation("GoToLevels", &AnimationController::GoToLevels);
-        t.operation("BackToGarage", &AnimationController::BackToGarage);
-    });
-}  // namespace
+    registerComponent<AnimationController>(
+        "AnimationController", [](TypeBuilder<AnimationController>& t) {
+            t.field("garageAnimator", &AnimationController::garageAnimator);
+            t.operation("GoToGarage", &AnimationController::GoToGarage);
+            t.operation("BackToMain", &AnimationController::BackToMain);
+            t.operation("GoToLevels", &AnimationController::GoToLevels);
+            t.operation("BackToGarage", &AnimationController::BackToGarage);
+        });
+}
 
 }  // namespace carpark

@@ -7,9 +7,9 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "core/scene_object.h"
 #include "render/animator.h"
-#include "routines/routine.h"
 
 namespace carpark {
 

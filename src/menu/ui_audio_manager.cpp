@@ -1,9 +1,9 @@
 // The menu's music and effects. The three switches keep their state for the whole run; the
 // first menu visit of a run turns each one on, and later visits show them as they were left.
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "menu/settings.h"
-#include "types/type_registry.h"
 #include "ui/graphics.h"
 
 namespace carpark {
@@ -130,8 +130,7 @@ void UI_AudioManager::SoundButtonPress() {
     s->Play();
 }
 
-namespace {
-const bool registered =
+void registerUiAudioManager() {
     registerComponent<UI_AudioManager>("UI_AudioManager", [](TypeBuilder<UI_AudioManager>& t) {
         using A = UI_AudioManager;
         t.field("mainMusicToggle", &A::mainMusicToggle);
@@ -155,6 +154,6 @@ const bool registered =
         t.operation("GMusicVolumeValueCheck", &A::GMusicVolumeValueCheck);
         t.operation("SoundButtonPress", &A::SoundButtonPress);
     });
-}  // namespace
+}
 
 }  // namespace carpark

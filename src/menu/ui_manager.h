@@ -8,10 +8,10 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "core/routine.h"
 #include "core/scene_object.h"
 #include "math/math.h"
 #include "render/camera.h"
-#include "routines/routine.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "render/render_system.h"
 #include "render/renderer.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -163,8 +163,7 @@ Vec4 MirrorReflection::cameraSpacePlane(const Mat4& worldToCamera, Vec3 position
     return {cameraNormal, -glm::dot(cameraPosition, cameraNormal)};
 }
 
-namespace {
-const bool registered =
+void registerMirrorReflection() {
     registerComponent<MirrorReflection>("MirrorReflection", [](TypeBuilder<MirrorReflection>& t) {
         t.field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights);
         t.field("m_TextureSize", &MirrorReflection::m_TextureSize);
@@ -177,6 +176,6 @@ const bool registered =
             .copiedWithObject = false;
         t.classField("s_InsideRendering", &MirrorReflection::s_InsideRendering);
     });
-}  // namespace
+}
 
 }  // namespace carpark

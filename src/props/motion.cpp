@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -73,7 +73,9 @@ void planeFields(TypeBuilder<T>& t) {
     t.classField("b", &T::b);
 }
 
-const bool registered = [] {
+}  // namespace
+
+void registerMotion() {
     registerComponent<AnimatioScript>("AnimatioScript", swingFields<AnimatioScript>);
     registerComponent<AnimatioScript22>("AnimatioScript22", swingFields<AnimatioScript22>);
     registerComponent<AnimationScriptPlane>("AnimationScriptPlane",
@@ -100,8 +102,6 @@ const bool registered = [] {
     });
     registerComponent<animated>("animated",
                                 [](TypeBuilder<animated>& t) { t.field("hand", &animated::hand); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

@@ -1,11 +1,10 @@
 #include "props/scene_settings.h"
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
-namespace {
-const bool registered = [] {
+void registerSceneSettings() {
     registerComponent<PlacementSystem>("PlacementSystem", [](TypeBuilder<PlacementSystem>& t) {
         t.field("templates", &PlacementSystem::templates);
         t.field("layerMask", &PlacementSystem::layerMask);
@@ -25,8 +24,6 @@ const bool registered = [] {
     });
     registerComponent<ChildAlligner>("ChildAlligner");
     registerComponent<PlayerMovement>("PlayerMovement");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

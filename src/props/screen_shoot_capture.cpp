@@ -1,8 +1,8 @@
 #include "props/screen_shoot_capture.h"
 
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "render/picture_display.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -38,14 +38,14 @@ void ScreenShootCapture::onAfterRender(Camera& camera) {
     display->showPicture(std::make_shared<Picture>(std::move(*decoded)));
 }
 
-namespace {
-const bool registered = registerComponent<ScreenShootCapture>(
-    "ScreenShootCapture", [](TypeBuilder<ScreenShootCapture>& t) {
-        t.field("targetImg", &ScreenShootCapture::targetImg);
-        t.field("myCamera", &ScreenShootCapture::myCamera);
-        t.field("takeScreenShotOnNexFrame", &ScreenShootCapture::takeScreenShotOnNexFrame);
-        t.operation("TakeScreenShot", &ScreenShootCapture::TakeScreenShot);
-    });
-}  // namespace
+void registerScreenShootCapture() {
+    registerComponent<ScreenShootCapture>(
+        "ScreenShootCapture", [](TypeBuilder<ScreenShootCapture>& t) {
+            t.field("targetImg", &ScreenShootCapture::targetImg);
+            t.field("myCamera", &ScreenShootCapture::myCamera);
+            t.field("takeScreenShotOnNexFrame", &ScreenShootCapture::takeScreenShotOnNexFrame);
+            t.operation("TakeScreenShot", &ScreenShootCapture::TakeScreenShot);
+        });
+}
 
 }  // namespace carpark

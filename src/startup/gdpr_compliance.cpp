@@ -2,10 +2,10 @@
 
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
-#include "types/type_registry.h"
 #include "ui/event_dispatcher.h"
 
 namespace carpark {
@@ -77,8 +77,7 @@ void PrivacyController::OnOptOutStatus(bool optOut) {
     if (optOut) logger().debug("Player has opted-out of personal data collection.");
 }
 
-namespace {
-const bool consentRegistered =
+void registerGdprCompliance() {
     registerComponent<GDPRCompliance>("GDPRCompliance", [](TypeBuilder<GDPRCompliance>& t) {
         t.field("gdprPanel", &GDPRCompliance::gdprPanel);
         t.field("mainPanel", &GDPRCompliance::mainPanel);
@@ -88,10 +87,10 @@ const bool consentRegistered =
         t.operation("ConsentWithDrawn", &GDPRCompliance::ConsentWithDrawn);
         t.operation("OpenURL", &GDPRCompliance::OpenURL);
     });
-const bool privacyRegistered = registerComponent<PrivacyController>(
-    "PrivacyController", [](TypeBuilder<PrivacyController>& t) {
-        t.operation("OnOptOutStatus", &PrivacyController::OnOptOutStatus);
-    });
-}  // namespace
+    registerComponent<PrivacyController>(
+        "PrivacyController", [](TypeBuilder<PrivacyController>& t) {
+            t.operation("OnOptOutStatus", &PrivacyController::OnOptOutStatus);
+        });
+}
 
 }  // namespace carpark

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
 #include "types/codec.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -68,25 +68,24 @@ Routine SceneDealer::LoadScene() {
     }
 }
 
-namespace {
-const bool loadingTextRegistered = registerComponent<LoadingText>(
-    "LoadingText",
-    [](TypeBuilder<LoadingText>& t) { t.field("loadingText", &LoadingText::loadingText); });
-const bool textAnimatorRegistered = registerComponent<TextAnimator>(
-    "TextAnimator",
-    [](TypeBuilder<TextAnimator>& t) { t.field("loadingText", &TextAnimator::loadingText); });
-const bool barRegistered = registerComponent<Loading_Bar_Animation>(
-    "Loading_Bar_Animation", [](TypeBuilder<Loading_Bar_Animation>& t) {
-        t.field("_bar", &Loading_Bar_Animation::_bar);
-        t.field("Fill_Speed", &Loading_Bar_Animation::Fill_Speed);
+void registerLoadingScreen() {
+    registerComponent<LoadingText>("LoadingText", [](TypeBuilder<LoadingText>& t) {
+        t.field("loadingText", &LoadingText::loadingText);
     });
-const bool dealerRegistered =
+    registerComponent<TextAnimator>("TextAnimator", [](TypeBuilder<TextAnimator>& t) {
+        t.field("loadingText", &TextAnimator::loadingText);
+    });
+    registerComponent<Loading_Bar_Animation>(
+        "Loading_Bar_Animation", [](TypeBuilder<Loading_Bar_Animation>& t) {
+            t.field("_bar", &Loading_Bar_Animation::_bar);
+            t.field("Fill_Speed", &Loading_Bar_Animation::Fill_Speed);
+        });
     registerComponent<SceneDealer>("SceneDealer", [](TypeBuilder<SceneDealer>& t) {
         t.field("m_Text", &SceneDealer::m_Text);
         t.field("m_Button", &SceneDealer::m_Button);
         t.field("sceneloaded", &SceneDealer::sceneloaded);
         t.operation("ActuallyLoadScene", &SceneDealer::ActuallyLoadScene);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -6,7 +6,7 @@
 
 #include "core/component.h"
 #include "core/ref.h"
-#include "routines/routine.h"
+#include "core/routine.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 

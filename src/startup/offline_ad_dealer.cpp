@@ -1,12 +1,12 @@
 #include "startup/offline_ad_dealer.h"
 
-#include "ads/ads_data_manager.h"
 #include "core/engine.h"
 #include "core/first_instance.h"
+#include "core/type_registry.h"
 #include "http/http_client.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -132,12 +132,16 @@ int32_t OfflineAdDealer::GetRandomAd() {
 
 namespace {
 using D = OfflineAdDealer;
-const bool registered = registerComponent<D>("OfflineAdDealer", [](TypeBuilder<D>& t) {
-    t.field("accumulatedFrequency", &D::accumulatedFrequency);
-    t.field("corssPrmotionFrequencyOnFail", &D::corssPrmotionFrequencyOnFail);
-    t.field("cross_Promotion_Data", &D::cross_Promotion_Data);
-    t.operation("GetRandomAd", &D::GetRandomAd);
-});
+
 }  // namespace
+
+void registerOfflineAdDealer() {
+    registerComponent<D>("OfflineAdDealer", [](TypeBuilder<D>& t) {
+        t.field("accumulatedFrequency", &D::accumulatedFrequency);
+        t.field("corssPrmotionFrequencyOnFail", &D::corssPrmotionFrequencyOnFail);
+        t.field("cross_Promotion_Data", &D::cross_Promotion_Data);
+        t.operation("GetRandomAd", &D::GetRandomAd);
+    });
+}
 
 }  // namespace carpark

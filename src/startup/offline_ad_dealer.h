@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
-#include "routines/routine.h"
+#include "core/routine.h"
 #include "types/codec.h"
+#include "types/per_engine.h"
 #include "types/picture_codec.h"
 
 namespace carpark {

@@ -4,7 +4,7 @@
 #include "core/engine.h"
 #include "core/first_instance.h"
 #include "core/scene_object.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "ui/controls.h"
 
 namespace carpark {
@@ -99,39 +99,44 @@ void OfflineAdsShowManager::TaskOnClick(std::string url) {
 }
 
 namespace {
-const bool slotRegistered = registerComponent<OfflineAdOnOffController>(
-    "OfflineAdOnOffController", [](TypeBuilder<OfflineAdOnOffController>& t) {
-        t.field("whichAd", &OfflineAdOnOffController::whichAd);
-        t.field("adTargetImage", &OfflineAdOnOffController::adTargetImage);
-        t.field("cross_Pormoted_Game", &OfflineAdOnOffController::cross_Pormoted_Game);
-        t.operation("ApplyAds", &OfflineAdOnOffController::ApplyAds);
-        t.operation("TaskOnClick", &OfflineAdOnOffController::TaskOnClick);
-    });
-const bool groupRegistered = registerComponent<OfflineAdsManager>(
-    "OfflineAdsManager", [](TypeBuilder<OfflineAdsManager>& t) {
-        t.field("offlineAdsShowManager", &OfflineAdsManager::offlineAdsShowManager);
-        t.field("cross_Promoted_Games", &OfflineAdsManager::cross_Promoted_Games);
-    });
-const bool billboardRegistered = registerComponent<Three_D_Ads_Offline>(
-    "Three_D_Ads_Offline", [](TypeBuilder<Three_D_Ads_Offline>& t) {
-        t.field("packageName", &Three_D_Ads_Offline::packageName);
-        t.operation("TaskOnClick", &Three_D_Ads_Offline::TaskOnClick);
-    });
+
 using S = OfflineAdsShowManager;
-const bool showRegistered = registerComponent<S>("OfflineAdsShowManager", [](TypeBuilder<S>& t) {
-    t.field("OfflineInterAd", &S::OfflineInterAd);
-    t.field("APK_PauseInterTexture", &S::APK_PauseInterTexture);
-    t.field("APK_LoadingInterTexture", &S::APK_LoadingInterTexture);
-    t.field("APK_FailInterTexture", &S::APK_FailInterTexture);
-    t.field("APK_CompleteInterTexture", &S::APK_CompleteInterTexture);
-    t.field("APK_ExitInterTexture", &S::APK_ExitInterTexture);
-    t.field("APK_PauseInterLink", &S::APK_PauseInterLink);
-    t.field("APK_LoadingInterLink", &S::APK_LoadingInterLink);
-    t.field("APK_FailInterLink", &S::APK_FailInterLink);
-    t.field("APK_CompleteInterLink", &S::APK_CompleteInterLink);
-    t.field("APK_ExitInterLink", &S::APK_ExitInterLink);
-    t.operation("TaskOnClick", &S::TaskOnClick);
-});
+
 }  // namespace
+
+void registerOfflineAds() {
+    registerComponent<OfflineAdOnOffController>(
+        "OfflineAdOnOffController", [](TypeBuilder<OfflineAdOnOffController>& t) {
+            t.field("whichAd", &OfflineAdOnOffController::whichAd);
+            t.field("adTargetImage", &OfflineAdOnOffController::adTargetImage);
+            t.field("cross_Pormoted_Game", &OfflineAdOnOffController::cross_Pormoted_Game);
+            t.operation("ApplyAds", &OfflineAdOnOffController::ApplyAds);
+            t.operation("TaskOnClick", &OfflineAdOnOffController::TaskOnClick);
+        });
+    registerComponent<OfflineAdsManager>(
+        "OfflineAdsManager", [](TypeBuilder<OfflineAdsManager>& t) {
+            t.field("offlineAdsShowManager", &OfflineAdsManager::offlineAdsShowManager);
+            t.field("cross_Promoted_Games", &OfflineAdsManager::cross_Promoted_Games);
+        });
+    registerComponent<Three_D_Ads_Offline>(
+        "Three_D_Ads_Offline", [](TypeBuilder<Three_D_Ads_Offline>& t) {
+            t.field("packageName", &Three_D_Ads_Offline::packageName);
+            t.operation("TaskOnClick", &Three_D_Ads_Offline::TaskOnClick);
+        });
+    registerComponent<S>("OfflineAdsShowManager", [](TypeBuilder<S>& t) {
+        t.field("OfflineInterAd", &S::OfflineInterAd);
+        t.field("APK_PauseInterTexture", &S::APK_PauseInterTexture);
+        t.field("APK_LoadingInterTexture", &S::APK_LoadingInterTexture);
+        t.field("APK_FailInterTexture", &S::APK_FailInterTexture);
+        t.field("APK_CompleteInterTexture", &S::APK_CompleteInterTexture);
+        t.field("APK_ExitInterTexture", &S::APK_ExitInterTexture);
+        t.field("APK_PauseInterLink", &S::APK_PauseInterLink);
+        t.field("APK_LoadingInterLink", &S::APK_LoadingInterLink);
+        t.field("APK_FailInterLink", &S::APK_FailInterLink);
+        t.field("APK_CompleteInterLink", &S::APK_CompleteInterLink);
+        t.field("APK_ExitInterLink", &S::APK_ExitInterLink);
+        t.operation("TaskOnClick", &S::TaskOnClick);
+    });
+}
 
 }  // namespace carpark

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
-#include "routines/routine.h"
+#include "core/routine.h"
 #include "startup/offline_ad_dealer.h"
+#include "types/per_engine.h"
 #include "ui/graphics.h"
 
 namespace carpark {

@@ -1,9 +1,9 @@
 #include "startup/remote_data.h"
 
-#include "ads/ads_data_manager.h"
+#include "core/type_registry.h"
 #include "level/game_tunner.h"
+#include "startup/ads_data_manager.h"
 #include "startup/offline_ad_dealer.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 

@@ -4,12 +4,12 @@
 #include <cctype>
 
 #include "core/engine.h"
+#include "core/json_mapping.h"
+#include "core/type_registry.h"
 #include "http/http_client.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
-#include "types/json_mapping.h"
 #include "types/json_text.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -130,21 +130,25 @@ void RemoteSetup::decideTestMode(const std::string& applicationIdentifier) {
 
 namespace {
 using R = RemoteSetup;
-const bool registered = registerComponent<R>("RemoteSetup", [](TypeBuilder<R>& t) {
-    t.classField("isValuesFetched", &R::isValuesFetched);
-    t.field("isControllingLoading", &R::isControllingLoading);
-    t.field("adsTestingMode", &R::adsTestingMode);
-    t.field("gameTestMode", &R::gameTestMode);
-    t.field("primoTestMode", &R::primoTestMode);
-    t.field("kelvoTestMode", &R::kelvoTestMode);
-    t.field("testingIdentifier", &R::testingIdentifier);
-    t.field("appIdentifier", &R::appIdentifier);
-    t.field("testString", &R::testString);
-    t.field("stringsRetirvialData", &R::stringsRetirvialData);
-    t.operation("isInternetOn", &R::isInternetOn);
-    t.operation("LoadData", &R::LoadData);
-    t.operation("LoadingRoutine", &R::LoadingRoutine);
-});
+
 }  // namespace
+
+void registerRemoteSetup() {
+    registerComponent<R>("RemoteSetup", [](TypeBuilder<R>& t) {
+        t.classField("isValuesFetched", &R::isValuesFetched);
+        t.field("isControllingLoading", &R::isControllingLoading);
+        t.field("adsTestingMode", &R::adsTestingMode);
+        t.field("gameTestMode", &R::gameTestMode);
+        t.field("primoTestMode", &R::primoTestMode);
+        t.field("kelvoTestMode", &R::kelvoTestMode);
+        t.field("testingIdentifier", &R::testingIdentifier);
+        t.field("appIdentifier", &R::appIdentifier);
+        t.field("testString", &R::testString);
+        t.field("stringsRetirvialData", &R::stringsRetirvialData);
+        t.operation("isInternetOn", &R::isInternetOn);
+        t.operation("LoadData", &R::LoadData);
+        t.operation("LoadingRoutine", &R::LoadingRoutine);
+    });
+}
 
 }  // namespace carpark

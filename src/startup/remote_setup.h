@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "core/component.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
 #include "device/application.h"
 #include "startup/remote_data.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

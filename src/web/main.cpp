@@ -13,6 +13,7 @@
 
 #include "level/saved_keys.h"
 #include "level_run.h"
+#include "registration.h"
 #include "web_canvas.h"
 
 // The page's side (page.js).
@@ -132,6 +133,7 @@ EMSCRIPTEN_KEEPALIVE void carparkStorageFailed(char* reason) {
 }
 
 int main() {
+    carpark::registerEverything();
     carpark::drawCanvas("#canvas");
     pageOpenStorage(carpark::kSaveFolder);
     return 0;

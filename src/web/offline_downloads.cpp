@@ -1,36 +1,32 @@
 // The browser build's downloads until the page fetches through the browser: every download
 // ends at once as a connection error, as it would on a phone without a network, which the game
 // already handles (the offline ads, the remote configuration's defaults).
-#include "http/http_client.h"
+#include <utility>
+
+#include "http/native_transport.h"
 
 namespace carpark {
 
-class HttpClient::Worker {};
+namespace {
+class OfflineTransport : public DownloadTransport {
+public:
+    void start(std::unique_ptr<Transfer> transfer) override {
+        failTransfer(*transfer, DownloadResult::connectionError,
+                     "this build downloads nothing yet");
+        ended_.push_back(std::move(transfer));
+    }
+    std::size_t outstanding() const override { return ended_.size(); }
+    std::vector<std::unique_ptr<Transfer>> collect(std::chrono::steady_clock::time_point) override {
+        return std::exchange(ended_, {});
+    }
 
-HttpClient::HttpClient(Engine& /*engine*/) {}
+private:
+    std::vector<std::unique_ptr<Transfer>> ended_;
+};
+}  // namespace
 
-HttpClient::~HttpClient() = default;
-
-std::shared_ptr<const Download> HttpClient::getText(const std::string& address) {
-    return start(address, Body::text);
+std::unique_ptr<DownloadTransport> makeNativeTransport() {
+    return std::make_unique<OfflineTransport>();
 }
-
-std::shared_ptr<const Download> HttpClient::getPicture(const std::string& address) {
-    return start(address, Body::picture);
-}
-
-std::shared_ptr<const Download> HttpClient::getDocument(const std::string& address) {
-    return start(address, Body::document);
-}
-
-std::shared_ptr<const Download> HttpClient::start(const std::string& address, Body /*body*/) {
-    auto download = std::make_shared<Download>();
-    download->address = address;
-    download->result = DownloadResult::connectionError;
-    download->error = "\"" + address + "\": this build downloads nothing yet";
-    return download;
-}
-
-void HttpClient::frameBegun(double /*realDelta*/) {}
 
 }  // namespace carpark

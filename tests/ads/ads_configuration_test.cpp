@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ads/ads_data_manager.h"
 #include "ads/performance_manager.h"
 #include "core/engine.h"
-#include "types/json_mapping.h"
+#include "core/json_mapping.h"
+#include "startup/ads_data_manager.h"
 
 using namespace carpark;
 

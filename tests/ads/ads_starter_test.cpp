@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_data_manager.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"
 
 namespace carpark {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
 #include "core/engine.h"
+#include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"
 #include "ui/graphics.h"
 #include "ui/layout.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "ads/kelvo_ads_manager.h"
 #include "ads/panel_ads_controller.h"
@@ -21,6 +20,7 @@
 #include "log/log.h"
 #include "sdk/primary_ad_network.h"
 #include "sdk/video_ad_network.h"
+#include "startup/ads_data_manager.h"
 #include "startup/offline_ad_dealer.h"
 #include "startup/remote_setup.h"
 #include "ui/controls.h"

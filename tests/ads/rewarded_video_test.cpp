@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_data_manager.h"
 #include "ads/dozen_video_manager.h"
 #include "ads/kelvo_ads_manager.h"
 #include "ads/rewarded_video_manager.h"
@@ -17,6 +16,7 @@
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "sdk/video_ad_network.h"
+#include "startup/ads_data_manager.h"
 #include "ui/controls.h"
 
 namespace carpark {

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/document_check.h"
 #include "core/engine.h"
+#include "core/json_mapping.h"
 #include "startup/remote_data.h"
 #include "support/temp_folder.h"
-#include "types/document_check.h"
-#include "types/json_mapping.h"
 
 using namespace carpark;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "types/component_type.h"
+#include "core/component_type.h"
 
 namespace carpark {
 namespace {

@@ -1,4 +1,4 @@
-// The game heard through the desktop's sound device (SDL's silent driver stands in for a sound
+// The game heard through the desktop front end's sound (SDL's silent driver stands in for a sound
 // card): every clip the scenes name has a sound of the build's, and a level plays its music and
 // the car's engine as voices of the mixer.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "audio/mixed_output.h"
 #include "core/engine.h"
-#include "desktop/sound_device.h"
+#include "desktop/desktop_front_end.h"
 #include "level/parking_sensor_beeps.h"
 #include "level_run.h"
 #include "log/log.h"
@@ -54,9 +54,11 @@ TEST(Sound, EveryClipTheScenesNameHasASound) {
 
 TEST(Sound, ALevelPlaysItsMusicAndTheEngineThroughTheDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::unique_ptr<SoundDevice> device = SoundDevice::open(findClipsFolder(kScenes));
+    DesktopFrontEnd frontEnd(nullptr, DesktopSound::open(findClipsFolder(kScenes)));
+    SoundDevice* device = frontEnd.sound();
     LevelRunOptions options;
     options.scenes = kScenes;
+    options.frontEnd = &frontEnd;
     options.mode = 2;
     options.level = 1;
     options.autopilot = true;
@@ -87,9 +89,11 @@ TEST(Sound, ALevelPlaysItsMusicAndTheEngineThroughTheDevice) {
 // source, closer together as the car nears the cone.
 TEST(Sound, TheParkingSensorBeepsFasterAsTheCarBacksOntoAnObstacle) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::unique_ptr<SoundDevice> device = SoundDevice::open(findClipsFolder(kScenes));
+    DesktopFrontEnd frontEnd(nullptr, DesktopSound::open(findClipsFolder(kScenes)));
+    SoundDevice* device = frontEnd.sound();
     LevelRunOptions options;
     options.scenes = kScenes;
+    options.frontEnd = &frontEnd;
     options.mode = 1;
     options.level = 1;
     LevelRun run(options);

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/document_check.h"
 #include "core/engine.h"
+#include "core/json_mapping.h"
 #include "fuzz_input.h"
 #include "startup/remote_data.h"
-#include "types/document_check.h"
-#include "types/json_mapping.h"
 
 using namespace carpark;
 

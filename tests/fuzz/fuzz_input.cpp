@@ -4,6 +4,15 @@
 
 #include <fstream>
 
+#include "registration.h"
+#include "support/test_components.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    carpark::registerEverything();
+    carpark::testing::registerTestComponents();
+    return 0;
+}
+
 namespace carpark::fuzz {
 
 namespace {

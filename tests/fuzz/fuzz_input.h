@@ -7,6 +7,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Registers the platform's, the game's and the test-only types before the first input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace carpark::fuzz {
 

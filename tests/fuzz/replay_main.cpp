@@ -14,6 +14,7 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+    LLVMFuzzerInitialize(&argc, &argv);
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         fs::path named = argv[i];

@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "level/game_tunner.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"
 #include "level_scene_fixture.h"
 #include "log/log.h"
 #include "store/store.h"
-#include "types/type_registry.h"
 
 using namespace carpark;
 using carpark::testing::kFixtureLevels;

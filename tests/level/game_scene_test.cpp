@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "level/checkpoint_mark.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
@@ -18,6 +19,7 @@
 #include "level/ui_animator_game.h"
 #include "log/log.h"
 #include "physics/collider.h"
+#include "render/renderer.h"
 #include "scene/headless_run.h"
 #include "support/game_scenes.h"
 #include "ui/graphics.h"
@@ -149,10 +151,17 @@ TEST(GameScene, EveryLevelIsBuiltWholeAndItsRouteKeepsClearOfHazards) {
         EXPECT_EQ(levelCountOf(modeNumber), kLevelCounts[m]);  // what the menu's level grid shows
         ASSERT_EQ(mode.levelData.size(), parent->childCount());
         EXPECT_EQ(m >= 3, mode.environmenIfAny.get() != nullptr);
+        auto* set = parent->component<LevelSet>();
+        ASSERT_TRUE(set);
         for (std::size_t l = 0; l < parent->childCount(); ++l, ++levels) {
             SCOPED_TRACE("mode " + std::to_string(m + 1) + " level " + std::to_string(l + 1));
             SceneObject& level = *parent->childAt(l);
             EXPECT_EQ(level.name(), "Level" + std::to_string(l + 1));
+            // Only the level played and the one with removable barriers are built; the others
+            // are empty until they are chosen.
+            EXPECT_EQ(level.childCount() > 0, m == 0 && (l == 0 || l == 20));
+            set->fill(l);
+            set->fill(l);  // once only
             EXPECT_EQ(level.switchedOn(), m == 0 && l == 0);
             EXPECT_GT(mode.levelData[l].levelTime, 0);
             EXPECT_GT(mode.levelData[l].playerData.maxEngineTorque, 0);
@@ -271,4 +280,34 @@ TEST(GameScene, AHazardContactShowsAWarningSignAboveTheObjectHit) {
                        barrier->transform().position() + Vec3(0, manager.yOffSet, 0)),
               0.01f);
     EXPECT_FALSE(manager.WarningSign.get()->activeInTree());
+}
+
+TEST(GameScene, CheckpointMarksShowTheOrderTheNextOneToPassAndThosePassed) {
+    GameRun run(3, 1);
+    run.seconds(0.1);
+    SceneObject& level = *run.manager().modeData[2].levelParent.get()->childAt(0);
+    auto* chain = run.manager().playerCars[0].get()->component<PlayerCheckPoints>();
+    ASSERT_GE(chain->TotalCheckPoints, 2);
+    auto mark = [&](int order) -> const Material& {
+        SceneObject* o = level.child("PointMark" + std::to_string(order));
+        if (!o) throw std::runtime_error("no mark for checkpoint " + std::to_string(order));
+        EXPECT_TRUE(o->activeInTree() && !o->component<Collider>());
+        return *o->component<Renderer>()->material();
+    };
+    auto brightness = [](const Material& m) { return m.color.r + m.color.g + m.color.b; };
+    const float firstAhead = brightness(mark(2));
+    EXPECT_GT(mark(1).getFloat("pulse"), 0.0f) << "the first to pass pulses";
+    EXPECT_EQ(mark(2).getFloat("pulse"), 0.0f);
+    EXPECT_NE(mark(1).color, mark(2).color) << "each place in the chain has its colour";
+
+    SceneObject* point = chain->CheckPoints[0].get();
+    chain->onTriggerBegan(*point->component<Collider>());
+    run.seconds(0.05);
+    EXPECT_EQ(mark(1).getFloat("pulse"), 0.0f);
+    Material ahead;
+    ahead.color = CheckpointMark::colourOf(1, CheckpointMark::State::ahead);
+    EXPECT_LT(brightness(mark(1)), 0.8f * brightness(ahead)) << "a passed checkpoint is dimmed";
+    EXPECT_TRUE(level.child("PointMark1")->activeInTree()) << "and still drawn";
+    EXPECT_GT(mark(2).getFloat("pulse"), 0.0f) << "the next one pulses";
+    EXPECT_GT(brightness(mark(2)), firstAhead) << "and is brighter than when it lay ahead";
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ref.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 namespace {
@@ -52,7 +52,10 @@ TEST_F(PrimaryNetwork, StartUpAnswersLaterFromAnotherThreadAndHandsOverToTheNext
 }
 
 class AnswerTaker : public Component {};
-const bool answerTakerRegistered = registerComponent<AnswerTaker>("AnswerTaker");
+const bool answerTakerRegistered = [] {
+    registerComponent<AnswerTaker>("AnswerTaker");
+    return true;
+}();
 
 TEST_F(PrimaryNetwork, AnswersBoundToADestroyedComponentAreDropped) {
     for (const bool destroyed : {false, true}) {

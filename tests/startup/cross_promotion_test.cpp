@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_data_manager.h"
 #include "core/engine.h"
 #include "core/scene_object.h"
 #include "log/log.h"
 #include "picture/picture.h"
+#include "startup/ads_data_manager.h"
 #include "startup/offline_ad_dealer.h"
 #include "startup/offline_ads.h"
 #include "startup/remote_setup.h"

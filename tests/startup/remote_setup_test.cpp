@@ -5,10 +5,10 @@
 
 #include <mutex>
 
-#include "ads/ads_data_manager.h"
 #include "http/http_client.h"
 #include "level/game_tunner.h"
 #include "log/log.h"
+#include "startup/ads_data_manager.h"
 #include "startup/offline_ad_dealer.h"
 #include "support/loopback_server.h"
 

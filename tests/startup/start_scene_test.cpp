@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "ads/ads_data_manager.h"
 #include "ads/ads_starter.h"
 #include "ads/kelvo_ads_manager.h"
 #include "level/level_analytics.h"
@@ -14,6 +13,7 @@
 #include "scene/headless_run.h"
 #include "sdk/primary_ad_network.h"
 #include "sdk/video_ad_network.h"
+#include "startup/ads_data_manager.h"
 #include "startup/gdpr_compliance.h"
 #include "startup/loading_screen.h"
 #include "startup/offline_ad_dealer.h"

@@ -58,26 +58,25 @@ const Route* TestRoutes::activeRoute() const {
     return nullptr;
 }
 
-namespace {
-const bool routesRegistered = registerComponent<TestRoutes>(
-    "TestRoutes", [](TypeBuilder<TestRoutes>& t) { t.field("routes", &TestRoutes::routes); });
-
-const bool registered = registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
-    t.field("count", &TestProbe::count);
-    t.field("label", &TestProbe::label);
-    t.field("offset", &TestProbe::offset);
-    t.field("rewards", &TestProbe::rewards);
-    t.field("panel", &TestProbe::panel);
-    t.field("button", &TestProbe::button);
-    t.operation("Add", &TestProbe::Add);
-    t.operation("Say", &TestProbe::Say);
-    t.operation("Save", &TestProbe::Save);
-    t.operation("NextScene", &TestProbe::NextScene);
-    t.operation("LoadScene", &TestProbe::LoadScene);
-    t.operation("OpenLink", &TestProbe::OpenLink);
-    t.operation("ShowPanel", &TestProbe::ShowPanel);
-    t.operation("TimeScale", &TestProbe::TimeScale);
-});
-}  // namespace
+void registerTestComponents() {
+    registerComponent<TestRoutes>(
+        "TestRoutes", [](TypeBuilder<TestRoutes>& t) { t.field("routes", &TestRoutes::routes); });
+    registerComponent<TestProbe>("TestProbe", [](TypeBuilder<TestProbe>& t) {
+        t.field("count", &TestProbe::count);
+        t.field("label", &TestProbe::label);
+        t.field("offset", &TestProbe::offset);
+        t.field("rewards", &TestProbe::rewards);
+        t.field("panel", &TestProbe::panel);
+        t.field("button", &TestProbe::button);
+        t.operation("Add", &TestProbe::Add);
+        t.operation("Say", &TestProbe::Say);
+        t.operation("Save", &TestProbe::Save);
+        t.operation("NextScene", &TestProbe::NextScene);
+        t.operation("LoadScene", &TestProbe::LoadScene);
+        t.operation("OpenLink", &TestProbe::OpenLink);
+        t.operation("ShowPanel", &TestProbe::ShowPanel);
+        t.operation("TimeScale", &TestProbe::TimeScale);
+    });
+}
 
 }  // namespace carpark::testing

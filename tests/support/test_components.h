@@ -6,11 +6,14 @@
 #include <string>
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "ui/controls.h"
 #include "vehicle/route.h"
 
 namespace carpark::testing {
+
+// TestProbe and TestRoutes, after the platform's own types.
+void registerTestComponents();
 
 struct Reward {
     std::string name;

@@ -9,25 +9,27 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "desktop/desktop_front_end.h"
 #include "level/game_manager.h"
 #include "level/player_colliders.h"
 #include "level_run.h"
 #include "physics/collider.h"
 #include "render/camera.h"
-#include "render/car_shape.h"
 #include "render/renderer.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_shape.h"
 
 namespace carpark {
 namespace {
 
 const Color kPaint{1.0f, 0.0f, 1.0f, 1.0f};  // a colour nothing else in the level has
 
+// Red and blue alike, however lit: not a red stripe seen through the info panel's blue shade.
 bool isPaint(Color c) {
-    return c.r > 0.05f && c.r > 2.0f * c.g && c.b > 2.0f * c.g;
+    return c.r > 0.05f && c.r > 2.0f * c.g && c.b > 2.0f * c.g && c.b > 0.6f * c.r &&
+           c.r > 0.6f * c.b;
 }
 
 // The flash's opaque red, however dimly lit.
@@ -61,7 +63,7 @@ int paintRows(const Picture& frame) {
 }
 
 // Points on the painted surfaces a camera from above sees of a hazard drawn as `drawn`: the
-// tops of a parked car's bonnet, boot and roof (as render/car_shape.cpp lays them out), the
+// tops of a parked car's bonnet, boot and roof (as vehicle/car_shape.cpp lays them out), the
 // top faces of a striped wall's boxes (drawn as the boxes themselves); none for other forms.
 std::vector<Vec3> paintedPoints(const Renderer& drawn) {
     std::vector<Vec3> points;
@@ -128,13 +130,20 @@ void paintTheCar(Engine& engine) {
         car->object().component<Renderer>()->ownMaterial().color = kPaint;
 }
 
-// What the frame shown last was drawn with, taken before it was drawn.
-struct Drawn {
-    float coverAlpha = 1.0f;
-    bool coverShown = true;
-    float fieldOfView = 0.0f;
-    bool fixedView = false;  // the fly-over camera, seen, held still on the car
+// What the cover was as the frame shown last was drawn, taken before it was drawn.
+struct Cover {
+    float alpha = 1.0f;
+    bool shown = true;
 };
+
+Cover coverNow(const GameManager& manager) {
+    Cover now;
+    if (SceneObject* cover = manager.blackPanel.get()) {
+        now.shown = cover->activeInTree();
+        now.alpha = cover->component<Image>()->drawnAlpha;
+    }
+    return now;
+}
 
 // The fly-over camera glides while it zooms; held still looking at the car, only the zoom
 // changes how large the car is drawn.
@@ -144,53 +153,63 @@ void holdStillOnTheCar(Camera& camera, const CarController& car) {
         glm::lookAt(at + car.transform().rotation() * Vec3(0.0f, 5.0f, -12.0f), at, Vec3(0, 1, 0)));
 }
 
-TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+TEST(ShownFlyOver, TheBlackCoverFadesAwayAtTheLevelsStart) {
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     LevelRunOptions options = parkingLevel();
-    std::optional<Drawn> last;
-    std::vector<std::pair<Drawn, float>> brightness;  // cover state, mean brightness shown
-    std::vector<std::pair<float, int>> zoomed;        // field of view, rows of paint shown
+    options.frontEnd = &frontEnd;
+    std::optional<Cover> last;
+    std::vector<std::pair<Cover, float>> brightness;  // cover state, mean brightness shown
     options.beforeShownFrame = [&](Engine& engine) {
-        paintTheCar(engine);
         GameManager* manager = GameManager::Instance.get();
-        CarController* car = engine.findFirst<CarController>();
-        if (!manager || !car) return true;
-        if (last) {
-            const Picture shown = window->capture();
-            brightness.emplace_back(*last, meanBrightness(shown));
-            if (last->fixedView) zoomed.emplace_back(last->fieldOfView, paintRows(shown));
-        }
-        Drawn now;
-        if (SceneObject* cover = manager->blackPanel.get()) {
-            now.coverShown = cover->activeInTree();
-            now.coverAlpha = cover->component<Image>()->drawnAlpha;
-        }
-        Camera* fly = cutSceneCamera(*manager);
-        const double t = engine.clock().gameTime;
-        if (fly && fly == screenCamera(engine) && t > 1.2 && t < 2.4) {
-            holdStillOnTheCar(*fly, *car);
-            now.fixedView = true;
-            now.fieldOfView = fly->fieldOfView;
-        } else if (fly) {
-            fly->resetWorldToCameraMatrix();
-        }
-        last = now;
-        return !brightness.empty() ? brightness.back().first.coverShown || t < 2.5 : true;
+        if (!manager) return true;
+        if (last) brightness.emplace_back(*last, meanBrightness(window->capture()));
+        last = coverNow(*manager);
+        return brightness.empty() || brightness.back().first.shown || engine.clock().gameTime < 2.5;
     };
     LevelRun run(options);
     run.play();
 
     std::optional<float> covered, halfway, uncovered;
-    for (const auto& [drawn, shown] : brightness) {
-        if (drawn.coverShown && drawn.coverAlpha > 0.99f && !covered) covered = shown;
-        if (drawn.coverShown && drawn.coverAlpha < 0.8f && drawn.coverAlpha > 0.4f && !halfway)
-            halfway = shown;
-        if (!drawn.coverShown) uncovered = shown;
+    for (const auto& [cover, shown] : brightness) {
+        if (cover.shown && cover.alpha > 0.99f && !covered) covered = shown;
+        if (cover.shown && cover.alpha < 0.8f && cover.alpha > 0.4f && !halfway) halfway = shown;
+        if (!cover.shown) uncovered = shown;
     }
     ASSERT_TRUE(covered && halfway && uncovered) << "the fade did not run its course";
     EXPECT_LT(*covered, 0.02f) << "the black cover hides the level at the start";
     EXPECT_GT(*halfway, *covered + 0.02f) << "half-way through the fade the level shows through";
     EXPECT_GT(*uncovered, *halfway + 0.02f) << "the cover is gone at the end";
+}
+
+// The cover, still fading while the camera zooms, would darken the car's shaded edges out of
+// its paint more in the earlier, wider frames: it is taken away here.
+TEST(ShownFlyOver, TheZoomNarrowsWhatTheCameraShowsAsItsFieldOfViewSays) {
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
+    LevelRunOptions options = parkingLevel();
+    options.frontEnd = &frontEnd;
+    bool heldStill = false;                     // the frame shown last
+    std::vector<std::pair<float, int>> zoomed;  // field of view drawn with, rows of paint shown
+    options.beforeShownFrame = [&](Engine& engine) {
+        paintTheCar(engine);
+        GameManager* manager = GameManager::Instance.get();
+        CarController* car = engine.findFirst<CarController>();
+        Camera* fly = manager ? cutSceneCamera(*manager) : nullptr;
+        if (!car || !fly) return true;
+        // The zoom steps before the render: the field of view now is the one drawn with.
+        if (heldStill) zoomed.emplace_back(fly->fieldOfView, paintRows(window->capture()));
+        if (SceneObject* cover = manager->blackPanel.get()) cover->setSwitchedOn(false);
+        const double t = engine.clock().gameTime;
+        heldStill = fly == screenCamera(engine) && t > 1.2 && t < 2.4;
+        if (heldStill)
+            holdStillOnTheCar(*fly, *car);
+        else
+            fly->resetWorldToCameraMatrix();
+        return t < 2.5;
+    };
+    LevelRun run(options);
+    run.play();
 
     // The car's drawn height goes as 1 / tan(field of view / 2): narrowed from 60 to about 40
     // degrees, it is drawn about 1.6 times as high.
@@ -200,19 +219,19 @@ TEST(ShownFlyOver, TheCoverFadesAwayAndTheZoomNarrowsWhatTheCameraShows) {
         if (!narrow || fieldOfView < narrow->first) narrow = {fieldOfView, rows};
     }
     ASSERT_TRUE(wide && narrow && narrow->first < 45.0f) << "no zoom from 60 to 40 degrees seen";
-    ASSERT_GT(wide->second, 10) << "the car is not in view";
+    ASSERT_GT(wide->second, 40) << "the car is not in view";
     const float expected =
         std::tan(glm::radians(wide->first * 0.5f)) / std::tan(glm::radians(narrow->first * 0.5f));
-    // Loosely: at the smaller size the shading of the car's rounded roof and its windows cost a
-    // row or two of paint.
     EXPECT_NEAR(static_cast<float>(narrow->second) / static_cast<float>(wide->second), expected,
-                0.4f)
+                0.05f)
         << "the zoom does not change the car's drawn size as the field of view says";
 }
 
 TEST(ShownHitFlash, TheObjectHitFlashesRedAndTheHitCameraIsShownThenThePauseDimsTheView) {
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     LevelRunOptions options = parkingLevel();
+    options.frontEnd = &frontEnd;
     std::optional<Vec2> hitAt;
     std::optional<int64_t> hitFrame;
     int red = 0, unlit = 0, pictured = 0;

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "desktop/desktop_front_end.h"
 #include "scenario/scenario_runner.h"
 #include "shown_run.h"
 #include "store/store.h"
@@ -99,7 +99,8 @@ class RecordedDrive : public ::testing::TestWithParam<int> {};
 
 TEST_P(RecordedDrive, APlayedSessionReplaysHeadlessToTheSameOutcome) {
     const int mode = GetParam();
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     const testing::TempFolder played, replayed;
     RunOptions options;
     options.scenes = CARPARK_SOURCE_DIR "/scenes";
@@ -107,7 +108,7 @@ TEST_P(RecordedDrive, APlayedSessionReplaysHeadlessToTheSameOutcome) {
     Store(played.path() / Store::kFileName).setInt("ModeUnlocked", 4);  // every mode open
     const fs::path file = played.path() / "session.scn";
     {
-        ShownSession session(options, 7, *window, file);
+        ShownSession session(options, 7, frontEnd, file);
         Player player(session, *window);
         ASSERT_TRUE(player.click("/Canvas/ConsentPanel/Agree"));
         player.frameUntilScene("Menu");

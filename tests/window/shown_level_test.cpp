@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "desktop/desktop_front_end.h"
 #include "level/level_objectives.h"
 #include "level_run.h"
 #include "render/camera.h"
@@ -62,11 +62,13 @@ Vec2 onScreen(const Camera& camera, Vec3 world, const Window& window) {
 }
 
 TEST(ShownLevel, TheCarIsDrawnWhereItsPhysicsPutsItAndTheCompletePanelComesIn) {
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     ASSERT_EQ(window->width(), 1280);
     int checked = 0;
     LevelRunOptions options;
     options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    options.frontEnd = &frontEnd;
     options.mode = 2;
     options.level = 1;
     options.autopilot = true;
@@ -145,9 +147,11 @@ float brightness(Color c) {
 // down and go dim when it is let go, and a front wheel's tyre is drawn turned as the steering
 // turns it.
 TEST(ShownLevel, TheSlotOutlineBrakeLampsAndATurnedWheelAreDrawnWhereTheGamePutsThem) {
-    const std::unique_ptr<Window> window = Window::open({.title = "test", .visible = true});
+    DesktopFrontEnd frontEnd(Window::open({.title = "test", .visible = true}));
+    Window* window = frontEnd.window();
     LevelRunOptions options;
     options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    options.frontEnd = &frontEnd;
     options.mode = 2;
     options.level = 1;
     int step = 0;

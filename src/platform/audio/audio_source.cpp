@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/audio_mixer.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -47,8 +47,7 @@ void AudioSource::onFrame() {
         Stop();
 }
 
-namespace {
-const bool registered =
+void registerAudioSource() {
     registerComponent<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
         t.field("clip", &AudioSource::clip);
         t.field("volume", &AudioSource::volume);
@@ -59,6 +58,6 @@ const bool registered =
         t.operation("Play", &AudioSource::Play);
         t.operation("Stop", &AudioSource::Stop);
     });
-}  // namespace
+}
 
 }  // namespace carpark

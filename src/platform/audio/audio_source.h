@@ -28,8 +28,8 @@ public:
     virtual void update() {}
 };
 
-// The output an engine plays through: mixed for the open sound device
-// (desktop/sound_device.h) when there is one, else none (silent). The one place the choice is
+// The output an engine plays through: mixed for its front end's sound device
+// (frontend/front_end.h) when it has one, else none (silent). The one place the choice is
 // made.
 std::unique_ptr<AudioOutput> makeAudioOutput(Engine& engine);
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "desktop/sound_device.h"
+#include "audio/sound_device.h"
+#include "frontend/front_end.h"
 
 namespace carpark {
 
 std::unique_ptr<AudioOutput> makeAudioOutput(Engine& engine) {
-    if (SoundDevice* device = SoundDevice::current())
+    if (SoundDevice* device = FrontEnd::of(engine).sound())
         return std::make_unique<MixedOutput>(engine, device->mixer(), device->clips());
     return nullptr;
 }

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/per_engine.h"
 #include "core/ref.h"
-#include "routines/routine.h"
+#include "core/routine.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

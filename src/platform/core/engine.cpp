@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/per_engine.h"
-#include "core/thread_context.h"
 #include "log/log.h"
+#include "log/thread_context.h"
 #include "types/codec.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

@@ -1,5 +1,5 @@
 // The engine: owns the scene tree, the clocks, the routine scheduler and the random generator,
-// the game's per-engine state (core/per_engine.h), and runs the frame. One engine is current
+// the game's per-engine state (types/per_engine.h), and runs the frame. One engine is current
 // at a time on each thread (the newest one made there that is still alive), for code that
 // belongs to no component; a component reaches its own engine through its object. An engine and
 // everything in it stay on the thread that made it. The order of a frame is written down at
@@ -19,8 +19,8 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/scene_object.h"
+#include "core/scheduler.h"
 #include "device/application.h"
-#include "routines/scheduler.h"
 #include "store/store.h"
 
 namespace carpark {
@@ -149,7 +149,7 @@ public:
     void deactivateComponent(Component& component);
     void forgetComponent(Component& component);
 
-    // The slot of a per-engine value (core/per_engine.h).
+    // The slot of a per-engine value (types/per_engine.h).
     std::shared_ptr<void>& perEngineSlot(const void* key) { return perEngine_[key]; }
 
 private:

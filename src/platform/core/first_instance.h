@@ -4,8 +4,8 @@
 // frame step and never acts; only its destruction step runs, at the end of the frame.
 #pragma once
 #include "core/engine.h"
-#include "core/per_engine.h"
 #include "core/ref.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

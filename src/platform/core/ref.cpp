@@ -1,6 +1,6 @@
 #include "core/ref.h"
 
-#include "core/thread_context.h"
+#include "log/thread_context.h"
 
 namespace carpark {
 

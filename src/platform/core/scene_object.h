@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/component_type.h"
 #include "core/ref.h"
 #include "core/transform.h"
-#include "types/component_type.h"
 
 namespace carpark {
 

@@ -10,8 +10,6 @@
 namespace carpark {
 
 namespace {
-Window* openWindow = nullptr;
-
 std::runtime_error sdlError(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
@@ -23,12 +21,7 @@ bool Window::displayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-Window* Window::current() {
-    return openWindow;
-}
-
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
-    if (openWindow) throw std::runtime_error("a window is open already");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw sdlError("cannot open a window");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -48,12 +41,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     // The pacer is the display's refresh: one shown frame per refresh where the driver allows.
     SDL_GL_SetSwapInterval(1);
     window->resized();
-    openWindow = window.get();
     return window;
 }
 
 Window::~Window() {
-    if (openWindow == this) openWindow = nullptr;
     freeFrame();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -81,6 +72,13 @@ void Window::resized() {
     width_ = w;
     height_ = h;
     makeFrame();
+}
+
+// Drawable pixels per window point: above 1 on a dense display the window was made for.
+float Window::density() const {
+    int points = 0, ignored = 0;
+    SDL_GetWindowSize(window_, &points, &ignored);
+    return points > 0 ? static_cast<float>(width_) / static_cast<float>(points) : 1.0f;
 }
 
 int Window::refreshRate() const {

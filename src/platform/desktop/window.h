@@ -1,11 +1,12 @@
-// The desktop window: one window with an OpenGL 3.3 core context, drawn into an off-screen
-// frame of the window's size so that the frame as shown can be read back at any time. One
-// window is open at a time (Window::current); while it is open, engines draw into it.
+// The desktop window: a window with an OpenGL 3.3 core context, drawn into an off-screen frame
+// of the window's size so that the frame as shown can be read back at any time. It is the
+// drawing surface of the desktop front end (desktop/desktop_front_end.h).
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/drawing_surface.h"
 #include "math/math.h"
 #include "picture/picture.h"
 
@@ -21,37 +22,32 @@ struct WindowOptions {
     bool visible = true;
 };
 
-class Window {
+class Window : public DrawingSurface {
 public:
     // Throws std::runtime_error saying why when no window can be opened (no display, no GL 3.3).
     static std::unique_ptr<Window> open(const WindowOptions& options = {});
-    // The open window, or null.
-    static Window* current();
     // Whether a display to open a window on is there.
     static bool displayAvailable();
 
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    int width() const { return width_; }    // pixels of the drawable area
-    int height() const { return height_; }  // pixels
-    Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    float density() const override;
     void toggleFullscreen();
-    // Asks for a drawable area of `width` × `height` pixels (as a player dragging its edges).
-    void resize(int width, int height);
+    void resize(int width, int height) override;
     // Follows a change of the window's size; called on the window's resize events.
     void resized();
     // The display's refresh rate, Hz (60 when the system does not say).
     int refreshRate() const;
     SDL_Window* handle() const { return window_; }
 
-    // Binds the off-screen frame; drawing for the screen goes there.
-    void bindFrame() const;
-    // Copies the frame to the window and shows it.
-    void present();
-    // The frame as shown last (or being drawn), rows from the top.
-    Picture capture() const;
+    // The off-screen frame; present copies it to the window and shows it.
+    void bindFrame() const override;
+    void present() override;
+    Picture capture() const override;
 
 private:
     Window() = default;

@@ -1,5 +1,6 @@
-// HTTP downloads of texts and pictures (PNG, JPEG): GET of http and https addresses only, run
-// by a background worker while the game's routine waits. A download ends on the main thread, as
+// HTTP downloads of texts and pictures (PNG, JPEG): GET of http and https addresses only,
+// carried in the background by the front end's transport (http/download_transport.h) while the
+// game's routine waits. A download ends on the main thread, as
 // a frame begins, so a routine sees it end between two frames:
 //
 //   auto download = engine.subsystem<HttpClient>().getText(address);
@@ -24,6 +25,7 @@
 
 namespace carpark {
 
+class DownloadTransport;
 struct JsonDocument;
 
 enum class DownloadResult {
@@ -81,12 +83,12 @@ public:
     void frameBegun(double realDelta) override;
 
 private:
-    class Worker;
     enum class Body { text, picture, document };
     std::shared_ptr<const Download> start(const std::string& address, Body body);
 
+    Engine& engine_;
     DownloadLimits limits_;
-    std::unique_ptr<Worker> worker_;  // started with the first download
+    std::unique_ptr<DownloadTransport> transport_;  // made with the first download
     std::chrono::steady_clock::time_point lastFrame_{};
 };
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "core/thread_context.h"
 #include "log/printable.h"
+#include "log/thread_context.h"
 
 namespace carpark {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "physics/physics_world.h"
 #include "physics/rigidbody.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -134,8 +134,7 @@ WorldShape GroundCollider::worldShape() const {
     return placed(*this, ShapeKind::ground).shape;
 }
 
-namespace {
-const bool registered = [] {
+void registerCollider() {
     registerComponent<Collider>("Collider", [](TypeBuilder<Collider>& t) {
         t.field("isTrigger", &Collider::isTrigger);
         t.field("centre", &Collider::centre);
@@ -156,8 +155,6 @@ const bool registered = [] {
             t.field("grip", &GroundCollider::grip);
             t.field("looseness", &GroundCollider::looseness);
         });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

@@ -138,8 +138,20 @@ btActionInterface* PhysicsWorld::attachedAction(const Rigidbody& rigidbody) cons
     return it == impl_->bodyIndex.end() ? nullptr : it->second->action.get();
 }
 
+bool PhysicsWorld::holdsAnyOf(const SceneObject& object) const {
+    for (const auto& c : object.components()) {
+        if (auto* collider = dynamic_cast<const Collider*>(c.get()); collider)
+            if (collider->world_ == this) return true;
+        if (auto* body = dynamic_cast<const Rigidbody*>(c.get()); body)
+            if (body->world_ == this) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::objectDestroyed(SceneObject& object) {
-    // Normally the components left when they were hidden; this catches any that did not.
+    // Normally the components left when they were hidden; this catches any that did not. The
+    // records are searched only then: a whole scene torn down would search them per object.
+    if (!holdsAnyOf(object)) return;
     std::vector<Collider*> colliders;
     for (auto& c : impl_->colliders)
         if (&c->collider->object() == &object) colliders.push_back(c->collider);

@@ -101,6 +101,8 @@ public:
     struct Impl;  // known to the physics sources only
 
 private:
+    bool holdsAnyOf(const SceneObject& object) const;  // one of its colliders or bodies
+
     Engine& engine_;
     CollisionMatrix matrix_;
     int64_t steps_ = 0;

@@ -1,9 +1,9 @@
 #include "physics/rigidbody.h"
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -42,17 +42,17 @@ void Rigidbody::addImpulse(Vec3 impulse) {
     velocity = toVec(body->getLinearVelocity());
 }
 
-namespace {
-const bool registered = registerComponent<Rigidbody>("Rigidbody", [](TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass);
-    t.field("drag", &Rigidbody::drag);
-    t.field("angularDrag", &Rigidbody::angularDrag);
-    t.field("useGravity", &Rigidbody::useGravity);
-    t.field("isKinematic", &Rigidbody::isKinematic);
-    t.field("velocity", &Rigidbody::velocity);
-    t.field("angularVelocity", &Rigidbody::angularVelocity);
-    t.field("centreOfMass", &Rigidbody::centreOfMass);
-});
-}  // namespace
+void registerRigidbody() {
+    registerComponent<Rigidbody>("Rigidbody", [](TypeBuilder<Rigidbody>& t) {
+        t.field("mass", &Rigidbody::mass);
+        t.field("drag", &Rigidbody::drag);
+        t.field("angularDrag", &Rigidbody::angularDrag);
+        t.field("useGravity", &Rigidbody::useGravity);
+        t.field("isKinematic", &Rigidbody::isKinematic);
+        t.field("velocity", &Rigidbody::velocity);
+        t.field("angularVelocity", &Rigidbody::angularVelocity);
+        t.field("centreOfMass", &Rigidbody::centreOfMass);
+    });
+}
 
 }  // namespace carpark

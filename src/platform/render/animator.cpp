@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -20,15 +20,15 @@ bool Animator::GetBool(const std::string& parameter) const {
     return it != parameters.end() && it->second;
 }
 
-namespace {
-const bool registered = registerComponent<Animator>("Animator", [](TypeBuilder<Animator>& t) {
-    t.field("states", &Animator::states);
-    t.field("parameters", &Animator::parameters);
-    t.field("speed", &Animator::speed);
-    t.field("state", &Animator::state);
-    t.operation("Play", &Animator::Play);
-    t.operation("SetBool", &Animator::SetBool);
-});
-}  // namespace
+void registerAnimator() {
+    registerComponent<Animator>("Animator", [](TypeBuilder<Animator>& t) {
+        t.field("states", &Animator::states);
+        t.field("parameters", &Animator::parameters);
+        t.field("speed", &Animator::speed);
+        t.field("state", &Animator::state);
+        t.operation("Play", &Animator::Play);
+        t.operation("SetBool", &Animator::SetBool);
+    });
+}
 
 }  // namespace carpark

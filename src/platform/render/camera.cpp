@@ -5,10 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "render/render_system.h"
 #include "render/renderer.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -93,20 +93,20 @@ void Camera::render() {
     });
 }
 
-namespace {
-const bool registered = registerComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("nearClip", &Camera::nearClip);
-    t.field("farClip", &Camera::farClip);
-    t.field("orthographic", &Camera::orthographic);
-    t.field("orthographicSize", &Camera::orthographicSize);
-    t.field("aspect", &Camera::aspect);
-    t.field("clearMode", &Camera::clearMode);
-    t.field("backgroundColor", &Camera::backgroundColor);
-    t.field("cullingMask", &Camera::cullingMask);
-    t.field("target", &Camera::target);
-    t.operation("Render", &Camera::render);
-});
-}  // namespace
+void registerCamera() {
+    registerComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
+        t.field("fieldOfView", &Camera::fieldOfView);
+        t.field("nearClip", &Camera::nearClip);
+        t.field("farClip", &Camera::farClip);
+        t.field("orthographic", &Camera::orthographic);
+        t.field("orthographicSize", &Camera::orthographicSize);
+        t.field("aspect", &Camera::aspect);
+        t.field("clearMode", &Camera::clearMode);
+        t.field("backgroundColor", &Camera::backgroundColor);
+        t.field("cullingMask", &Camera::cullingMask);
+        t.field("target", &Camera::target);
+        t.operation("Render", &Camera::render);
+    });
+}
 
 }  // namespace carpark

@@ -2,18 +2,12 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "render/camera.h"
 #include "render/render_system.h"
-#include "types/type_registry.h"
 #include "ui/graphics.h"
 
 namespace carpark {
-
-namespace {
-const bool registered = registerComponent<CameraPicture>(
-    "CameraPicture",
-    [](TypeBuilder<CameraPicture>& t) { t.field("targetName", &CameraPicture::targetName); });
-}  // namespace
 
 void CameraPicture::onLateFrame() {
     auto* image = object().component<PictureImage>();
@@ -28,6 +22,12 @@ void CameraPicture::onLateFrame() {
     const Camera* live = drawing.empty() ? nullptr : drawing.front();
     image->setEnabled(live != nullptr);
     image->picture = live ? live->target->colour() : nullptr;
+}
+
+void registerCameraPicture() {
+    registerComponent<CameraPicture>("CameraPicture", [](TypeBuilder<CameraPicture>& t) {
+        t.field("targetName", &CameraPicture::targetName);
+    });
 }
 
 }  // namespace carpark

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
+#include <map>
+#include <stdexcept>
 #include <string>
 
 #include "core/scene_object.h"
 #include "core/transform.h"
 #include "physics/collider.h"
-#include "render/car_shape.h"
 #include "render/particle_system.h"
 #include "render/renderer.h"
 
@@ -52,6 +53,7 @@ struct Site {
               bool seeThrough = false) const {
         add(PartShape::box, Vec3(centre.x, kPaintLift, centre.z), Vec3(extent.x, 0.01f, extent.y),
             c, pattern, glow, seeThrough);
+        parts.back().castsShadow = false;
     }
 };
 
@@ -78,7 +80,7 @@ void slot(const Site& s) {
     s.mark(Vec3(0), Vec2(s.size.x, s.size.z), fill, PartPattern::plain, 1.0f, true);
 }
 
-void gate(const Site& s) {
+void gate(const Site& s, bool pulsing) {
     Color c = s.colour;
     c.a = 1.0f;
     const bool acrossX = s.size.x >= s.size.z;
@@ -87,15 +89,15 @@ void gate(const Site& s) {
     auto extent = [&](float a, float y, float b) {
         return acrossX ? Vec3(a, y, b) : Vec3(b, y, a);
     };
+    const PartPattern frame = pulsing ? PartPattern::glowLine : PartPattern::plain;
+    const float glow = pulsing ? 0.85f : 0.5f;
     for (float side : {-1.0f, 1.0f})
         s.add(PartShape::box, along(side * span * 0.5f) + Vec3(0, h * 0.5f, 0),
-              extent(post, h, post), c, PartPattern::plain, 0.5f);
-    s.add(PartShape::box, Vec3(0, h, 0), extent(span + post, post * 1.2f, post), c,
-          PartPattern::plain, 0.5f);
-    Color curtain = c;
-    curtain.a = 0.16f;
-    s.add(PartShape::box, Vec3(0, h * 0.5f, 0), extent(span, h, 0.05f), curtain, PartPattern::plain,
-          1.0f, true);
+              extent(post, h, post), c, frame, glow);
+    s.add(PartShape::box, Vec3(0, h, 0), extent(span + post, post * 1.2f, post), c, frame, glow);
+    // A line on the ground, not a curtain across the way, which would read as a dark wall.
+    s.mark(Vec3(0), acrossX ? Vec2(span, kGlowLineWidth) : Vec2(kGlowLineWidth, span), c, frame,
+           1.0f);
 }
 
 void finish(const Site& s) {
@@ -137,38 +139,6 @@ void sign(const Site& s) {
     }
 }
 
-// Parked cars' paints, one picked by where the car stands.
-const Color kCarPaints[] = {
-    {0.75f, 0.1f, 0.1f, 1},   {0.12f, 0.3f, 0.75f, 1}, {0.92f, 0.92f, 0.9f, 1},
-    {0.15f, 0.15f, 0.17f, 1}, {0.1f, 0.5f, 0.25f, 1},  {0.95f, 0.7f, 0.1f, 1},
-    {0.55f, 0.57f, 0.62f, 1}, {0.45f, 0.2f, 0.6f, 1},  {0.3f, 0.6f, 0.85f, 1}};
-
-Color parkedPaint(Vec3 at, Color material) {
-    if (material == Color(1.0f, 0.0f, 0.0f, 1.0f)) return material;  // a hit flash
-    const auto cell =
-        static_cast<unsigned>(std::lround(at.x * 7.0f) * 31 + std::lround(at.z * 3.0f));
-    return kCarPaints[cell % std::size(kCarPaints)];
-}
-
-void parkedCar(const Site& s, const WorldShape& box) {
-    const Mat4 frame = glm::translate(Mat4(1.0f), box.centre) * glm::mat4_cast(box.rotation);
-    const Vec3 size = box.halfExtents * 2.0f;
-    appendCarBody(frame, size, parkedPaint(box.centre, s.colour), CarBodyStyle{}, CarLamps{},
-                  s.parts);
-    const float radius = 0.34f;
-    for (float x : {-1.0f, 1.0f})
-        for (float z : {-1.0f, 1.0f})
-            appendWheel(Vec3(frame * Vec4(x * (size.x * 0.5f - 0.15f), radius - size.y * 0.5f,
-                                          z * size.z * 0.31f, 1.0f)),
-                        box.rotation, radius, 0.26f, s.parts);
-    const Site ground{glm::translate(Mat4(1.0f), Vec3(box.centre.x, 0, box.centre.z)) *
-                          glm::mat4_cast(box.rotation),
-                      size, kWhite, s.parts};
-    for (float x : {-1.0f, 1.0f})
-        ground.mark(Vec3(x * (size.x * 0.5f + 0.5f), 0, 0), Vec2(kLineWidth, size.z + 1.0f), kWhite,
-                    PartPattern::plain);
-}
-
 void stripes(const Site& s, const SceneObject& object) {
     for (const auto& component : object.components()) {
         const auto* c = dynamic_cast<const BoxCollider*>(component.get());
@@ -198,6 +168,17 @@ void turntable(const Site& s) {
 void ground(const Site& s, PartPattern pattern) {
     s.add(PartShape::box, Vec3(0, -0.05f, 0), Vec3(kGroundSide, 0.1f, kGroundSide), s.colour,
           pattern);
+    s.parts.back().castsShadow = false;
+}
+
+std::map<std::string, DrawnForm>& registeredForms() {
+    static std::map<std::string, DrawnForm> forms;
+    return forms;
+}
+
+bool drawnBySomeoneElse(const Renderer& renderer, Color colour, std::vector<DrawnPart>& parts) {
+    const auto form = registeredForms().find(renderer.shape);
+    return form != registeredForms().end() && form->second(renderer, colour, parts);
 }
 
 }  // namespace
@@ -220,15 +201,13 @@ bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& 
     else if (shape == "slot")
         slot(site);
     else if (shape == "gate")
-        gate(site);
+        gate(site, renderer.material() && renderer.material()->getFloat("pulse") > 0.0f);
     else if (shape == "finish")
         finish(site);
     else if (shape == "flameJet")
         flameJet(site, object);
     else if (shape == "sign")
         sign(raised);
-    else if (shape == "car" && box)
-        parkedCar(site, box->worldShape());
     else if (shape == "stripes")
         stripes(site, object);
     else if (shape == "turntable")
@@ -244,8 +223,13 @@ bool appendForm(const Renderer& renderer, Color colour, std::vector<DrawnPart>& 
     else if (shape == "snow")
         ground(site, PartPattern::snow);
     else
-        return false;
+        return drawnBySomeoneElse(renderer, colour, parts);
     return true;
+}
+
+void registerDrawnForm(const std::string& name, DrawnForm form) {
+    if (!registeredForms().emplace(name, std::move(form)).second)
+        throw std::logic_error("drawn form \"" + name + "\" registered twice");
 }
 
 }  // namespace carpark

@@ -1,6 +1,6 @@
 #include "render/particle_system.h"
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -8,14 +8,13 @@ void ParticleSystem::onShown() {
     if (playOnShown) Play();
 }
 
-namespace {
-const bool registered =
+void registerParticleSystem() {
     registerComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
         t.field("playOnShown", &ParticleSystem::playOnShown);
         t.field("playing", &ParticleSystem::playing);
         t.operation("Play", &ParticleSystem::Play);
         t.operation("Stop", &ParticleSystem::Stop);
     });
-}  // namespace
+}
 
 }  // namespace carpark

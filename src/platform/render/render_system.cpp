@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "desktop/window.h"
+#include "frontend/drawing_surface.h"
+#include "frontend/front_end.h"
 #include "render/camera.h"
 #include "render/gl/gl_render_backend.h"
 
@@ -15,12 +16,13 @@ void HeadlessRenderBackend::draw(const Camera& camera, const std::vector<Rendere
     colour = Picture(colour.width, colour.height, camera.backgroundColor);
 }
 
-std::unique_ptr<RenderBackend> makeRenderBackend() {
-    if (Window* window = Window::current()) return std::make_unique<GlRenderBackend>(*window);
+std::unique_ptr<RenderBackend> makeRenderBackend(Engine& engine) {
+    if (DrawingSurface* surface = FrontEnd::of(engine).surface())
+        return std::make_unique<GlRenderBackend>(*surface);
     return std::make_unique<HeadlessRenderBackend>();
 }
 
-RenderSystem::RenderSystem(Engine& engine) : engine_(engine), backend_(makeRenderBackend()) {}
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine), backend_(makeRenderBackend(engine)) {}
 
 namespace {
 // A component's place in scene order: its root among the engine's, the child indices down to

@@ -2,8 +2,8 @@
 // camera is created and destroyed with the engine. In the frame's render stage every active,
 // enabled camera renders once, in scene order; cameras rendered on request inside another
 // camera's render (a mirror's reflection, say) nest. Drawing goes through a RenderBackend:
-// headless, a camera's target is cleared to its background colour; with a desktop window open,
-// drawn for real (makeRenderBackend).
+// headless, a camera's target is cleared to its background colour; on the drawing surface of
+// the engine's front end, drawn for real (makeRenderBackend).
 #pragma once
 #include <memory>
 #include <vector>
@@ -28,9 +28,9 @@ public:
     virtual void finishFrame(Engine& /*engine*/) {}
 };
 
-// The backend an engine draws with: into the open desktop window (desktop/window.h) when there
-// is one, else headless. The one place the choice is made.
-std::unique_ptr<RenderBackend> makeRenderBackend();
+// The backend an engine draws with: onto its front end's drawing surface
+// (frontend/front_end.h) when it has one, else headless. The one place the choice is made.
+std::unique_ptr<RenderBackend> makeRenderBackend(Engine& engine);
 
 // Without a screen: a target is filled with the background colour when the camera clears to
 // its sky box or a solid colour, and kept otherwise.

@@ -1,6 +1,6 @@
 #include "render/renderer.h"
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 
@@ -17,8 +17,7 @@ Material& Renderer::ownMaterial() {
     return *materials.front();
 }
 
-namespace {
-const bool registered = [] {
+void registerRenderer() {
     registerComponent<Renderer>("Renderer", [](TypeBuilder<Renderer>& t) {
         t.field("materials", &Renderer::materials);
         t.field("shape", &Renderer::shape);
@@ -27,8 +26,6 @@ const bool registered = [] {
     registerComponent<SkyBox>(
         "SkyBox", [](TypeBuilder<SkyBox>& t) { t.field("material", &SkyBox::material); });
     registerComponent<LensFlareLayer>("LensFlareLayer");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace carpark

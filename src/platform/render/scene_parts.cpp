@@ -48,7 +48,7 @@ void colliderParts(const Collider& collider, Color colour, bool seeThrough,
             parts.push_back({PartShape::box,
                              pose(Vec3(s.centre.x, -0.05f, s.centre.z), Quat(1, 0, 0, 0),
                                   Vec3(kGroundSide, 0.1f, kGroundSide)),
-                             colour, false, PartPattern::asphalt});
+                             colour, false, PartPattern::asphalt, 0.0f, false});
             break;
     }
 }

@@ -38,7 +38,8 @@ struct DrawnPart {
     Color colour{1.0f};
     bool seeThrough = false;
     PartPattern pattern = PartPattern::plain;
-    float glow = 0.0f;  // 0 lit by the sun and the sky … 1 shines in its own colour
+    float glow = 0.0f;        // 0 lit by the sun and the sky … 1 shines in its own colour
+    bool castsShadow = true;  // the ground and what lies flat on it shade nothing
 };
 
 inline constexpr int kTransparentQueue = 3000;  // render queues from here on are blended

@@ -44,7 +44,9 @@ bool staysInside(const fs::path& file) {
                         [](const fs::path& part) { return part == ".."; });
 }
 
-const bool registered =
+}  // namespace
+
+void registerGameDataCheck() {
     registerScenarioCommand("data", [](ScenarioLine& line, const ScenarioWords& w) {
         requireWords(w, 3, 3, "data FILE FINGERPRINT");
         const fs::path file = w[1];
@@ -57,7 +59,6 @@ const bool registered =
             throw ReferenceError("the game data has changed since this recording: " + w[1] +
                                  (now == "missing" ? " is gone" : " differs"));
     });
-
-}  // namespace
+}
 
 }  // namespace carpark

@@ -46,19 +46,16 @@ const typename Table::mapped_type* find(const Table& table, const std::string& n
 
 }  // namespace
 
-bool registerScenarioCommand(const std::string& name, ScenarioCommand command) {
+void registerScenarioCommand(const std::string& name, ScenarioCommand command) {
     addOnce(commands(), kBuiltInCommands, name, std::move(command), "command");
-    return true;
 }
 
-bool registerReferenceHead(const std::string& head, ReferenceHead resolve) {
+void registerReferenceHead(const std::string& head, ReferenceHead resolve) {
     addOnce(heads(), kBuiltInHeads, head, std::move(resolve), "REF head");
-    return true;
 }
 
-bool registerComponentSteps(ComponentSteps componentSteps) {
+void registerComponentSteps(ComponentSteps componentSteps) {
     steps().push_back(std::move(componentSteps));
-    return true;
 }
 
 const ScenarioCommand* scenarioCommand(const std::string& name) {

@@ -1,24 +1,24 @@
 // What subsystems add to the scenario language: commands, REF heads and component steps. The
 // scenario runner knows only its own built-ins (boot, frames, expect, store, scene, time, ...);
-// everything about cars, menus, ads or analytics comes in through here, registered from a
-// static initialiser in the subsystem's own sources, as component types are.
+// everything about cars, menus, ads or analytics comes in through here, registered by the
+// subsystem's own sources in their registration function, as component types are
+// (core/type_registry.h says how).
 //
 // A command is the first word of a line. It gets the line's words (words[0] is its own name)
 // and the running line, which offers the engine (an error before `boot`) and turns a word into
 // a value (a literal, or @REF). Throw ReferenceError for a line that cannot run; the runner
 // reports it with the script's line and ends the script.
 //
-//   const bool hornRegistered = registerScenarioCommand(
-//       "honk", [](ScenarioLine& line, const ScenarioWords& w) {
-//           requireWords(w, 2, 2, "honk SECONDS");
-//           theHorn(line.engine()).sound(line.value(w[1]).get<float>());
-//       });
+//   registerScenarioCommand("honk", [](ScenarioLine& line, const ScenarioWords& w) {
+//       requireWords(w, 2, 2, "honk SECONDS");
+//       theHorn(line.engine()).sound(line.value(w[1]).get<float>());
+//   });
 //
 // A REF head is what a REF names before its first "." or "[". Given the engine it returns the
 // start, and the usual steps go on from there: a component's fields, list elements, the keys
 // of a JSON object. A head that is a plain value of several parts returns a JSON object:
 //
-//   const bool headRegistered = registerReferenceHead("horn", [](Engine& engine) {
+//   registerReferenceHead("horn", [](Engine& engine) {
 //       return resolvedValue({{"volume", theHorn(engine).volume}});   // REF horn.volume
 //   });
 //
@@ -26,7 +26,7 @@
 // function returns nothing for a name it does not know, and the fields are tried next.
 //
 // Each name is registered once; a second registration of a command or head throws
-// std::logic_error at start-up, so subsystems cannot quietly shadow one another or a built-in.
+// std::logic_error at registration, so subsystems cannot quietly shadow one another or a built-in.
 // README.md documents every command and head: a subsystem that adds one adds its line there.
 #pragma once
 #include <filesystem>
@@ -57,9 +57,9 @@ using ScenarioCommand = std::function<void(ScenarioLine&, const ScenarioWords&)>
 using ReferenceHead = std::function<Resolved(Engine&)>;
 using ComponentSteps = std::function<std::optional<Resolved>(Component&, const std::string&)>;
 
-bool registerScenarioCommand(const std::string& name, ScenarioCommand command);
-bool registerReferenceHead(const std::string& head, ReferenceHead resolve);
-bool registerComponentSteps(ComponentSteps steps);
+void registerScenarioCommand(const std::string& name, ScenarioCommand command);
+void registerReferenceHead(const std::string& head, ReferenceHead resolve);
+void registerComponentSteps(ComponentSteps steps);
 
 // Null when nothing of that name is registered.
 const ScenarioCommand* scenarioCommand(const std::string& name);

@@ -1,6 +1,7 @@
 #include "scene/headless_run.h"
 
 #include "analytics/analytics.h"
+#include "frontend/front_end.h"
 
 namespace carpark {
 
@@ -9,6 +10,7 @@ HeadlessRun::HeadlessRun(const RunOptions& options, const std::filesystem::path&
     : session_(dataDir.empty() ? nullptr : SessionLock::take(dataDir)),
       fps_(options.fps),
       engine_(std::make_unique<Engine>(options.seed)) {
+    if (options.frontEnd) options.frontEnd->serve(*engine_);
     engine_->application() = Application(loadProjectSettings(options.scenes / "project.json"));
     if (!dataDir.empty()) {
         engine_->useStore(store ? std::move(store)

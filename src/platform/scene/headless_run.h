@@ -15,6 +15,8 @@
 
 namespace carpark {
 
+class FrontEnd;
+
 // Whether a run is shown in a desktop window: --window, --headless, or the subcommand's own
 // default (play is shown when a display is there; the others stay headless).
 enum class Display { automatic, window, headless };
@@ -28,6 +30,9 @@ struct RunOptions {
     uint64_t seed = 1;
     int fps = 60;  // frames per second of the virtual clock
     Display display = Display::automatic;
+    // Shows the run and plays its sound (frontend/front_end.h); null: headless. It outlives the
+    // run.
+    FrontEnd* frontEnd = nullptr;
 };
 
 class HeadlessRun {

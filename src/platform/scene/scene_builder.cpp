@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 

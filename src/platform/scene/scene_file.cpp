@@ -29,8 +29,9 @@ void checkInsideFolder(const std::string& file) {
 fs::path SceneFiles::resolve(const std::string& file) const {
     checkInsideFolder(file);
     std::error_code error;
-    const fs::path root = fs::canonical(folder_, error);
+    if (realFolder_.empty()) realFolder_ = fs::canonical(folder_, error);
     if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
+    const fs::path& root = realFolder_;
     const fs::path target = fs::canonical(folder_ / file, error);
     if (error) throw SceneError(file + ": cannot be read");
     if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first != root.end())

@@ -47,6 +47,7 @@ private:
     std::filesystem::path resolve(const std::string& file) const;
 
     std::filesystem::path folder_;
+    mutable std::filesystem::path realFolder_;  // found at the first file read, then kept
     std::map<std::string, std::shared_ptr<const json>> cache_;
     std::vector<std::string> expanding_;  // the descriptions being expanded, outermost first
 };

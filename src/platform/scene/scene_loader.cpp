@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/thread_context.h"
+#include "log/thread_context.h"
 #include "scene/scene_builder.h"
 #include "types/codec.h"
 

@@ -30,19 +30,21 @@ void ads(ScenarioLine& line, const ScenarioWords& w) {
     network->second.command(line, w);
 }
 
-const bool commandRegistered = registerScenarioCommand("ads", ads);
-const bool headRegistered = registerReferenceHead("ads", [](Engine& engine) {
-    json all = json::object();
-    for (const auto& [name, network] : networks()) all.update(network.head(engine));
-    return resolvedValue(std::move(all));
-});
 }  // namespace
 
-bool registerAdNetworkScenario(const std::string& network, ScenarioCommand command,
+void registerAdNetworkScenario(const std::string& network, ScenarioCommand command,
                                AdNetworkHead head) {
     if (!networks().emplace(network, AdNetworkScenario{std::move(command), std::move(head)}).second)
         throw std::logic_error("ad network \"" + network + "\" registered twice for scenarios");
-    return true;
+}
+
+void registerAdsCommand() {
+    registerScenarioCommand("ads", ads);
+    registerReferenceHead("ads", [](Engine& engine) {
+        json all = json::object();
+        for (const auto& [name, network] : networks()) all.update(network.head(engine));
+        return resolvedValue(std::move(all));
+    });
 }
 
 }  // namespace carpark

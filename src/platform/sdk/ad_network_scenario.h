@@ -12,7 +12,7 @@ namespace carpark {
 using AdNetworkHead = std::function<json(Engine&)>;
 
 // Throws std::logic_error at start-up for a network registered twice.
-bool registerAdNetworkScenario(const std::string& network, ScenarioCommand command,
+void registerAdNetworkScenario(const std::string& network, ScenarioCommand command,
                                AdNetworkHead head);
 
 }  // namespace carpark

@@ -4,8 +4,9 @@
 #include <exception>
 #include <thread>
 
-#include "core/thread_context.h"
 #include "log/log.h"
+#include "log/thread_context.h"
+#include "scene/scene_loader.h"
 #include "sdk/placeholder_screen.h"
 
 namespace carpark {
@@ -25,6 +26,12 @@ std::string joinedKeywords(const AdRequest& request) {
     std::string text;
     for (const auto& word : request.keywords) text += (text.empty() ? "" : ",") + word;
     return text;
+}
+
+// What the lending thread's code is tied to: its engine, scene loader, log and references.
+ThreadContext thisThreadsContext() {
+    return {Engine::hasCurrent() ? &Engine::current() : nullptr, SceneLoader::running(),
+            &Log::instance(), &detail::SlotTable::instance()};
 }
 
 template <class Handler, class... Args>
@@ -421,7 +428,7 @@ void PrimaryAdNetwork::queueOutcome(ShownAdOutcome outcome) {
 
 void PrimaryAdNetwork::raiseOnOtherThread(const std::function<void()>& raise) {
     std::exception_ptr failure;
-    ThreadContext context = ThreadContext::ofThisThread();
+    ThreadContext context = thisThreadsContext();
     context.engine = &engine_;  // the callbacks belong to this network's engine
     std::thread callbackThread([&raise, &failure, &context] {
         ThreadContextLoan loan(context);

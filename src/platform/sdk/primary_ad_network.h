@@ -6,7 +6,7 @@
 // result, a shown ad's events, an application-state change) is raised on a thread of its own,
 // at the end of the frame in which it falls due (load and start-up answers `delaySeconds` of
 // real time after the call). The main thread waits for that thread, which borrows its thread
-// context (core/thread_context.h) so handlers log to the run's log, and a run stays
+// context (log/thread_context.h) so handlers log to the run's log, and a run stays
 // deterministic; actions handed to `runOnMainThread` run at the end of the next frame.
 //
 // Scriptable for tests and QA, from the project settings' "primaryAds" and from scenarios:

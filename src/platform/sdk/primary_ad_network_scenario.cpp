@@ -50,13 +50,15 @@ void primary(ScenarioLine& line, const ScenarioWords& w) {
     throw ReferenceError(std::string("expected ") + kForm);
 }
 
-const bool registered = registerAdNetworkScenario("primary", primary, [](Engine& engine) {
-    PrimaryAdNetwork& network = PrimaryAdNetwork::of(engine);
-    return json{{"primary", network.journal()},
-                {"primaryReady", network.initialized()},
-                {"primaryTestAdShown", network.testAdScreenShown()}};
-});
-
 }  // namespace
+
+void registerPrimaryAdNetworkScenario() {
+    registerAdNetworkScenario("primary", primary, [](Engine& engine) {
+        PrimaryAdNetwork& network = PrimaryAdNetwork::of(engine);
+        return json{{"primary", network.journal()},
+                    {"primaryReady", network.initialized()},
+                    {"primaryTestAdShown", network.testAdScreenShown()}};
+    });
+}
 
 }  // namespace carpark

@@ -43,13 +43,15 @@ void second(ScenarioLine& line, const ScenarioWords& w) {
     throw ReferenceError(std::string("expected ") + kForm);
 }
 
-const bool registered = registerAdNetworkScenario("second", second, [](Engine& engine) {
-    VideoAdNetwork& network = VideoAdNetwork::of(engine);
-    return json{{"second", network.journal()},
-                {"secondReady", network.isInitialized()},
-                {"secondVideoShown", network.videoShown()}};
-});
-
 }  // namespace
+
+void registerVideoAdNetworkScenario() {
+    registerAdNetworkScenario("second", second, [](Engine& engine) {
+        VideoAdNetwork& network = VideoAdNetwork::of(engine);
+        return json{{"second", network.journal()},
+                    {"secondReady", network.isInitialized()},
+                    {"secondVideoShown", network.videoShown()}};
+    });
+}
 
 }  // namespace carpark

@@ -4,7 +4,7 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "ui/graphics.h"
 #include "ui/layout.h"
 
@@ -69,8 +69,7 @@ void TweenAnimation::apply(float progress) {
     }
 }
 
-namespace {
-const bool registered =
+void registerTweenAnimation() {
     registerComponent<TweenAnimation>("TweenAnimation", [](TypeBuilder<TweenAnimation>& t) {
         t.field("property", &TweenAnimation::property);
         t.field("from", &TweenAnimation::from);
@@ -83,6 +82,6 @@ const bool registered =
         t.operation("Restart", &TweenAnimation::Restart);
         t.operation("Rewind", &TweenAnimation::Rewind);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -2,7 +2,7 @@
 // four kinds by where the value lives (a member, a getter and setter, a class-wide variable, a
 // picture member). Each kind implements every slot of FieldAccess (read as JSON, stage a write,
 // copy, show to a visitor), so no slot can be left out. Tables are built by RecordFields
-// (records) and TypeBuilder (components, types/type_registry.h); the kinds are in
+// (records) and TypeBuilder (components, core/type_registry.h); the kinds are in
 // types/field_table.h. This header needs no JSON library, so every file may include it.
 #pragma once
 #include <functional>

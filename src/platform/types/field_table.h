@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/per_engine.h"
 #include "types/codec.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

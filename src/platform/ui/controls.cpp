@@ -8,26 +8,6 @@
 
 namespace carpark {
 
-namespace {
-const bool buttonRegistered = registerComponent<Button>("Button", [](TypeBuilder<Button>& t) {
-    t.field("clickable", &Button::clickable);
-    t.field("clicked", &Button::clicked);
-    t.operation("Tap", &Button::tap);
-});
-
-const bool toggleRegistered = registerComponent<Toggle>("Toggle", [](TypeBuilder<Toggle>& t) {
-    addProperty(t, "on", &Toggle::isOn, &Toggle::setOnSilently);
-    t.field("valueChanged", &Toggle::valueChanged);
-    t.operation("Choose", &Toggle::setOn);
-});
-
-const bool sliderRegistered = registerComponent<Slider>("Slider", [](TypeBuilder<Slider>& t) {
-    addProperty(t, "value", &Slider::value, &Slider::setValueSilently);
-    t.field("valueChanged", &Slider::valueChanged);
-    t.operation("Slide", &Slider::setValue);
-});
-}  // namespace
-
 float clampUnit(float value) {
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
@@ -67,6 +47,24 @@ void Slider::setValueSilently(float value) {
 void Slider::removeAllListeners() {
     valueChanged.removeAllListeners();
     listeners_.clear();
+}
+
+void registerControls() {
+    registerComponent<Button>("Button", [](TypeBuilder<Button>& t) {
+        t.field("clickable", &Button::clickable);
+        t.field("clicked", &Button::clicked);
+        t.operation("Tap", &Button::tap);
+    });
+    registerComponent<Toggle>("Toggle", [](TypeBuilder<Toggle>& t) {
+        addProperty(t, "on", &Toggle::isOn, &Toggle::setOnSilently);
+        t.field("valueChanged", &Toggle::valueChanged);
+        t.operation("Choose", &Toggle::setOn);
+    });
+    registerComponent<Slider>("Slider", [](TypeBuilder<Slider>& t) {
+        addProperty(t, "value", &Slider::value, &Slider::setValueSilently);
+        t.field("valueChanged", &Slider::valueChanged);
+        t.operation("Slide", &Slider::setValue);
+    });
 }
 
 }  // namespace carpark

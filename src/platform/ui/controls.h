@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/component.h"
-#include "types/scene_event.h"
+#include "core/scene_event.h"
 
 namespace carpark {
 

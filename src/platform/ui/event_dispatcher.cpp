@@ -3,15 +3,14 @@
 #include <exception>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 #include "ui/controls.h"
 #include "ui/interface_group.h"
 
 namespace carpark {
 
 namespace {
-const bool registered = registerComponent<EventDispatcher>("EventDispatcher");
 
 bool reachable(const SceneObject& target) {
     return target.isLive() && !target.isDestroyPending() && target.activeInTree() &&
@@ -82,6 +81,10 @@ void EventDispatcher::pointerEnter(SceneObject& target) {
 
 void EventDispatcher::pointerLeave(SceneObject& target) {
     if (reachable(target)) deliver(target, &Component::onPointerLeave);
+}
+
+void registerEventDispatcher() {
+    registerComponent<EventDispatcher>("EventDispatcher");
 }
 
 }  // namespace carpark

@@ -10,25 +10,6 @@
 
 namespace carpark {
 
-namespace {
-const bool textRegistered =
-    registerComponent<Text>("Text", [](TypeBuilder<Text>& t) { t.field("text", &Text::text); });
-
-const bool imageRegistered = registerComponent<Image>("Image", [](TypeBuilder<Image>& t) {
-    t.field("color", &Image::color);
-    t.field("sprite", &Image::sprite);
-    addProperty(t, "fill", &Image::fill, &Image::setFill);
-    addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
-    t.field("drawnAlpha", &Image::drawnAlpha);
-});
-
-const bool pictureRegistered =
-    registerComponent<PictureImage>("PictureImage", [](TypeBuilder<PictureImage>& t) {
-        t.field("picture", &PictureImage::picture);
-        addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
-    });
-}  // namespace
-
 void Image::setFill(float amount) {
     fill_ = clampUnit(amount);
 }
@@ -49,6 +30,21 @@ void Image::onFrame() {
     const float t = std::min(1.0f, fade_->elapsed / fade_->seconds);
     drawnAlpha = fade_->from + (fade_->to - fade_->from) * t;
     if (t >= 1.0f) fade_.reset();
+}
+
+void registerGraphics() {
+    registerComponent<Text>("Text", [](TypeBuilder<Text>& t) { t.field("text", &Text::text); });
+    registerComponent<Image>("Image", [](TypeBuilder<Image>& t) {
+        t.field("color", &Image::color);
+        t.field("sprite", &Image::sprite);
+        addProperty(t, "fill", &Image::fill, &Image::setFill);
+        addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
+        t.field("drawnAlpha", &Image::drawnAlpha);
+    });
+    registerComponent<PictureImage>("PictureImage", [](TypeBuilder<PictureImage>& t) {
+        t.field("picture", &PictureImage::picture);
+        addProperty(t, "enabled", &Component::enabled, &Component::setEnabled);
+    });
 }
 
 }  // namespace carpark

@@ -1,18 +1,9 @@
 #include "ui/interface_group.h"
 
 #include "core/scene_object.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
-
-namespace {
-const bool registered =
-    registerComponent<InterfaceGroup>("InterfaceGroup", [](TypeBuilder<InterfaceGroup>& t) {
-        t.field("alpha", &InterfaceGroup::alpha);
-        t.field("interactable", &InterfaceGroup::interactable);
-        t.field("blocksPointer", &InterfaceGroup::blocksPointer);
-    });
-}  // namespace
 
 bool InterfaceGroup::allowsTaps(const SceneObject& object) {
     for (const SceneObject* at = &object; at; at = at->parent())
@@ -21,6 +12,14 @@ bool InterfaceGroup::allowsTaps(const SceneObject& object) {
                 group && group->enabled() && (!group->interactable || !group->blocksPointer))
                 return false;
     return true;
+}
+
+void registerInterfaceGroup() {
+    registerComponent<InterfaceGroup>("InterfaceGroup", [](TypeBuilder<InterfaceGroup>& t) {
+        t.field("alpha", &InterfaceGroup::alpha);
+        t.field("interactable", &InterfaceGroup::interactable);
+        t.field("blocksPointer", &InterfaceGroup::blocksPointer);
+    });
 }
 
 }  // namespace carpark

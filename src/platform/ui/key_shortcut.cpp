@@ -4,14 +4,12 @@
 #include <cctype>
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "ui/event_dispatcher.h"
 
 namespace carpark {
 
 namespace {
-const bool registered = registerComponent<KeyShortcut>(
-    "KeyShortcut", [](TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); });
 
 bool sameKey(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -30,6 +28,11 @@ bool KeyShortcut::press(Engine& engine, std::string_view key) {
     for (auto& ref : shortcuts)
         if (KeyShortcut* s = ref.get(); s && dispatcher->tap(s->object())) return true;
     return false;
+}
+
+void registerKeyShortcut() {
+    registerComponent<KeyShortcut>(
+        "KeyShortcut", [](TypeBuilder<KeyShortcut>& t) { t.field("key", &KeyShortcut::key); });
 }
 
 }  // namespace carpark

@@ -4,8 +4,7 @@
 
 #include "core/engine.h"
 #include "core/transform.h"
-#include "render/render_system.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "ui/property_field.h"
 
 namespace carpark {
@@ -18,44 +17,10 @@ void addTransformProperty(TypeBuilder<InterfaceRect>& t, std::string name, Get g
     addProperty(t, std::move(name), get, set).copiedWithObject = false;
 }
 
-const bool canvasRegistered = registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
-    t.field("scaleFactor", &Canvas::scaleFactor);
-    t.field("referenceSize", &Canvas::referenceSize);
-    t.field("sortingOrder", &Canvas::sortingOrder);
-});
-
-const bool rectRegistered =
-    registerComponent<InterfaceRect>("InterfaceRect", [](TypeBuilder<InterfaceRect>& t) {
-        t.field("anchorMinimum", &InterfaceRect::anchorMinimum);
-        t.field("anchorMaximum", &InterfaceRect::anchorMaximum);
-        t.field("pivot", &InterfaceRect::pivot);
-        t.field("size", &InterfaceRect::size);
-        t.field("anchoredPosition", &InterfaceRect::anchoredPosition);
-        t.field("stacking", &InterfaceRect::stacking);
-        addTransformProperty(t, "position", &InterfaceRect::position, &InterfaceRect::setPosition);
-        addTransformProperty(t, "localScale", &InterfaceRect::localScale,
-                             &InterfaceRect::setLocalScale);
-        addTransformProperty(t, "rotation", &InterfaceRect::rotation, &InterfaceRect::setRotation);
-    });
-
-const bool portraitRegistered =
-    registerComponent<PortraitRect>("PortraitRect", [](TypeBuilder<PortraitRect>& t) {
-        t.field("anchorMinimum", &PortraitRect::anchorMinimum);
-        t.field("anchorMaximum", &PortraitRect::anchorMaximum);
-        t.field("pivot", &PortraitRect::pivot);
-        t.field("size", &PortraitRect::size);
-        t.field("anchoredPosition", &PortraitRect::anchoredPosition);
-    });
-
-const bool fitterRegistered =
-    registerComponent<SizeFitter>("SizeFitter", [](TypeBuilder<SizeFitter>& t) {
-        t.field("widthFit", &SizeFitter::widthFit);
-        t.field("heightFit", &SizeFitter::heightFit);
-    });
 }  // namespace
 
 void Canvas::onCreate() {
-    RenderSystem::of(object().engine());
+    if (makeRenderStage) makeRenderStage(object().engine());
 }
 
 Vec3 InterfaceRect::position() const {
@@ -75,6 +40,37 @@ Vec3 InterfaceRect::rotation() const {
 }
 void InterfaceRect::setRotation(Vec3 degrees) {
     transform().setEulerAngles(degrees);
+}
+
+void registerLayout() {
+    registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
+        t.field("scaleFactor", &Canvas::scaleFactor);
+        t.field("referenceSize", &Canvas::referenceSize);
+        t.field("sortingOrder", &Canvas::sortingOrder);
+    });
+    registerComponent<InterfaceRect>("InterfaceRect", [](TypeBuilder<InterfaceRect>& t) {
+        t.field("anchorMinimum", &InterfaceRect::anchorMinimum);
+        t.field("anchorMaximum", &InterfaceRect::anchorMaximum);
+        t.field("pivot", &InterfaceRect::pivot);
+        t.field("size", &InterfaceRect::size);
+        t.field("anchoredPosition", &InterfaceRect::anchoredPosition);
+        t.field("stacking", &InterfaceRect::stacking);
+        addTransformProperty(t, "position", &InterfaceRect::position, &InterfaceRect::setPosition);
+        addTransformProperty(t, "localScale", &InterfaceRect::localScale,
+                             &InterfaceRect::setLocalScale);
+        addTransformProperty(t, "rotation", &InterfaceRect::rotation, &InterfaceRect::setRotation);
+    });
+    registerComponent<PortraitRect>("PortraitRect", [](TypeBuilder<PortraitRect>& t) {
+        t.field("anchorMinimum", &PortraitRect::anchorMinimum);
+        t.field("anchorMaximum", &PortraitRect::anchorMaximum);
+        t.field("pivot", &PortraitRect::pivot);
+        t.field("size", &PortraitRect::size);
+        t.field("anchoredPosition", &PortraitRect::anchoredPosition);
+    });
+    registerComponent<SizeFitter>("SizeFitter", [](TypeBuilder<SizeFitter>& t) {
+        t.field("widthFit", &SizeFitter::widthFit);
+        t.field("heightFit", &SizeFitter::heightFit);
+    });
 }
 
 }  // namespace carpark

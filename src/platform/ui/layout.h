@@ -41,7 +41,9 @@ public:
     // the topmost control under it, whatever canvas it is on.
     int32_t sortingOrder = 0;
 
-    // A canvas is drawn: the frames have a render stage from its creation on.
+    // A canvas is drawn: the frames have a render stage from its creation on. The renderer,
+    // which sits above the toolkit, sets how it is made when it registers.
+    static inline void (*makeRenderStage)(Engine&) = nullptr;
     void onCreate() override;
 };
 

@@ -6,8 +6,8 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
-#include "render/text_fit.h"
 #include "scenario/scenario_registry.h"
+#include "ui/text_fit.h"
 #include "ui/toolkit.h"
 
 namespace carpark {
@@ -202,8 +202,7 @@ void ScreenCheck::look(const std::string& screen, Engine& engine) {
     for (auto [canvas, scale] : scales) canvas->scaleFactor = scale;
 }
 
-namespace {
-const bool screenRegistered =
+void registerLayoutCheck() {
     registerScenarioCommand("screen", [](ScenarioLine& line, const ScenarioWords& w) {
         requireWords(w, 2, 2, "screen NAME");
         if (ScreenVisitor* visitor = ScreenVisitor::current()) {
@@ -218,6 +217,6 @@ const bool screenRegistered =
         throw ReferenceError("the layout check found " + std::to_string(alone.findings().size()) +
                              " faults:" + all);
     });
-}  // namespace
+}
 
 }  // namespace carpark

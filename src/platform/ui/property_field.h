@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 

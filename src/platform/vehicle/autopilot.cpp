@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/gear_control.h"
 
@@ -55,7 +55,9 @@ void Autopilot::onPhysicsStep() {
     if (!controller) return;
     if (route_.empty())
         if (const Route* live = liveRoute(object().engine())) setRoute(*live);
-    if (!route_.empty()) controller->setInputs(drive(*controller));
+    if (route_.empty()) return;
+    source_.feed(drive(*controller));
+    controller->driveFrom(source_);
 }
 
 void Autopilot::onHidden() {
@@ -191,17 +193,17 @@ Vec3 Autopilot::pointAhead(Vec3 at, float distance, std::size_t end) const {
     return flat(route_[end].position) + direction * left;
 }
 
-namespace {
-const bool registered = registerComponent<Autopilot>("Autopilot", [](TypeBuilder<Autopilot>& t) {
-    t.field("lookAhead", &Autopilot::lookAhead);
-    t.field("tightLookAhead", &Autopilot::tightLookAhead);
-    t.field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed);
-    t.field("deceleration", &Autopilot::deceleration);
-    t.field("cornerSpeed", &Autopilot::cornerSpeed);
-    t.field("creepSpeed", &Autopilot::creepSpeed);
-    t.field("stopTolerance", &Autopilot::stopTolerance);
-    t.field("stoppedSpeed", &Autopilot::stoppedSpeed);
-});
-}  // namespace
+void registerAutopilot() {
+    registerComponent<Autopilot>("Autopilot", [](TypeBuilder<Autopilot>& t) {
+        t.field("lookAhead", &Autopilot::lookAhead);
+        t.field("tightLookAhead", &Autopilot::tightLookAhead);
+        t.field("lookAheadPerSpeed", &Autopilot::lookAheadPerSpeed);
+        t.field("deceleration", &Autopilot::deceleration);
+        t.field("cornerSpeed", &Autopilot::cornerSpeed);
+        t.field("creepSpeed", &Autopilot::creepSpeed);
+        t.field("stopTolerance", &Autopilot::stopTolerance);
+        t.field("stoppedSpeed", &Autopilot::stoppedSpeed);
+    });
+}
 
 }  // namespace carpark

@@ -4,6 +4,7 @@
 // and the last waypoint, shifts only when the car has nearly stopped, and holds the brake once
 // the car stands on the last waypoint. A gear change splits the route into legs, each ending in
 // a stop. It reads nothing but the car and the route, so the same start gives the same drive.
+// It feeds a car-input source of its own, which the car reads (vehicle/car_input_source.h).
 //
 // Switched on without a route, it takes the route of the scene's live RouteSource (as soon as
 // one offers a route). Switched off, it lets go of the pedals and the wheel; switched on again,
@@ -13,6 +14,7 @@
 
 #include "core/component.h"
 #include "math/math.h"
+#include "vehicle/car_input_source.h"
 #include "vehicle/car_inputs.h"
 #include "vehicle/route.h"
 
@@ -62,8 +64,9 @@ private:
     CarController* car() const;
 
     Route route_;
-    Vec3 origin_{0.0f};     // where the first stretch starts: the car when the route was set
-    std::size_t next_ = 0;  // the waypoint being driven to
+    CarInputSource source_;  // what the car reads while the autopilot drives
+    Vec3 origin_{0.0f};      // where the first stretch starts: the car when the route was set
+    std::size_t next_ = 0;   // the waypoint being driven to
     bool arrived_ = false;
 };
 

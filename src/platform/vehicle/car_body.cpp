@@ -3,8 +3,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/scene_object.h"
+#include "core/type_registry.h"
 #include "physics/collider.h"
-#include "types/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
@@ -32,9 +32,9 @@ void CarBody::appendDrawnParts(Color paint, std::vector<DrawnPart>& parts) const
                     parts);
 }
 
-namespace {
-const bool registered = registerComponent<CarBody>(
-    "CarBody", [](TypeBuilder<CarBody>& t) { t.field("style", &CarBody::style); });
-}  // namespace
+void registerCarBody() {
+    registerComponent<CarBody>("CarBody",
+                               [](TypeBuilder<CarBody>& t) { t.field("style", &CarBody::style); });
+}
 
 }  // namespace carpark

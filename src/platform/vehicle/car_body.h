@@ -1,5 +1,5 @@
 // How a driven car looks: put beside a car controller (and its renderer), it draws the car's
-// body in its renderer's paint and style (render/car_shape.h), its wheels where the physics
+// body in its renderer's paint and style (vehicle/car_shape.h), its wheels where the physics
 // puts them (spinning with the car's speed, the front ones turned by the steering), its brake
 // lamps lit while the brake pedal is down and its reversing lamps while reverse gear is in.
 //
@@ -7,8 +7,8 @@
 // rearWing).
 #pragma once
 #include "core/component.h"
-#include "render/car_shape.h"
 #include "render/scene_parts.h"
+#include "vehicle/car_shape.h"
 
 namespace carpark {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"
-#include "types/type_registry.h"
 
 namespace carpark {
 
@@ -130,9 +130,9 @@ void CarController::onPhysicsStep() {
     if (!vehicle) return;
     tune(*vehicle);
     const float step = Clock::kPhysicsStep;
-    const float throttle = std::clamp(inputs_.throttle, 0.0f, 1.0f);
-    const float brake = std::clamp(inputs_.brake, 0.0f, 1.0f);
-    const float steer = std::clamp(inputs_.steer, -1.0f, 1.0f);
+    const float throttle = std::clamp(inputs().throttle, 0.0f, 1.0f);
+    const float brake = std::clamp(inputs().brake, 0.0f, 1.0f);
+    const float steer = std::clamp(inputs().steer, -1.0f, 1.0f);
     const float speed = forwardSpeed();
 
     // Steering, limited by speed and turned at a finite rate.
@@ -233,8 +233,7 @@ CarController& activeCar(Engine& engine) {
     return *cars.front();
 }
 
-namespace {
-const bool registered =
+void registerCarController() {
     registerComponent<CarController>("CarController", [](TypeBuilder<CarController>& t) {
         t.field("maxEngineTorque", &CarController::maxEngineTorque);
         t.field("maxBrakeTorque", &CarController::maxBrakeTorque);
@@ -259,6 +258,6 @@ const bool registered =
         t.field("wheelModels", &CarController::wheelModels);
         t.operation("SetMaxEngineTorque", &CarController::setMaxEngineTorque);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -15,6 +15,7 @@
 #include "core/component.h"
 #include "core/ref.h"
 #include "math/math.h"
+#include "vehicle/car_input_source.h"
 #include "vehicle/car_inputs.h"
 
 class btRaycastVehicle;
@@ -54,8 +55,14 @@ public:
     float rollInfluence = 0.1f;                   // 0…1: how much cornering forces roll the body
     std::array<Ref<SceneObject>, 4> wheelModels;  // optional; posed like the wheels each frame
 
-    void setInputs(const CarInputs& inputs) { inputs_ = inputs; }
-    const CarInputs& inputs() const { return inputs_; }
+    // Holds `inputs` itself until a source drives it again.
+    void setInputs(const CarInputs& inputs) {
+        source_ = nullptr;
+        inputs_ = inputs;
+    }
+    // Reads its inputs from `source` until told otherwise; the source outlives that.
+    void driveFrom(const CarInputSource& source) { source_ = &source; }
+    const CarInputs& inputs() const { return source_ ? source_->inputs() : inputs_; }
     void setGear(Gear g) { gear = g; }
     void setMaxEngineTorque(float torque) { maxEngineTorque = torque; }
 
@@ -79,6 +86,7 @@ private:
     void tune(btRaycastVehicle& vehicle) const;
 
     CarInputs inputs_;
+    const CarInputSource* source_ = nullptr;
     float steerAngle_ = 0.0f;
     Ref<Rigidbody> chassis_;
     btRaycastVehicle* vehicle_ = nullptr;  // owned by the physics world with the chassis body

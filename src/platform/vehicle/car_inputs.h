@@ -1,6 +1,7 @@
 // What drives a car: the three pedal-and-wheel inputs and the gear. Whoever drives (the
-// player's controls, an autopilot, a scenario) sets these on the car controller and nothing
-// else, so drivers can be swapped without touching the car.
+// player's controls, an autopilot, a scenario) hands these to the car controller, through a
+// car-input source (vehicle/car_input_source.h) or directly, and nothing else, so drivers can be
+// swapped without touching the car.
 #pragma once
 #include <string_view>
 

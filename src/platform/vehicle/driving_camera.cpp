@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
@@ -87,8 +87,7 @@ void DrivingCamera::place(float blend) {
     self.setRotation(nlerp(self.rotation(), lookRotation(look, up), turn));
 }
 
-namespace {
-const bool registered =
+void registerDrivingCamera() {
     registerComponent<DrivingCamera>("DrivingCamera", [](TypeBuilder<DrivingCamera>& t) {
         t.field("playerVehicle", &DrivingCamera::playerVehicle);
         t.field("target", &DrivingCamera::target);
@@ -101,6 +100,6 @@ const bool registered =
         t.operation("Snap", &DrivingCamera::snap);
         t.operation("NextView", &DrivingCamera::NextView);
     });
-}  // namespace
+}
 
 }  // namespace carpark

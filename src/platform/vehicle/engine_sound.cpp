@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/engine.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
@@ -47,8 +47,7 @@ void EngineSound::onFrame() {
         (idleVolume + (topVolume - idleVolume) * share) * (followed ? followed->volume : 1.0f);
 }
 
-namespace {
-const bool registered =
+void registerEngineSound() {
     registerComponent<EngineSound>("EngineSound", [](TypeBuilder<EngineSound>& t) {
         t.field("idlePitch", &EngineSound::idlePitch);
         t.field("topPitch", &EngineSound::topPitch);
@@ -56,6 +55,6 @@ const bool registered =
         t.field("topVolume", &EngineSound::topVolume);
         t.field("volumeFollows", &EngineSound::volumeFollows);
     });
-}  // namespace
+}
 
 }  // namespace carpark

@@ -3,11 +3,19 @@
 #include <exception>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 #include "vehicle/car_controller.h"
 
 namespace carpark {
+
+PerEngine<Ref<DashboardGearControl>> DashboardGearControl::first_;
+
+DashboardGearControl* DashboardGearControl::firstIn(Engine& engine) {
+    Ref<DashboardGearControl>& kept = first_.in(engine);
+    if (!kept) kept = engine.findFirst<DashboardGearControl>(true);
+    return kept.get();
+}
 
 void DashboardGearControl::moveTo(Gear gear) {
     if (gear == position) return;
@@ -33,21 +41,20 @@ void DashboardGearControl::removeListener(int id) {
 }
 
 void shiftGear(CarController& car, Gear gear) {
-    if (auto* control = car.object().engine().findFirst<DashboardGearControl>(true))
-        control->moveTo(gear);
+    if (auto* control = DashboardGearControl::firstIn(car.object().engine())) control->moveTo(gear);
     car.setGear(gear);
 }
 
-namespace {
-const bool registered = registerComponent<DashboardGearControl>(
-    "DashboardGearControl", [](TypeBuilder<DashboardGearControl>& t) {
-        t.field("position", &DashboardGearControl::position);
-        t.field("car", &DashboardGearControl::car);
-        t.operation("Drive", &DashboardGearControl::Drive);
-        t.operation("Neutral", &DashboardGearControl::Neutral);
-        t.operation("Reverse", &DashboardGearControl::Reverse);
-        t.operation("MoveTo", &DashboardGearControl::moveTo);
-    });
-}  // namespace
+void registerGearControl() {
+    registerComponent<DashboardGearControl>(
+        "DashboardGearControl", [](TypeBuilder<DashboardGearControl>& t) {
+            t.field("position", &DashboardGearControl::position);
+            t.field("car", &DashboardGearControl::car);
+            t.operation("Drive", &DashboardGearControl::Drive);
+            t.operation("Neutral", &DashboardGearControl::Neutral);
+            t.operation("Reverse", &DashboardGearControl::Reverse);
+            t.operation("MoveTo", &DashboardGearControl::moveTo);
+        });
+}
 
 }  // namespace carpark

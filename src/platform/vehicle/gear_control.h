@@ -10,6 +10,7 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "types/per_engine.h"
 #include "vehicle/car_inputs.h"
 
 namespace carpark {
@@ -35,7 +36,13 @@ public:
     void removeListener(int id);
     void removeAllListeners() { listeners_.clear(); }
 
+    // The engine's first gear control in tree order, switched on or not. Found once and kept:
+    // the tree is searched again only once the kept one is gone, not at every shift.
+    static DashboardGearControl* firstIn(Engine& engine);
+
 private:
+    static PerEngine<Ref<DashboardGearControl>> first_;
+
     std::vector<std::pair<int, Listener>> listeners_;
     int nextId_ = 1;
 };

@@ -5,7 +5,7 @@
 
 #include "core/engine.h"
 #include "core/scene_object.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
 
@@ -13,19 +13,6 @@ namespace carpark {
 
 namespace {
 constexpr float kHeldAlpha = 0.6f;  // drawn alpha of a held driving button
-
-const bool wheelRegistered = registerComponent<OnScreenWheel>("OnScreenWheel");
-
-const bool buttonRegistered = registerComponent<DrivingButton>(
-    "DrivingButton",
-    [](TypeBuilder<DrivingButton>& t) { t.field("input", &DrivingButton::input); });
-
-const bool steeringRegistered =
-    registerComponent<OnScreenSteering>("OnScreenSteering", [](TypeBuilder<OnScreenSteering>& t) {
-        t.field("wheelControls", &OnScreenSteering::wheelControls);
-        t.field("buttonControls", &OnScreenSteering::buttonControls);
-        t.field("tiltControls", &OnScreenSteering::tiltControls);
-    });
 
 // Degrees clockwise from straight up; y is up in interface units.
 float clockAngle(Vec2 offset) {
@@ -91,6 +78,18 @@ PlayerControls onScreenControls(const Engine& engine) {
         }
     }
     return controls;
+}
+
+void registerOnScreenControls() {
+    registerComponent<OnScreenWheel>("OnScreenWheel");
+    registerComponent<DrivingButton>("DrivingButton", [](TypeBuilder<DrivingButton>& t) {
+        t.field("input", &DrivingButton::input);
+    });
+    registerComponent<OnScreenSteering>("OnScreenSteering", [](TypeBuilder<OnScreenSteering>& t) {
+        t.field("wheelControls", &OnScreenSteering::wheelControls);
+        t.field("buttonControls", &OnScreenSteering::buttonControls);
+        t.field("tiltControls", &OnScreenSteering::tiltControls);
+    });
 }
 
 }  // namespace carpark

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/per_engine.h"
+#include "types/per_engine.h"
 
 namespace carpark {
 

@@ -71,18 +71,18 @@ std::optional<Resolved> carStep(Component& component, const std::string& name) {
     return std::nullopt;
 }
 
-const bool registered =
-    registerScenarioCommand("drive", drive) && registerScenarioCommand("gear", gear) &&
-    registerScenarioCommand("autopilot", autopilot) &&
-    registerReferenceHead("car",
-                          [](Engine& engine) { return resolvedComponent(activeCar(engine)); }) &&
-    registerReferenceHead(
-        "vehicle",
-        [](Engine&) {
-            return resolvedValue({{"steering", std::string(steeringModeName(steeringMode()))}});
-        }) &&
-    registerComponentSteps(carStep);
-
 }  // namespace
+
+void registerVehicleScenario() {
+    registerScenarioCommand("drive", drive);
+    registerScenarioCommand("gear", gear);
+    registerScenarioCommand("autopilot", autopilot);
+    registerReferenceHead("car",
+                          [](Engine& engine) { return resolvedComponent(activeCar(engine)); });
+    registerReferenceHead("vehicle", [](Engine&) {
+        return resolvedValue({{"steering", std::string(steeringModeName(steeringMode()))}});
+    });
+    registerComponentSteps(carStep);
+}
 
 }  // namespace carpark

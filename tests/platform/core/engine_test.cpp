@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/first_instance.h"
-#include "core/per_engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
+#include "types/per_engine.h"
 
 using namespace carpark;
 
@@ -34,8 +34,11 @@ private:
     void note(const char* step) { journal.push_back(object().name() + ":" + step); }
 };
 
-const bool recorderRegistered = registerComponent<Recorder>(
-    "Recorder", [](TypeBuilder<Recorder>& t) { t.operation("Ping", &Recorder::Ping); });
+const bool recorderRegistered = [] {
+    registerComponent<Recorder>(
+        "Recorder", [](TypeBuilder<Recorder>& t) { t.operation("Ping", &Recorder::Ping); });
+    return true;
+}();
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -132,7 +135,10 @@ private:
     }
 };
 
-const bool destroyerRegistered = registerComponent<SelfDestroyer>("SelfDestroyer");
+const bool destroyerRegistered = [] {
+    registerComponent<SelfDestroyer>("SelfDestroyer");
+    return true;
+}();
 
 TEST_F(EngineTest, AnObjectMarkedForDestructionGetsNoFurtherSteps) {
     struct Case {
@@ -263,7 +269,10 @@ public:
 };
 PerEngine<Ref<FrameCounter>> FrameCounter::Instance;
 PerEngine<int> FrameCounter::frames{0};
-const bool frameCounterRegistered = registerComponent<FrameCounter>("FrameCounter");
+const bool frameCounterRegistered = [] {
+    registerComponent<FrameCounter>("FrameCounter");
+    return true;
+}();
 
 TEST(CurrentEngine, AComponentKeepsToItsOwnEngineWhileAnotherIsCurrent) {
     Engine own;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/loopback_server.h"
 
 using namespace carpark;
@@ -30,16 +32,19 @@ protected:
                 return false;
             });
         });
-        // 100 bytes a second, steadily: never a stall.
+        // 100 bytes a second, steadily: never a stall. Not a text, which the server would
+        // compress and so hold back until it has enough.
         r.Get("/trickle", [this](const auto&, auto& res) {
-            res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                for (int i = 0; i < 100; ++i) {
-                    if (!sink.write("0123456789", 10)) return false;
-                    server.hold(0.1);
-                }
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](size_t, httplib::DataSink& sink) {
+                                                 for (int i = 0; i < 100; ++i) {
+                                                     if (!sink.write("0123456789", 10))
+                                                         return false;
+                                                     server.hold(0.1);
+                                                 }
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         r.Get("/huge", [](const auto&, auto& res) {
             res.set_content(std::string(5000, 'x'), "text/plain");
@@ -130,17 +135,20 @@ TEST_F(HttpClientTest, AServerThatStallsEndsAsAConnectionErrorWhileFramesGoOn) {
 }
 
 // Frames wait for the network while a download is in flight, so a trickle that never stalls
-// would hold the game to real time for as long as the server likes.
+// would hold the game to real time for as long as the server likes. The deadline is wall time:
+// a busy machine runs fewer, longer frames until then.
 TEST_F(HttpClientTest, ASteadyTrickleEndsAtTheOverallDeadline) {
     DownloadLimits limits = http.limits();
     limits.totalSeconds = 2;
     http.setLimits(limits);
+    const auto started = std::chrono::steady_clock::now();
     auto download = http.getText(server.address("/trickle"));
-    int frames = framesUntilEnded(download);
+    framesUntilEnded(download);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(download->result, DownloadResult::connectionError);
     EXPECT_NE(download->error.find("/trickle"), std::string::npos) << download->error;
-    EXPECT_GE(frames, 60);
-    EXPECT_LT(frames, 60 * 8);
+    EXPECT_GE(took.count(), 1.9) << download->error;
+    EXPECT_LT(took.count(), 8.0) << "the trickle would have lasted 10 s";
 }
 
 TEST_F(HttpClientTest, ARefusedConnectionIsAConnectionError) {

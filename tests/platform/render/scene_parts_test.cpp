@@ -92,6 +92,22 @@ TEST(SceneParts, ANamedShapeDrawsItsFormWhereItsObjectStands) {
     EXPECT_EQ(partsOf(orange).front().shape, PartShape::box) << "its collider, as without a name";
 }
 
+TEST(SceneParts, AGatePulsesWhileItsMaterialSaysSo) {
+    Engine engine;
+    SceneObject& point = engine.createObject("Point");
+    Renderer& gate = painted(point, {0.1f, 0.75f, 0.95f, 1});
+    gate.shape = "gate";
+    gate.shapeSize = {6, 3, 1.5f};
+    auto pulsing = [&] {
+        const auto parts = partsOf(gate);
+        return std::count_if(parts.begin(), parts.end(),
+                             [](const DrawnPart& p) { return p.pattern == PartPattern::glowLine; });
+    };
+    EXPECT_EQ(pulsing(), 0);
+    gate.ownMaterial().setFloat("pulse", 1.0f);
+    EXPECT_EQ(pulsing(), 4) << "both posts, the beam and the line on the ground";
+}
+
 TEST(SceneParts, TriggersAndTransparentMaterialsAreSeeThroughSolidsAreNot) {
     struct Case {
         const char* what;

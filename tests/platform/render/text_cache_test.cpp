@@ -12,9 +12,10 @@ namespace {
 // that goes first must not take the font library away from the other.
 TEST(TextCache, OneGoingAwayLeavesTheFontLibraryToTheOthers) {
     const int before = TTF_WasInit();
-    auto first = std::make_unique<TextCache>(interfaceFont());
+    DrawState state;
+    auto first = std::make_unique<TextCache>(interfaceFont(), state);
     {
-        TextCache second(interfaceFont());
+        TextCache second(interfaceFont(), state);
         first.reset();
         EXPECT_GT(TTF_WasInit(), before);
     }

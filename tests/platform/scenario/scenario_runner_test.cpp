@@ -107,18 +107,19 @@ TEST_F(ScenarioRunner, EachScenarioStartsWithAFreshStoreUnlessADataFolderIsGiven
 // into like any other; a name is taken once.
 const std::vector<std::string>* lastWords = nullptr;
 json lastValue;
-const bool echoRegistered =
-    registerScenarioCommand("echo",
-                            [](ScenarioLine& line, const ScenarioWords& w) {
-                                requireWords(w, 2, 2, "echo VALUE");
-                                static ScenarioWords kept;
-                                kept = w;
-                                lastWords = &kept;
-                                lastValue = line.value(w[1]);
-                            }) &&
+const bool echoRegistered = [] {
+    registerScenarioCommand("echo", [](ScenarioLine& line, const ScenarioWords& w) {
+        requireWords(w, 2, 2, "echo VALUE");
+        static ScenarioWords kept;
+        kept = w;
+        lastWords = &kept;
+        lastValue = line.value(w[1]);
+    });
     registerReferenceHead("probe", [](Engine& engine) {
         return resolvedValue({{"scene", engine.activeScene().name}, {"answer", 42}});
     });
+    return true;
+}();
 
 TEST_F(ScenarioRunner, SubsystemsAddCommandsAndHeadsOnceEach) {
     auto r =

@@ -7,7 +7,7 @@
 
 #include "core/component.h"
 #include "core/scene_object.h"
-#include "types/type_registry.h"
+#include "core/type_registry.h"
 
 namespace carpark {
 namespace {
@@ -39,7 +39,10 @@ public:
     }
 };
 
-const bool listenerRegistered = registerComponent<Listener>("VideoAdTestListener");
+const bool listenerRegistered = [] {
+    registerComponent<Listener>("VideoAdTestListener");
+    return true;
+}();
 
 class VideoAdNetworkTest : public ::testing::Test {
 protected:

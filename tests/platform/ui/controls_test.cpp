@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/type_registry.h"
 #include "log/log.h"
-#include "types/type_registry.h"
 #include "ui/toolkit.h"
 
 namespace carpark {
@@ -31,9 +31,12 @@ public:
     void onPointerPress(const PointerEvent&) override { throw std::runtime_error("hook failed"); }
 };
 
-const bool recorderRegistered = registerComponent<TapRecorder>(
-    "UiTestTapRecorder",
-    [](TypeBuilder<TapRecorder>& t) { t.operation("Record", &TapRecorder::Record); });
+const bool recorderRegistered = [] {
+    registerComponent<TapRecorder>("UiTestTapRecorder", [](TypeBuilder<TapRecorder>& t) {
+        t.operation("Record", &TapRecorder::Record);
+    });
+    return true;
+}();
 
 void writeField(Component& c, const std::string& name, const json& value) {
     c.type().field(name)->prepare(value, nullptr)(&c);

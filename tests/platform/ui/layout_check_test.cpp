@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine.h"
-#include "render/text_fit.h"
+#include "ui/text_fit.h"
 #include "ui/toolkit.h"
 
 namespace carpark {

@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "core/engine.h"
-#include "desktop/window.h"
+#include "frontend/drawing_surface.h"
 #include "render/camera.h"
 #include "render/renderer.h"
 
@@ -29,7 +29,8 @@ Mat4 projectionFor(const Camera& camera, float aspect) {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(Window& window) : window_(window), interface_(shapes_) {}
+GlRenderBackend::GlRenderBackend(DrawingSurface& surface)
+    : window_(surface), world_(state_), interface_(state_) {}
 
 GlRenderBackend::~GlRenderBackend() {
     for (auto& [target, o] : targets_) {
@@ -40,9 +41,14 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 void GlRenderBackend::beginFrame() {
-    window_.bindFrame();
+    state_.forget();  // the window may have made its frame anew, uploads bound their textures
+    bindScreen();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::bindScreen() {
+    if (!smoothed_.bind(window_.width(), window_.height())) window_.bindFrame();
 }
 
 GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& target) {
@@ -66,6 +72,7 @@ GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& targe
     glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    state_.forget();
     return o;
 }
 
@@ -93,7 +100,7 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
         glViewport(0, 0, o.width, o.height);
         aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
     } else {
-        window_.bindFrame();
+        bindScreen();
         aspect = static_cast<float>(window_.width()) / static_cast<float>(window_.height());
     }
     clear(camera);
@@ -117,13 +124,15 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     for (int y = 0; y < picture.height; ++y)  // GL's rows run from the bottom
         std::copy_n(rows.data() + static_cast<std::size_t>(picture.height - 1 - y) * stride, stride,
                     picture.pixels.data() + static_cast<std::size_t>(y) * stride);
-    window_.bindFrame();
+    bindScreen();
 }
 
 void GlRenderBackend::finishFrame(Engine& engine) {
     window_.bindFrame();
+    smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
+    lastFrame_ = state_.takeCounts();
 }
 
 }  // namespace carpark

@@ -1,32 +1,36 @@
-// The render backend of a desktop window: each camera draws its visible renderers as lit
+// The render backend of a drawing surface: each camera draws its visible renderers as lit
 // shapes (scene_parts.h, gl/world_drawing.h), the screen's cameras into the window's frame with the
 // window's aspect, a camera with a target into an off-screen buffer of the target's size that is
 // then read back into the target's picture (so mirrors, rear views and stills show what it saw). At
-// the end of the frame the interface is drawn over the screen and the frame is shown.
+// the end of the frame the screen's view, drawn multisampled, is resolved into the window's
+// frame, the interface is drawn over it and the frame is shown.
 #pragma once
 #include <map>
 #include <memory>
 
-#include "render/gl/gl_shapes.h"
 #include "render/gl/interface_drawing.h"
+#include "render/gl/smoothed_frame.h"
 #include "render/gl/world_drawing.h"
 #include "render/render_system.h"
 #include "render/scene_parts.h"
 
 namespace carpark {
 
-class Window;
+class DrawingSurface;
 struct RenderTarget;
 
 class GlRenderBackend : public RenderBackend {
 public:
-    explicit GlRenderBackend(Window& window);
+    explicit GlRenderBackend(DrawingSurface& surface);
     ~GlRenderBackend() override;
 
     void beginFrame() override;
     void draw(const Camera& camera, const std::vector<Renderer*>& visible,
               bool invertCulling) override;
     void finishFrame(Engine& engine) override;
+
+    // What the last finished frame asked of the driver.
+    const gl::DrawCounts& lastFrameCounts() const { return lastFrame_; }
 
 private:
     struct OffScreen {
@@ -35,13 +39,16 @@ private:
     };
     OffScreen& offScreen(const RenderTarget& target);
     void clear(const Camera& camera);
+    void bindScreen();
 
-    Window& window_;
-    gl::Shapes shapes_;
+    DrawingSurface& window_;
+    gl::DrawState state_;  // before the drawings that keep it
     gl::WorldDrawing world_;
     gl::InterfaceDrawing interface_;
+    gl::SmoothedFrame smoothed_;
     std::map<const RenderTarget*, OffScreen> targets_;
     std::vector<DrawnPart> parts_;
+    gl::DrawCounts lastFrame_;
 };
 
 }  // namespace carpark

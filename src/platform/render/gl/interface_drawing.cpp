@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/scene_object.h"
-#include "render/gl/sprite_pictures.h"
 #include "ui/toolkit.h"
 
 namespace carpark::gl {
@@ -46,8 +45,8 @@ bool isControl(const SceneObject& o) {
 }
 }  // namespace
 
-InterfaceDrawing::InterfaceDrawing(const Shapes& shapes)
-    : shapes_(shapes), text_(interfaceFont()) {}
+InterfaceDrawing::InterfaceDrawing(DrawState& state)
+    : state_(state), text_(interfaceFont(), state) {}
 
 InterfaceDrawing::~InterfaceDrawing() {
     for (auto& [picture, texture] : pictures_) glDeleteTextures(1, &texture);
@@ -56,16 +55,14 @@ InterfaceDrawing::~InterfaceDrawing() {
 
 void InterfaceDrawing::draw(const std::vector<LaidOutElement>& elements, Vec2 screen) {
     screen_ = screen;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
+    state_.setDepthTest(false);
+    state_.setBlending(true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(shapes_.flatProgram());
-    glUniform1i(glGetUniformLocation(shapes_.flatProgram(), "picture"), 0);
-    glActiveTexture(GL_TEXTURE0);
     for (const LaidOutElement& e : elements) drawElement(e);
+    quads_.draw(state_, screen);
     text_.endFrame();
     // Pictures change from frame to frame (a camera's target); their textures are refilled.
-    for (auto& [picture, texture] : pictures_) glDeleteTextures(1, &texture);
+    for (auto& [picture, texture] : pictures_) state_.deleteTexture(texture);
     pictures_.clear();
 }
 
@@ -79,7 +76,7 @@ void InterfaceDrawing::drawElement(const LaidOutElement& e) {
         // Sprites keep their square shape, centred in the rectangle.
         const float half = std::min(e.max.x - e.min.x, e.max.y - e.min.y) * 0.5f;
         const Picture* sprite =
-            image->sprite.empty() ? nullptr : spritePicture(image->sprite, half * 2.0f);
+            image->sprite.empty() ? nullptr : spritePictures_.find(image->sprite, half * 2.0f);
         if (sprite) {
             const Vec2 centre = (e.min + e.max) * 0.5f;
             quad(centre - Vec2(half), centre + Vec2(half * (2.0f * image->fill() - 1.0f), half),
@@ -154,28 +151,20 @@ bool InterfaceDrawing::isCard(const LaidOutElement& e) const {
 void InterfaceDrawing::quad(Vec2 min, Vec2 max, Color colour, unsigned texture, float turn,
                             float width, float rounding) {
     if (colour.a <= 0.0f || max.x <= min.x || max.y <= min.y) return;
-    const unsigned p = shapes_.flatProgram();
-    const Vec2 centre = (min + max) * 0.5f, size = max - min;
-    const float radians = turn * 3.14159265f / 180.0f;
-    glUniform4f(glGetUniformLocation(p, "rectangle"), centre.x, centre.y, size.x, size.y);
-    glUniform2f(glGetUniformLocation(p, "turn"), std::cos(radians), std::sin(radians));
-    glUniform2f(glGetUniformLocation(p, "screen"), screen_.x, screen_.y);
-    // Textures hold their rows from the top: v runs downwards on screen.
-    glUniform4f(glGetUniformLocation(p, "texels"), 0.0f, 1.0f, width, -1.0f);
-    glUniform4f(glGetUniformLocation(p, "colour"), colour.r, colour.g, colour.b, colour.a);
-    glUniform1i(glGetUniformLocation(p, "textured"), texture ? 1 : 0);
-    glUniform2f(glGetUniformLocation(p, "halfSize"), size.x * 0.5f, size.y * 0.5f);
-    glUniform1f(glGetUniformLocation(p, "rounding"),
-                std::min(rounding, std::min(size.x, size.y) * 0.5f));
-    if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-    shapes_.draw(Shape::square);
+    quads_.add({.centre = (min + max) * 0.5f,
+                .size = max - min,
+                .turn = turn * 3.14159265f / 180.0f,
+                .width = width,
+                .rounding = rounding,
+                .colour = colour,
+                .texture = texture});
 }
 
 unsigned InterfaceDrawing::pictureTexture(const Picture& picture, bool kept) {
     unsigned& texture = kept ? sprites_[&picture] : pictures_[&picture];
     if (texture) return texture;
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    state_.bindTexture(0, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, picture.pixels.data());

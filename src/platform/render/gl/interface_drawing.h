@@ -8,7 +8,9 @@
 #include <map>
 #include <vector>
 
-#include "render/gl/gl_shapes.h"
+#include "render/gl/draw_state.h"
+#include "render/gl/quad_batch.h"
+#include "render/gl/sprite_pictures.h"
 #include "render/gl/text_cache.h"
 #include "ui/interface_layout.h"
 
@@ -20,7 +22,7 @@ namespace carpark::gl {
 
 class InterfaceDrawing {
 public:
-    explicit InterfaceDrawing(const Shapes& shapes);
+    explicit InterfaceDrawing(DrawState& state);
     ~InterfaceDrawing();
     InterfaceDrawing(const InterfaceDrawing&) = delete;
     InterfaceDrawing& operator=(const InterfaceDrawing&) = delete;
@@ -36,8 +38,10 @@ private:
     // Sprites are `kept`; other pictures change from frame to frame and are refilled.
     unsigned pictureTexture(const Picture& picture, bool kept = false);
 
-    const Shapes& shapes_;
+    DrawState& state_;
+    QuadBatch quads_;
     TextCache text_;
+    SpritePictures spritePictures_;
     Vec2 screen_{1.0f};
     std::map<const Picture*, unsigned> pictures_;
     std::map<const Picture*, unsigned> sprites_;

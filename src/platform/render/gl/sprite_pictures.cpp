@@ -186,14 +186,13 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
 
 }  // namespace
 
-const Picture* spritePicture(std::string_view name, float pixels) {
-    static std::map<std::pair<std::string, int>, Picture, std::less<>> made;
+const Picture* SpritePictures::find(std::string_view name, float pixels) {
     const auto& all = shapes();
     const auto shape = all.find(name);
     if (shape == all.end()) return nullptr;
     int side = kSmallest;
     while (side < kLargest && static_cast<float>(side) < pixels) side *= 2;
-    auto [it, added] = made.try_emplace({std::string(name), side});
+    auto [it, added] = made_.try_emplace({std::string(name), side});
     if (added) {
         it->second = draw(shape->second, side);
         it->second.name = std::string(name);

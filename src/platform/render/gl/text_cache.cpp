@@ -39,7 +39,8 @@ SDL_Surface* drawLines(TTF_Font* f, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TextCache::TextCache(std::filesystem::path font) : fitter_(std::move(font)) {}
+TextCache::TextCache(std::filesystem::path font, DrawState& state)
+    : fitter_(std::move(font)), state_(state) {}
 
 TextCache::~TextCache() {
     for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
@@ -58,7 +59,7 @@ const TextTexture* TextCache::label(const std::string& text, Vec2 box, float sca
         return nullptr;
     }
     glGenTextures(1, &label.texture);
-    glBindTexture(GL_TEXTURE_2D, label.texture);
+    state_.bindTexture(0, label.texture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  rgba->pixels);
@@ -75,7 +76,7 @@ void TextCache::endFrame() {
     ++frame_;
     for (auto it = labels_.begin(); it != labels_.end();)
         if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            glDeleteTextures(1, &it->second.texture);
+            state_.deleteTexture(it->second.texture);
             it = labels_.erase(it);
         } else {
             ++it;

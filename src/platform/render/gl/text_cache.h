@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "math/math.h"
-#include "render/text_fit.h"
+#include "render/gl/draw_state.h"
+#include "ui/text_fit.h"
 
 namespace carpark::gl {
 
@@ -20,7 +21,8 @@ struct TextTexture {
 
 class TextCache {
 public:
-    explicit TextCache(std::filesystem::path font);
+    // Labels are uploaded through `state`, which then knows what is bound.
+    TextCache(std::filesystem::path font, DrawState& state);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -33,6 +35,7 @@ public:
 
 private:
     TextFitter fitter_;
+    DrawState& state_;
     std::map<std::pair<std::string, int>, TextTexture> labels_;
     long frame_ = 0;
 };

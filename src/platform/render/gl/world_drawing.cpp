@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 namespace carpark::gl {
 
@@ -148,7 +149,7 @@ layout(location = 0) in vec3 position;
 out vec2 screen;
 void main() {
     screen = position.xy * 2.0;
-    gl_Position = vec4(screen, 0.99999, 1.0);
+    gl_Position = vec4(screen, 1.0, 1.0);
 })";
 
 // Scenery: 1 houses and trees, 2 dunes, 3 snowy hills; its height, in the sine of the angle
@@ -286,7 +287,7 @@ std::vector<Vertex> prism() {
 
 }  // namespace
 
-WorldDrawing::WorldDrawing() {
+WorldDrawing::WorldDrawing(DrawState& state) : state_(state) {
     meshes_[static_cast<int>(PartShape::box)] = upload(box());
     meshes_[static_cast<int>(PartShape::sphere)] = upload(roundedSphere(1.0f, Vec3(1.0f)));
     meshes_[static_cast<int>(PartShape::wheel)] = upload(wheel());
@@ -361,30 +362,35 @@ int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
     glBindFramebuffer(GL_FRAMEBUFFER, shadowBuffer_);
     glViewport(0, 0, kShadowMapSide, kShadowMapSide);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(shadowProgram_);
+    state_.useProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
-    const int calls = drawGroups(0, solidCount, parts);
+    const int calls = drawGroups(0, solidCount, parts, true);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return calls;
 }
 
-int WorldDrawing::drawGroups(std::size_t from, std::size_t to,
-                             const std::vector<DrawnPart>& parts) {
+int WorldDrawing::drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
+                             bool castersOnly) {
     int calls = 0;
     for (std::size_t first = from; first < to;) {
+        const DrawnPart& head = parts[first];
         std::size_t end = first;
-        while (end < to && parts[end].shape == parts[first].shape) ++end;
-        drawGroup(parts[first].shape, first, end - first);
-        ++calls;
+        while (end < to && parts[end].shape == head.shape &&
+               (!castersOnly || parts[end].castsShadow == head.castsShadow))
+            ++end;
+        if (!castersOnly || head.castsShadow) {
+            drawGroup(head.shape, first, end - first);
+            ++calls;
+        }
         first = end;
     }
     return calls;
 }
 
 int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
-    glUseProgram(skyProgram_);
+    state_.useProgram(skyProgram_);
     const Mat4 inverse = glm::inverse(view.viewProjection);
     glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "inverseViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(inverse));
@@ -392,32 +398,30 @@ int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
     glUniform3f(glGetUniformLocation(skyProgram_, "sky"), view.sky.r, view.sky.g, view.sky.b);
     glUniform3fv(glGetUniformLocation(skyProgram_, "horizon"), 1, glm::value_ptr(horizon));
     glUniform1i(glGetUniformLocation(skyProgram_, "scenery"), scenery);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(sky_.vertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, sky_.vertexCount);
-    glDepthMask(GL_TRUE);
+    state_.setDepthWrites(false);
+    state_.setDepthPassesEqual(true);
+    state_.bindVertexArray(sky_.vertexArray);
+    state_.drawTriangles(sky_.vertexCount);
+    state_.setDepthPassesEqual(false);
+    state_.setDepthWrites(true);
     return 1;
 }
 
 void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t count) {
     const Mesh& m = meshes_[static_cast<int>(shape)];
-    glBindVertexArray(m.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    const std::size_t base = first * sizeof(Instance);
-    for (int k = 0; k < 6; ++k) {
-        const unsigned location = 2 + static_cast<unsigned>(k);
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + sizeof(Vec4) * k));
-        glVertexAttribDivisor(location, 1);
-    }
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(count));
+    state_.bindVertexArray(m.vertexArray);
+    state_.bindArrayBuffer(instances_);
+    pointInstances(2, 6, sizeof(Instance), first * sizeof(Instance));
+    state_.drawTriangles(m.vertexCount, static_cast<int>(count));
 }
 
 int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
+    // Of the boxes, the ground and the marks on it last: the walls and kerbs on it hide the
+    // ground's costly patterns before they are painted, and the shadow pass leaves them out in
+    // one piece.
     std::stable_sort(parts.begin(), parts.end(), [](const DrawnPart& a, const DrawnPart& b) {
-        return std::pair(a.seeThrough, a.shape) < std::pair(b.seeThrough, b.shape);
+        return std::tuple(a.seeThrough, a.shape, !a.castsShadow) <
+               std::tuple(b.seeThrough, b.shape, !b.castsShadow);
     });
     int scenery = 0;
     for (const DrawnPart& p : parts)
@@ -425,43 +429,45 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
             p.pattern == PartPattern::snow)
             scenery = static_cast<int>(p.pattern) - static_cast<int>(PartPattern::asphalt) + 1;
     const Vec3 horizon = glm::mix(Vec3(view.sky), Vec3(0.93f, 0.94f, 0.95f), 0.6f);
-    glEnable(GL_DEPTH_TEST);
+    state_.setDepthTest(true);
     glDisable(GL_CULL_FACE);
-    int calls = view.drawSky ? drawSky(view, horizon, scenery) : 0;
     staged_.clear();
     for (const DrawnPart& p : parts)
         staged_.push_back(
             {p.model, p.colour, Vec4(static_cast<float>(p.pattern), p.glow, 0.0f, 0.0f)});
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    state_.bindArrayBuffer(instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
     const std::size_t solid = static_cast<std::size_t>(
         std::find_if(parts.begin(), parts.end(), [](const DrawnPart& p) { return p.seeThrough; }) -
         parts.begin());
     const Mat4 sun = sunView(view);
-    if (view.shadows) calls += drawShadows(sun, solid, parts);
-    glUseProgram(lit_);
+    int calls = view.shadows ? drawShadows(sun, solid, parts) : 0;
+    state_.useProgram(lit_);
     glUniformMatrix4fv(glGetUniformLocation(lit_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(view.viewProjection));
     glUniformMatrix4fv(glGetUniformLocation(lit_, "lightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
     glUniform1i(glGetUniformLocation(lit_, "shadowed"), view.shadows ? 1 : 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    state_.bindTexture(1, shadowMap_);
     glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 1);
-    glActiveTexture(GL_TEXTURE0);
     glUniform3fv(glGetUniformLocation(lit_, "eye"), 1, glm::value_ptr(view.eye));
     glUniform3f(glGetUniformLocation(lit_, "sky"), view.sky.r, view.sky.g, view.sky.b);
     glUniform3fv(glGetUniformLocation(lit_, "horizon"), 1, glm::value_ptr(horizon));
     glUniform1f(glGetUniformLocation(lit_, "seconds"), view.seconds);
     calls += drawGroups(0, solid, parts);
-    glEnable(GL_BLEND);
+    // The sky after the solid parts, on what they left of the far plane: what they cover is
+    // not shaded twice.
+    if (view.drawSky) {
+        calls += drawSky(view, horizon, scenery);
+        state_.useProgram(lit_);
+    }
+    state_.setBlending(true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    state_.setDepthWrites(false);
     calls += drawGroups(solid, parts.size(), parts);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    state_.setDepthWrites(true);
+    state_.setBlending(false);
     return calls;
 }
 

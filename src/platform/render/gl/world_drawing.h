@@ -1,5 +1,5 @@
 // The 3D view's drawing: the meshes its parts are made of (scene_parts.h), built in code, drawn
-// instanced, one draw call per mesh and pass (solid, then see-through), after a sky that fades
+// instanced, one draw call per mesh and pass (solid, then see-through), with a sky that fades
 // from the horizon's pale colour to the camera's background colour, with distant scenery on the
 // horizon chosen by the ground's surface (houses and trees round asphalt, dunes round sand,
 // snowy hills round snow). Parts are lit by a sun (diffuse and specular, with soft shadows from
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "math/math.h"
+#include "render/gl/draw_state.h"
 #include "render/gl/gl_shapes.h"
 #include "render/scene_parts.h"
 
@@ -27,7 +28,7 @@ struct View {
 
 class WorldDrawing {
 public:
-    WorldDrawing();
+    explicit WorldDrawing(DrawState& state);
     ~WorldDrawing();
     WorldDrawing(const WorldDrawing&) = delete;
     WorldDrawing& operator=(const WorldDrawing&) = delete;
@@ -45,10 +46,13 @@ private:
     static Mat4 sunView(const View& view);
     int drawShadows(const Mat4& sun, std::size_t solidCount, const std::vector<DrawnPart>& parts);
     int drawSky(const View& view, Vec3 horizon, int scenery);
-    // The parts from `from` to `to`, one call per run of one shape.
-    int drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts);
+    // The parts from `from` to `to`, one call per run of one shape; with `castersOnly`, those
+    // that cast no shadow are left out.
+    int drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
+                   bool castersOnly = false);
     void drawGroup(PartShape shape, std::size_t first, std::size_t count);
 
+    DrawState& state_;
     Mesh meshes_[kPartShapeCount];
     Mesh sky_;
     unsigned lit_ = 0, skyProgram_ = 0, shadowProgram_ = 0, instances_ = 0;

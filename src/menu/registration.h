@@ -1,0 +1,8 @@
+// The menu scene's component types, registered once, before the first engine is made.
+#pragma once
+
+namespace carpark {
+
+void registerMenuFolder();
+
+}  // namespace carpark

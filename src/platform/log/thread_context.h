@@ -1,0 +1,41 @@
+// What ties code to its thread's engine: the current engine, the scene loader, the log and the
+// table behind weak references are each thread's own. A helper thread that runs code on an
+// engine thread's behalf (an SDK stand-in raising a callback "from elsewhere") borrows that
+// thread's context for the call; the lending thread must wait meanwhile, so nothing is shared
+// at the same time.
+#pragma once
+
+namespace carpark {
+
+class Engine;
+class Log;
+class SceneLoader;
+namespace detail {
+struct SlotTable;
+}
+
+struct ThreadContext {
+    Engine* engine = nullptr;
+    SceneLoader* loader = nullptr;
+    Log* log = nullptr;
+    detail::SlotTable* slots = nullptr;
+};
+
+class ThreadContextLoan {
+public:
+    explicit ThreadContextLoan(const ThreadContext& context);
+    ~ThreadContextLoan();
+    ThreadContextLoan(const ThreadContextLoan&) = delete;
+    ThreadContextLoan& operator=(const ThreadContextLoan&) = delete;
+
+private:
+    const ThreadContext* previous_;
+    ThreadContext context_;
+};
+
+namespace detail {
+// The context this thread has borrowed, or null.
+const ThreadContext* borrowedContext();
+}  // namespace detail
+
+}  // namespace carpark

@@ -1,0 +1,8 @@
+// The start scene's component types, registered once, before the first engine is made.
+#pragma once
+
+namespace carpark {
+
+void registerStartupFolder();
+
+}  // namespace carpark
