@@ -1,7 +1,5 @@
 #include "ads/ads_controller.h"
 
-#include <array>
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +13,7 @@
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "startup/offline_ad_dealer.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -40,13 +39,6 @@ AdsStarter& starter(Engine& engine) {
     AdsStarter* ads = AdsStarter::Instance.get(engine);
     if (!ads) throw std::runtime_error("no AdsStarter holding the primary interstitial");
     return *ads;
-}
-
-// A number as the shortest text that reads back the same: 12.5, not 12.500000.
-std::string numberText(float value) {
-    std::array<char, 32> buffer{};
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), end);
 }
 
 // Each screen's switch and order of networks in the configuration.
@@ -302,18 +294,18 @@ bool AdsController::tryCrossPromo(PanelType panelType, Trace& trace) {
         if (!dealer)
             throw std::runtime_error("no OfflineAdDealer to give the fail screen's chance");
         const float f = dealer->corssPrmotionFrequencyOnFail;
-        logger().debug(numberText(r));
-        logger().debug(numberText(f));
-        const std::string draw = "CrossPromo draw " + numberText(r);
+        logger().debug(shortestText(r));
+        logger().debug(shortestText(f));
+        const std::string draw = "CrossPromo draw " + shortestText(r);
         if (r > f) {
-            trace.found(draw + " over " + numberText(f) + ", networks instead:");
+            trace.found(draw + " over " + shortestText(f) + ", networks instead:");
             return tryPrimo(trace, false) || tryKelvo(trace, false);
         }
         if (!loaded) {
-            trace.found(draw + " within " + numberText(f) + ", not loaded");
+            trace.found(draw + " within " + shortestText(f) + ", not loaded");
             return false;
         }
-        trace.found(draw + " within " + numberText(f) + ", ready");
+        trace.found(draw + " within " + shortestText(f) + ", ready");
     }
     interstitial_Safety_Check = true;
     showCrossPromotion();

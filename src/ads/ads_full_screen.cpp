@@ -1,7 +1,5 @@
 // AdsStarter's three full-screen formats of the primary network: each is loaded into its slot,
 // and loaded again whenever a shown ad closes or fails to show; a failed load is not retried.
-#include <array>
-#include <charconv>
 #include <functional>
 
 #include "ads/ads_starter.h"
@@ -9,6 +7,7 @@
 #include "core/engine.h"
 #include "log/log.h"
 #include "startup/ads_data_manager.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -97,16 +96,9 @@ FullScreenLoaded keepLoaded(const Component& owner, const FormatTexts& texts,
     });
 }
 
-// A number as the shortest text that reads back the same: 10, not 10.000000.
-std::string numberText(double value) {
-    std::array<char, 32> buffer{};
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), end);
-}
-
 std::string rewardLine(const FormatTexts& texts, const AdReward& reward) {
     return std::string(texts.capitalised) + " rewarded the user. Type: " + reward.type +
-           ", amount: " + numberText(reward.amount) + ".";
+           ", amount: " + shortestText(reward.amount) + ".";
 }
 
 }  // namespace

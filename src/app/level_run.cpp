@@ -136,28 +136,42 @@ void LevelRun::frame() {
         throw std::runtime_error("the game cannot be saved: " + failure);
 }
 
-LevelReport LevelRun::play(const std::function<void(const std::string&)>& narrate) {
+LevelReport LevelRun::play(const Narrate& narrate) {
+    begin(narrate);
+    while (advance(narrate)) {
+    }
+    return finish();
+}
+
+void LevelRun::begin(const Narrate& narrate) {
     const Clock& clock = engine_->clock();
-    const double start = clock.gameTime;
-    const double realStart = clock.realTime;
+    start_ = clock.gameTime;
+    realStart_ = clock.realTime;
     frame();  // the level manager sets the level up in its first run
     startLevel();
     if (narrate)
         narrate("mode " + std::to_string(report_.mode) + " level " + std::to_string(report_.level) +
                 " with car " + std::to_string(report_.car) + ": started, " +
                 GameManager::countdownText(countdown_) + " on the clock");
-    std::optional<LevelOutcome> outcome;
-    while (!(outcome = outcomeNow()) && clock.realTime - realStart < kGiveUpSeconds) {
-        if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) break;
-        frame();
-        record();
-        if (watcher_) watcher_();
-        if (narrate) narrateCountdown(narrate);
-    }
-    report_.outcome = outcome.value_or(LevelOutcome::timeUp);
-    report_.seconds = clock.gameTime - start;
+}
+
+bool LevelRun::advance(const Narrate& narrate) {
+    if ((outcome_ = outcomeNow())) return false;
+    if (engine_->clock().realTime - realStart_ >= kGiveUpSeconds) return false;
+    if (options_.beforeShownFrame && !options_.beforeShownFrame(*engine_)) return false;
+    frame();
+    record();
+    if (watcher_) watcher_();
+    if (narrate) narrateCountdown(narrate);
+    return true;
+}
+
+LevelReport LevelRun::finish() {
+    report_.outcome = outcome_.value_or(LevelOutcome::timeUp);
+    report_.seconds = engine_->clock().gameTime - start_;
     report_.reward =
         report_.outcome == LevelOutcome::complete ? saved::ThisReward.get(engine()) : 0;
+    report_.hazardContacts = 0;
     for (const Touch& touch : trace_.touches) report_.hazardContacts += touch.hazard ? 1 : 0;
     countCheckpoints();
     report_.errors = logger().errorLines();
@@ -232,7 +246,7 @@ void LevelRun::record() {
         trace_.path.push_back(at);
 }
 
-void LevelRun::narrateCountdown(const std::function<void(const std::string&)>& narrate) {
+void LevelRun::narrateCountdown(const Narrate& narrate) {
     const GameManager* manager = GameManager::Instance.get(engine());
     if (!manager || manager->startTime == countdown_) return;
     countdown_ = manager->startTime;

@@ -86,8 +86,14 @@ public:
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
 
+    using Narrate = std::function<void(const std::string&)>;
     // Plays to the outcome. `narrate` hears the start and the countdown once per ten seconds.
-    LevelReport play(const std::function<void(const std::string&)>& narrate = {});
+    LevelReport play(const Narrate& narrate = {});
+    // The same in steps, for a caller that must not block between frames: begin sets the level
+    // up, each advance runs one frame and says false once the level has ended, finish reports.
+    void begin(const Narrate& narrate = {});
+    bool advance(const Narrate& narrate = {});
+    LevelReport finish();
 
     // `watcher` runs after every frame of play, once the level has started.
     void watchFrames(std::function<void()> watcher) { watcher_ = std::move(watcher); }
@@ -100,7 +106,7 @@ private:
     void startLevel();
     std::optional<LevelOutcome> outcomeNow() const;
     void record();
-    void narrateCountdown(const std::function<void(const std::string&)>& narrate);
+    void narrateCountdown(const Narrate& narrate);
     void countCheckpoints();
 
     LevelRunOptions options_;
@@ -111,6 +117,8 @@ private:
     std::function<void()> watcher_;
     Ref<CarController> car_;
     float countdown_ = 0.0f;
+    double start_ = 0.0, realStart_ = 0.0;  // the clock's game and real time at the start
+    std::optional<LevelOutcome> outcome_;
 };
 
 // Writes the mode and level of `options` to the store, or makes sure a saved one is there.

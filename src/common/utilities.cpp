@@ -1,10 +1,10 @@
 #include "common/utilities.h"
 
-#include <charconv>
 #include <memory>
 #include <string>
 
 #include "log/log.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -27,13 +27,6 @@ void moveTowards(Transform& obj, const Transform& endPoint, float share, bool is
 void land(Transform& obj, const Transform& endPoint, bool isPositionOnly) {
     obj.setPosition(endPoint.position());
     if (!isPositionOnly) obj.setRotation(endPoint.rotation());
-}
-
-// Shortest form that reads back as the same float, as a label shows a number.
-std::string generalNumber(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
 }
 }  // namespace
 
@@ -73,7 +66,7 @@ Routine Utilities::Lerping_In_A_Given_Time(Transform& obj, Transform& endPoint, 
     co_await waitRealSeconds(startingDelay);
     if (!(lerpTime > 0.0f)) {
         logger().error("Lerping_In_A_Given_Time needs a positive lerp time, got " +
-                       generalNumber(lerpTime) + ": " + obj.object().path() + " is placed on " +
+                       shortestText(lerpTime) + ": " + obj.object().path() + " is placed on " +
                        endPoint.object().path() + " at once");
         land(obj, endPoint, isPositionOnly);
         co_return;
@@ -103,7 +96,7 @@ Routine Utilities::Lerping_Float(float start, float end, float lerpSpeed, Ref<Sl
     while (*isLerping) {
         start += (end - start) * clampUnit((realNow() - startTime) * lerpSpeed / journeyLength);
         if (Slider* slider = showingSlider.get()) slider->setValue(start);
-        if (Text* text = showingText.get()) text->text = generalNumber(start);
+        if (Text* text = showingText.get()) text->text = shortestText(start);
         co_await endOfFrame();
     }
 }

@@ -1,13 +1,12 @@
 #include "startup/loading_screen.h"
 
-#include <array>
-#include <charconv>
 #include <string>
 
 #include "core/engine.h"
 #include "core/type_registry.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
+#include "types/codec.h"
 
 namespace carpark {
 
@@ -18,13 +17,6 @@ constexpr float kHeldBackProgress = 0.9f;
 
 void setText(const Ref<Text>& label, const char* text) {
     if (Text* l = label.get()) l->text = text;
-}
-
-// A number as the engine writes one by default: the shortest text that reads back the same.
-std::string numberText(float value) {
-    std::array<char, 32> buffer{};
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), end);
 }
 
 }  // namespace
@@ -62,10 +54,10 @@ Routine SceneDealer::LoadScene() {
     co_await nextFrame();
     std::shared_ptr<BackgroundLoad> load = SceneLoader::current().loadInBackground(kSceneName);
     load->allowActivation(false);
-    logger().debug("Pro :" + numberText(load->progress()));
+    logger().debug("Pro :" + shortestText(load->progress()));
     while (!load->isDone()) {
         if (Text* label = m_Text.get())
-            label->text = "Loading progress: " + numberText(load->progress() * 100.0f) + "%";
+            label->text = "Loading progress: " + shortestText(load->progress() * 100.0f) + "%";
         if (load->progress() >= kHeldBackProgress) {
             setText(m_Text, "Press the space bar to continue");
             auto goAhead = waitFor([this] { return sceneloaded; });

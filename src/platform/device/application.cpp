@@ -1,7 +1,11 @@
 #include "device/application.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -13,7 +17,9 @@
 #include "types/codec.h"
 #include "types/json_text.h"
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace carpark {
 
@@ -95,6 +101,12 @@ bool isWebAddress(const std::string& address) {
     return webScheme && printable;
 }
 
+#if defined(__EMSCRIPTEN__)
+// In the browser build the page is the desktop: a link opens in a tab of its own.
+void openWithDesktop(const std::string& address) {
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+}
+#else
 // xdg-open returns once the browser is on its way; waiting on a thread of its own keeps the
 // frame from stalling and reaps the child.
 void openWithDesktop(const std::string& address) {
@@ -107,6 +119,7 @@ void openWithDesktop(const std::string& address) {
             waitpid(child, nullptr, 0);
     }).detach();
 }
+#endif
 }  // namespace
 
 void Application::openLink(const std::string& address) {

@@ -216,6 +216,7 @@ void Store::commit() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         refuse("to save the writes");
     inTransaction_ = false;
+    ++commits_;
 }
 
 Store::Hold Store::hold() {

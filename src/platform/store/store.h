@@ -55,6 +55,9 @@ public:
 
     // Makes the waiting writes durable, unless a Hold lives.
     void commit();
+    // How many commits reached the file: a front end that keeps the file elsewhere as well
+    // copies it after a frame that raised this.
+    uint64_t commits() const { return commits_; }
     // The first refused write or commit, empty while everything was saved.
     const std::string& failure() const { return failure_; }
 
@@ -90,6 +93,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool inTransaction_ = false;
+    uint64_t commits_ = 0;
     std::shared_ptr<int> holds_ = std::make_shared<int>(0);
     std::string location_;
     std::string failure_;

@@ -1,7 +1,11 @@
 #include "types/codec.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "types/json_text.h"
 
@@ -26,11 +30,41 @@ const json& lookValue(const ReadContext* context, const std::string& table,
     return context->lookValue(table, name);
 }
 
-double shortestDecimal(float v) {
+namespace {
+template <typename Number>
+std::string shortest(Number v) {
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    *end = '\0';
-    return std::strtod(text, nullptr);
+#if defined(__cpp_lib_to_chars)
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+#else
+    // A C++ library without floating-point to_chars (the browser build's): the fewest
+    // significant digits that read back as v, as to_chars finds them, and every digit of a
+    // whole number, so 120 does not show as 1.2e+02.
+    int digits = 1;
+    for (; digits < std::numeric_limits<Number>::max_digits10; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        const Number back =
+            std::is_same_v<Number, float> ? std::strtof(text, nullptr) : std::strtod(text, nullptr);
+        if (back == v) break;
+    }
+    const double size = std::fabs(static_cast<double>(v));
+    const int whole = size >= 1.0 && size < 1e17 ? static_cast<int>(std::log10(size)) + 1 : 0;
+    std::snprintf(text, sizeof text, "%.*g", std::max(digits, whole), static_cast<double>(v));
+    return text;
+#endif
+}
+}  // namespace
+
+std::string shortestText(float v) {
+    return shortest(v);
+}
+
+std::string shortestText(double v) {
+    return shortest(v);
+}
+
+double shortestDecimal(float v) {
+    return std::strtod(shortestText(v).c_str(), nullptr);
 }
 
 namespace {

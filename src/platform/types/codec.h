@@ -92,6 +92,9 @@ private:
     }
 };
 
+// The shortest text that reads back as the same number: 12.5, not 12.500000.
+std::string shortestText(float v);
+std::string shortestText(double v);
 // The decimal a float prints as, so 0.1f writes 0.1 and not its double expansion.
 double shortestDecimal(float v);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/engine.h"
+#include "types/codec.h"
 #include "types/json_text.h"
 #include "types/picture_codec.h"
 
@@ -78,6 +81,22 @@ TEST_F(JsonMapping, WritesFieldsInDeclarationOrderWithoutClassWidePictureOrRefer
 TEST_F(JsonMapping, FloatsWriteAsTheirShortestDecimal) {
     tuning.fill = 0.1f;
     EXPECT_EQ(toJson(tuning)["fill"].dump(), "0.1");
+}
+
+// What labels and log lines show: the fewest digits that read back the same, whole numbers
+// in full.
+TEST(ShortestText, ReadsBackAsTheSameNumber) {
+    const std::pair<float, const char*> floats[] = {{12.5f, "12.5"},
+                                                    {120.0f, "120"},
+                                                    {0.1f, "0.1"},
+                                                    {-3.25f, "-3.25"},
+                                                    {1.0f / 3.0f, "0.33333334"},
+                                                    {16777216.0f, "16777216"},
+                                                    {0.0f, "0"}};
+    for (const auto& [value, text] : floats) EXPECT_EQ(shortestText(value), text);
+    EXPECT_EQ(shortestText(10.0), "10");
+    EXPECT_EQ(shortestText(0.1), "0.1");
+    EXPECT_EQ(shortestText(1.0 / 3.0), "0.3333333333333333");
 }
 
 struct OverwriteCase {

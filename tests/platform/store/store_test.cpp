@@ -163,6 +163,24 @@ TEST(Store, ReadsSeeTheWritesOfTheFrameBeforeTheyAreCommitted) {
     EXPECT_EQ(store.getInt("Currency"), 9);
 }
 
+// A front end that keeps a copy of the file copies it after a frame that raised the count.
+TEST(Store, CountsOnlyTheCommitsThatReachTheFile) {
+    TempDir dir;
+    Store store(dir.path() / Store::kFileName);
+    store.commit();
+    EXPECT_EQ(store.commits(), 0u) << "nothing was written";
+    store.setInt("Currency", 9);
+    {
+        Store::Hold hold = store.hold();
+        store.commit();
+        EXPECT_EQ(store.commits(), 0u) << "a hold keeps the writes back";
+    }
+    store.commit();
+    EXPECT_EQ(store.commits(), 1u);
+    store.commit();
+    EXPECT_EQ(store.commits(), 1u);
+}
+
 TEST(Store, IntegersWiderThan32BitsReadAsTheNearestLimit) {
     TempDir dir;
     const fs::path file = dir.path() / Store::kFileName;

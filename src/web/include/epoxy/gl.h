@@ -1,0 +1,3 @@
+// The browser build's GL: the drawing code keeps to what OpenGL 3.3 core and ES 3.0 share.
+#pragma once
+#include <GLES3/gl3.h>
