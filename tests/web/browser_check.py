@@ -2,18 +2,15 @@
 """The browser build in a real browser: headless Chromium, driven over its remote-debugging
 pipe, loads the page from scripts/serve-web on loopback, waits for the first level of every
 mode to end, checks the canvas shows what WebGL drew and takes a screenshot, then reloads the
-page and finds the wallet the browser's storage kept.
+page and finds the wallet and the analytics lines the browser's storage kept.
 
-browser_check.py SITE_DIR OUT_DIR [--measure]: --measure prints the page's load-to-first-frame
-time and the folder's compressed size instead (the benchmark).
+browser_check.py SITE_DIR OUT_DIR (bench/web_page.py measures the page).
 """
 import argparse
 import base64
-import gzip
 import pathlib
 import sys
 import tempfile
-import time
 
 from page_driver import STEP_SECONDS, Browser, Failure, Server
 
@@ -60,13 +57,29 @@ def check_game(browser, address, out):
     if colours["white"] < 0.01 or colours["red"] < 0.01:
         raise Failure("the canvas does not show what WebGL 2 drew")
 
+    analytics = browser.evaluate(READ_ANALYTICS)
     browser.call("Page.reload")
     kept = browser.wait_for("window.carpark && window.carpark.savedWallet !== undefined",
                             STEP_SECONDS, "the reloaded page's saved wallet")
     print(f"after the reload: saved wallet {kept['savedWallet']}")
     if kept["savedWallet"] != state["wallet"]:
         raise Failure(f"the reload found wallet {kept['savedWallet']}, not {state['wallet']}")
+    check_analytics_kept(browser, analytics)
     check_full_storage(browser, address)
+
+
+READ_ANALYTICS = "FS.readFile('/save/analytics.jsonl', {encoding: 'utf8'})"
+
+
+# The reloaded page reads its folder back from the browser's storage: the analytics lines the
+# levels wrote come back with it.
+def check_analytics_kept(browser, before):
+    after = browser.evaluate(READ_ANALYTICS)
+    levels = [line for line in before.splitlines() if '"event":"progression"' in line]
+    print(f"after the reload: {len(before.splitlines())} analytics lines kept, "
+          f"{len(levels)} of them progression")
+    if not levels or not after.startswith(before):
+        raise Failure("the browser's storage did not keep the analytics lines")
 
 
 # Storage that refuses a write, as a full disk does.
@@ -90,25 +103,10 @@ def check_full_storage(browser, address):
         raise Failure("the levels went on unsaved")
 
 
-def compressed_size(site):
-    return sum(len(gzip.compress(f.read_bytes(), 9)) for f in site.iterdir() if f.is_file())
-
-
-def measure(browser, address, site):
-    start = time.monotonic()
-    browser.call("Page.navigate", url=address)
-    browser.wait_for("window.carpark && window.carpark.savedWallet !== undefined", STEP_SECONDS,
-                     "the first frame")
-    first_frame = time.monotonic() - start
-    print(f"page load to first frame: {first_frame:.2f} s (target under 2 s)")
-    print(f"download, gzip -9: {compressed_size(site) / 1e6:.2f} MB (target under 10 MB)")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", type=pathlib.Path)
     parser.add_argument("out", type=pathlib.Path)
-    parser.add_argument("--measure", action="store_true")
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
     if not (args.site / "carpark.wasm").exists():
@@ -120,10 +118,7 @@ def main():
         try:
             browser = Browser(profile)
             browser.open_page()
-            if args.measure:
-                measure(browser, server.address, args.site)
-            else:
-                check_game(browser, server.address, args.out)
+            check_game(browser, server.address, args.out)
         except Failure as failure:
             print(f"browser_check: {failure}", file=sys.stderr)
             return 1
@@ -131,8 +126,7 @@ def main():
             if browser:
                 browser.close()
             server.close()
-    if not args.measure:
-        print("browser: 1 passed, 0 failed")
+    print("browser: 1 passed, 0 failed")
     return 0
 
 
