@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,14 +19,15 @@ using namespace carpark;
 
 namespace {
 
+enum class Body { text, document, picture };
+
 struct Case {
     const char* name;
+    Body body;
     std::string address;
     DownloadResult result;
     const char* errorPart;  // in the error text, besides the address
-    std::function<bool(const Transfer&)> bodyIsRight = [](const Transfer&) { return true; };
-    bool picture = false;
-    bool document = false;
+    std::function<bool(const Transfer&)> bodyIsRight = {};
     int64_t totalSeconds = 5;
 };
 
@@ -50,45 +52,61 @@ std::vector<Case> cases() {
         "http://127.0.0.1:" + pageText("new URLSearchParams(location.search).get('dead')") + "/";
     const auto at = [&](const char* path) { return origin + path; };
     const auto isText = [](const Transfer& t) { return t.text == "{\"tries\": 3}"; };
-    std::vector<Case> all = {
-        {"a text", at("/text"), DownloadResult::success, "", isText},
-        {"a text behind a redirect", at("/away"), DownloadResult::success, "", isText},
-        {"a document", at("/text"), DownloadResult::success, "",
+    return {
+        {"a text", Body::text, at("/text"), DownloadResult::success, "", isText},
+        {"a text behind a redirect", Body::text, at("/away"), DownloadResult::success, "", isText},
+        {"a document", Body::document, at("/text"), DownloadResult::success, "",
          [](const Transfer& t) {
              return t.parsed && t.parsed->value && (*t.parsed->value)["tries"] == 3;
          }},
-        {"a picture", at("/picture.png"), DownloadResult::success, "",
+        {"a picture", Body::picture, at("/picture.png"), DownloadResult::success, "",
          [](const Transfer& t) {
              return t.decoded && t.decoded->width == 3 && t.decoded->height == 2;
          }},
-        {"a picture over the pixel limit", at("/giant.png"), DownloadResult::dataProcessingError,
-         "not a PNG or JPEG picture of at most 1000 pixels"},
-        {"a body that is no picture", at("/not-a-picture.png"), DownloadResult::dataProcessingError,
-         "not a PNG or JPEG picture"},
-        {"a missing page", at("/missing"), DownloadResult::protocolError, "HTTP status 404"},
-        {"a server error", at("/broken"), DownloadResult::protocolError, "HTTP status 500"},
-        {"a declared body over the size limit", at("/huge"), DownloadResult::dataProcessingError,
-         "body larger than 4096 bytes"},
+        {"a picture over the pixel limit", Body::picture, at("/giant.png"),
+         DownloadResult::dataProcessingError, "not a PNG or JPEG picture of at most 1000 pixels"},
+        {"a body that is no picture", Body::picture, at("/not-a-picture.png"),
+         DownloadResult::dataProcessingError, "not a PNG or JPEG picture"},
+        {"a missing page", Body::text, at("/missing"), DownloadResult::protocolError,
+         "HTTP status 404"},
+        {"a server error", Body::text, at("/broken"), DownloadResult::protocolError,
+         "HTTP status 500"},
+        {"a declared body over the size limit", Body::text, at("/huge"),
+         DownloadResult::dataProcessingError, "body larger than 4096 bytes"},
         // The server holds the connection open after the body passed the limit: only an abort
         // as it streams in ends it before the stall or the deadline does.
-        {"a streamed body over the size limit", at("/huge-streamed"),
+        {"a streamed body over the size limit", Body::text, at("/huge-streamed"),
          DownloadResult::dataProcessingError, "body larger than 4096 bytes"},
-        {"no answer", at("/silent"), DownloadResult::connectionError, "Connection timed out after"},
-        {"a stall after the headers", at("/slow"), DownloadResult::connectionError,
+        {"no answer", Body::text, at("/silent"), DownloadResult::connectionError,
+         "Connection timed out after"},
+        {"a stall after the headers", Body::text, at("/slow"), DownloadResult::connectionError,
          "Operation too slow. Less than 10 bytes/sec transferred the last 2 seconds"},
         {"a steady trickle past the deadline",
+         Body::text,
          at("/trickle"),
          DownloadResult::connectionError,
          "Operation timed out after",
          {},
-         false,
-         false,
          2},
-        {"a dead port", dead, DownloadResult::connectionError, "Couldn't connect to server"},
+        {"a dead port", Body::text, dead, DownloadResult::connectionError,
+         "Couldn't connect to server"},
     };
-    all[2].document = true;
-    for (int i : {3, 4, 5}) all[i].picture = true;
-    return all;
+}
+
+std::string resultName(DownloadResult result) {
+    switch (result) {
+        case DownloadResult::inProgress:
+            return "in progress";
+        case DownloadResult::success:
+            return "success";
+        case DownloadResult::connectionError:
+            return "connection error";
+        case DownloadResult::protocolError:
+            return "protocol error";
+        case DownloadResult::dataProcessingError:
+            break;
+    }
+    return "data-processing error";
 }
 
 std::string verdict(const Case& c, const Transfer& t) {
@@ -97,8 +115,7 @@ std::string verdict(const Case& c, const Transfer& t) {
                t.error.find(part) != std::string::npos;
     };
     if (t.result != c.result)
-        return "result " + std::to_string(static_cast<int>(t.result)) + ", not " +
-               std::to_string(static_cast<int>(c.result)) + " (" + t.error + ")";
+        return resultName(t.result) + ", not " + resultName(c.result) + " (" + t.error + ")";
     if (c.result == DownloadResult::success)
         return !t.error.empty()   ? "an error text: " + t.error
                : c.bodyIsRight(t) ? ""
@@ -118,9 +135,10 @@ public:
         for (const Case& c : cases_) {
             auto transfer = std::make_unique<Transfer>();
             transfer->address = c.address;
-            transfer->picture = c.picture;
-            transfer->document = c.document;
+            transfer->picture = c.body == Body::picture;
+            transfer->document = c.body == Body::document;
             transfer->limits = testLimits(c);
+            caseOf_[transfer.get()] = &c;
             transport_->start(std::move(transfer));
         }
         emscripten_set_main_loop_arg([](void* check) { static_cast<Check*>(check)->frame(); }, this,
@@ -138,18 +156,15 @@ private:
     }
 
     void ended(const Transfer& t) {
-        const Case* c = nullptr;
-        for (const auto& candidate : cases_)
-            if (candidate.address == t.address && candidate.picture == t.picture &&
-                candidate.document == t.document)
-                c = &candidate;
-        const std::string why = verdict(*c, t);
-        report((why.empty() ? "ok " : "FAIL ") + std::string(c->name) +
+        const Case& c = *caseOf_.at(&t);
+        const std::string why = verdict(c, t);
+        report((why.empty() ? "ok " : "FAIL ") + std::string(c.name) +
                (why.empty() ? "" : ": " + why));
     }
 
     std::unique_ptr<DownloadTransport> transport_ = makeFetchTransport();
     std::vector<Case> cases_;
+    std::map<const Transfer*, const Case*> caseOf_;
 };
 
 Check check;
