@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "analytics/analytics.h"
 #include "level/saved_keys.h"
 #include "level_run.h"
 #include "registration.h"
@@ -65,7 +66,7 @@ private:
 
     void begin(std::unique_ptr<LevelRun> run) {
         run_ = std::move(run);
-        commits_ = run_->engine().store().commits();
+        writes_ = writes();
         run_->begin();
     }
 
@@ -79,15 +80,28 @@ private:
             bool playing = true;
             while (playing && !wrote() && emscripten_get_now() < end) playing = run_->advance();
             if (!playing) return finishLevel();
+            showAnalyticsFailure();
             if (!wrote()) return;
-            commits_ = run_->engine().store().commits();
+            writes_ = writes();
             pagePersist();
         } catch (const std::exception& e) {
             stop(e.what());
         }
     }
 
-    bool wrote() const { return run_->engine().store().commits() != commits_; }
+    // The store's commits and the analytics lines that reached the folder: both only grow.
+    uint64_t writes() const {
+        return run_->engine().store().commits() + Analytics::of(run_->engine()).linesWritten();
+    }
+    bool wrote() const { return writes() != writes_; }
+
+    // Lost analytics are no reason to stop the game, but never a silent loss.
+    void showAnalyticsFailure() {
+        const std::string why = Analytics::of(run_->engine()).failure();
+        if (why.empty() || analyticsFailed_) return;
+        analyticsFailed_ = true;
+        pageShowError(("the analytics cannot be written to the browser's storage: " + why).c_str());
+    }
 
     void finishLevel() {
         const LevelReport level = run_->finish();
@@ -105,7 +119,8 @@ private:
     }
 
     std::unique_ptr<LevelRun> run_;
-    uint64_t commits_ = 0;
+    uint64_t writes_ = 0;
+    bool analyticsFailed_ = false;
     int mode_ = 1;
 };
 

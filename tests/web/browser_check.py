@@ -2,146 +2,19 @@
 """The browser build in a real browser: headless Chromium, driven over its remote-debugging
 pipe, loads the page from scripts/serve-web on loopback, waits for the first level of every
 mode to end, checks the canvas shows what WebGL drew and takes a screenshot, then reloads the
-page and finds the wallet the browser's storage kept.
+page and finds the wallet and the analytics lines the browser's storage kept.
 
-browser_check.py SITE_DIR OUT_DIR [--measure]: --measure prints the page's load-to-first-frame
-time and the folder's compressed size instead (the benchmark).
+browser_check.py SITE_DIR OUT_DIR (bench/web_page.py measures the page).
 """
 import argparse
 import base64
-import gzip
-import json
-import os
 import pathlib
-import select
-import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+from page_driver import STEP_SECONDS, Browser, Failure, Server
+
 PLAY_SECONDS = 900  # the five levels, played a slice of each animation frame at a time
-STEP_SECONDS = 60  # any other wait: the page loading, a command answered
-
-
-class Failure(Exception):
-    pass
-
-
-class Browser:
-    """Chromium with its remote-debugging protocol on a pipe pair (no port to find or free)."""
-
-    def __init__(self, profile):
-        chromium = shutil.which("chromium")
-        if not chromium:
-            raise Failure("no chromium: scripts/install-deps installs it")
-        to_browser_r, self._to_browser = os.pipe()
-        self._from_browser, from_browser_w = os.pipe()
-
-        def pipes_at_3_and_4():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
-
-        self._process = subprocess.Popen(
-            [chromium, "--headless=new", "--remote-debugging-pipe", "--no-sandbox",
-             "--no-first-run", "--no-default-browser-check", "--disable-gpu-sandbox",
-             "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio",
-             f"--user-data-dir={profile}", "about:blank"],
-            preexec_fn=pipes_at_3_and_4, close_fds=False,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(to_browser_r)
-        os.close(from_browser_w)
-        self._buffer = b""
-        self._next_id = 0
-        self.console = []
-        self.session = None
-
-    def close(self):
-        try:
-            self.call("Browser.close", session=False)
-        except Failure:
-            pass
-        try:
-            self._process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self._process.kill()
-        os.close(self._to_browser)
-        os.close(self._from_browser)
-
-    def _message(self, deadline):
-        while b"\0" not in self._buffer:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self._from_browser], [], [], left)[0]:
-                raise Failure("the browser did not answer in time")
-            chunk = os.read(self._from_browser, 1 << 16)
-            if not chunk:
-                raise Failure("the browser closed its pipe (it crashed or could not start)")
-            self._buffer += chunk
-        text, self._buffer = self._buffer.split(b"\0", 1)
-        return json.loads(text)
-
-    def call(self, method, session=True, **params):
-        self._next_id += 1
-        message = {"id": self._next_id, "method": method, "params": params}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
-        deadline = time.monotonic() + STEP_SECONDS
-        while True:
-            answer = self._message(deadline)
-            if answer.get("method") == "Runtime.consoleAPICalled":
-                args = answer["params"]["args"]
-                self.console.append(" ".join(str(a.get("value", "")) for a in args))
-            if answer.get("id") == self._next_id:
-                if "error" in answer:
-                    raise Failure(f"{method}: {answer['error'].get('message')}")
-                return answer.get("result", {})
-
-    def open_page(self):
-        target = self.call("Target.createTarget", session=False, url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", session=False, targetId=target,
-                                 flatten=True)["sessionId"]
-        self.call("Page.enable")
-        self.call("Runtime.enable")
-
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True)
-        if "exceptionDetails" in result:
-            raise Failure(f"{expression}: {result['exceptionDetails'].get('text')}")
-        return result["result"].get("value")
-
-    def wait_for(self, expression, seconds, what):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            state = self.evaluate("JSON.stringify(window.carpark || {})")
-            state = json.loads(state) if state else {}
-            if state.get("error"):
-                raise Failure(f"the page says: {state['error']}")
-            if self.evaluate(expression):
-                return state
-            time.sleep(0.25)
-        raise Failure(f"{what} did not happen within {seconds} s; the page's console:\n" +
-                      "\n".join(self.console[-30:]))
-
-
-class Server:
-    """scripts/serve-web on a free loopback port, stopping by itself after a while."""
-
-    def __init__(self, site):
-        self._process = subprocess.Popen(
-            [sys.executable, str(ROOT / "scripts/serve-web"), "--dir", str(site), "--port", "0",
-             "--seconds", str(PLAY_SECONDS + 5 * STEP_SECONDS)],
-            stdout=subprocess.PIPE, text=True)
-        line = self._process.stdout.readline().split()
-        if len(line) < 2 or not line[1].startswith("http://127.0.0.1:"):
-            raise Failure(f"scripts/serve-web did not start: {line}")
-        self.address = line[1]
-
-    def close(self):
-        self._process.terminate()
-        self._process.wait(timeout=10)
 
 
 # The canvas read back through a 2D canvas: how much of it is the bay's white lines and how
@@ -184,13 +57,29 @@ def check_game(browser, address, out):
     if colours["white"] < 0.01 or colours["red"] < 0.01:
         raise Failure("the canvas does not show what WebGL 2 drew")
 
+    analytics = browser.evaluate(READ_ANALYTICS)
     browser.call("Page.reload")
     kept = browser.wait_for("window.carpark && window.carpark.savedWallet !== undefined",
                             STEP_SECONDS, "the reloaded page's saved wallet")
     print(f"after the reload: saved wallet {kept['savedWallet']}")
     if kept["savedWallet"] != state["wallet"]:
         raise Failure(f"the reload found wallet {kept['savedWallet']}, not {state['wallet']}")
+    check_analytics_kept(browser, analytics)
     check_full_storage(browser, address)
+
+
+READ_ANALYTICS = "FS.readFile('/save/analytics.jsonl', {encoding: 'utf8'})"
+
+
+# The reloaded page reads its folder back from the browser's storage: the analytics lines the
+# levels wrote come back with it.
+def check_analytics_kept(browser, before):
+    after = browser.evaluate(READ_ANALYTICS)
+    levels = [line for line in before.splitlines() if '"event":"progression"' in line]
+    print(f"after the reload: {len(before.splitlines())} analytics lines kept, "
+          f"{len(levels)} of them progression")
+    if not levels or not after.startswith(before):
+        raise Failure("the browser's storage did not keep the analytics lines")
 
 
 # Storage that refuses a write, as a full disk does.
@@ -214,40 +103,22 @@ def check_full_storage(browser, address):
         raise Failure("the levels went on unsaved")
 
 
-def compressed_size(site):
-    return sum(len(gzip.compress(f.read_bytes(), 9)) for f in site.iterdir() if f.is_file())
-
-
-def measure(browser, address, site):
-    start = time.monotonic()
-    browser.call("Page.navigate", url=address)
-    browser.wait_for("window.carpark && window.carpark.savedWallet !== undefined", STEP_SECONDS,
-                     "the first frame")
-    first_frame = time.monotonic() - start
-    print(f"page load to first frame: {first_frame:.2f} s (target under 2 s)")
-    print(f"download, gzip -9: {compressed_size(site) / 1e6:.2f} MB (target under 10 MB)")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", type=pathlib.Path)
     parser.add_argument("out", type=pathlib.Path)
-    parser.add_argument("--measure", action="store_true")
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
     if not (args.site / "carpark.wasm").exists():
         print(f"browser_check: no build in {args.site}: scripts/build-web makes it", file=sys.stderr)
         return 1
     with tempfile.TemporaryDirectory(prefix="carpark-browser-") as profile:
-        server = Server(args.site)
+        server = Server(args.site, PLAY_SECONDS + 5 * STEP_SECONDS)
         browser = None
         try:
             browser = Browser(profile)
             browser.open_page()
-            if args.measure:
-                measure(browser, server.address, args.site)
-            else:
-                check_game(browser, server.address, args.out)
+            check_game(browser, server.address, args.out)
         except Failure as failure:
             print(f"browser_check: {failure}", file=sys.stderr)
             return 1
@@ -255,8 +126,7 @@ def main():
             if browser:
                 browser.close()
             server.close()
-    if not args.measure:
-        print("browser: 1 passed, 0 failed")
+    print("browser: 1 passed, 0 failed")
     return 0
 
 

@@ -96,6 +96,11 @@ public:
         failureTold_ = true;
         return failure_;
     }
+    std::string failure() const {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+    uint64_t linesWritten() const { return linesWritten_; }
 
 private:
     void run() {
@@ -113,8 +118,10 @@ private:
             bool failed = !failure_.empty();
             lock.unlock();
             std::string why;
-            for (const auto& line : batch)
+            for (const auto& line : batch) {
                 if (!failed && !appendWhole(line + '\n', why)) failed = true;
+                if (!failed) ++linesWritten_;
+            }
             lock.lock();
             if (failure_.empty()) failure_ = why;
             if (stopping_ && queue_.empty()) return;
@@ -140,12 +147,13 @@ private:
     }
 
     OpenFile file_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::string> queue_;
     std::string failure_;
     bool failureTold_ = false;
     bool stopping_ = false;
+    std::atomic<uint64_t> linesWritten_{0};
     std::thread thread_;  // last: it starts once the rest is ready
 };
 
@@ -211,10 +219,16 @@ void Analytics::writeTo(const std::filesystem::path& file) {
         out.emplace(file, O_WRONLY | O_APPEND | O_CREAT);
     } catch (const FileError& e) {
         logger().error(std::string("Analytics: cannot append to ") + e.what());
+        std::lock_guard lock(mutex_);
+        openFailure_ = e.what();
         return;
     }
     std::lock_guard lock(mutex_);
-    writer_.reset();  // the earlier file gets everything queued for it first
+    if (writer_) {
+        writer_->finish();  // the earlier file gets everything queued for it first
+        earlierLines_ += writer_->linesWritten();
+    }
+    openFailure_.clear();
     file_ = file;
     writer_ = std::make_unique<AnalyticsWriter>(std::move(*out));
     for (const auto& event : events_)
@@ -316,6 +330,16 @@ void Analytics::paid(std::string_view placement, int64_t value, std::string_view
     }
     record(
         {"revenue", "paid", std::string(placement), std::to_string(value), std::string(currency)});
+}
+
+uint64_t Analytics::linesWritten() const {
+    std::lock_guard lock(mutex_);
+    return earlierLines_ + (writer_ ? writer_->linesWritten() : 0);
+}
+
+std::string Analytics::failure() const {
+    std::lock_guard lock(mutex_);
+    return writer_ ? writer_->failure() : openFailure_;
 }
 
 std::vector<std::string> Analytics::events() const {

@@ -77,6 +77,12 @@ public:
     // Every event so far, in order.
     std::vector<std::string> events() const;
 
+    // How many lines reached the file: a front end that keeps the data folder elsewhere as well
+    // copies it after a frame that raised this, as it does after a store commit.
+    uint64_t linesWritten() const;
+    // Why the file stopped taking lines, empty while it takes them all.
+    std::string failure() const;
+
 private:
     struct Timer {
         int64_t ranMilliseconds = 0;  // before the current run
@@ -98,6 +104,8 @@ private:
     std::map<std::string, Timer, std::less<>> timers_;
     std::filesystem::path file_;
     std::unique_ptr<AnalyticsWriter> writer_;
+    uint64_t earlierLines_ = 0;  // by the writers of earlier files
+    std::string openFailure_;    // why the last file told could not be opened
 };
 
 }  // namespace carpark

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,8 @@ TEST(Analytics, AFileThatCannotBeOpenedKeepsTheEventsInMemory) {
     a.writeTo("/proc/no-such-folder/analytics.jsonl");
     a.initialize();
     EXPECT_EQ(a.events(), Texts{"init"});
+    EXPECT_NE(a.failure().find("no-such-folder"), std::string::npos) << a.failure();
+    EXPECT_EQ(a.linesWritten(), 0u);
 }
 
 // A file-size limit stands for a full disk: the write that meets it is cut short.
@@ -123,6 +126,15 @@ TEST(Analytics, AFileThatStopsTakingLinesKeepsWholeLinesAndTellsItOnce) {
             engine.runFrame(0.1);
         }
         EXPECT_EQ(a.events().size(), 20u);  // all kept in memory
+        for (int wait = 0; wait < 1000 && a.failure().empty(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(a.failure().empty());
+        // What a front end that copies the folder goes by: the lines the file holds whole.
+        std::ifstream in(file);
+        const auto whole =
+            std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+        EXPECT_EQ(a.linesWritten(), static_cast<uint64_t>(whole));
+        EXPECT_GT(whole, 0);
     }
     setrlimit(RLIMIT_FSIZE, &was);
     std::ifstream in(file, std::ios::binary);
