@@ -1,12 +1,11 @@
 #include "desktop_loading.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "data_location.h"
+#include "device/loaded_library.h"
 
 namespace carpark {
 
@@ -25,14 +24,12 @@ fs::path modulePath() {
 
 const DesktopModule* load() {
     const fs::path path = modulePath();
-    // Bound now, so that a module out of step with the executable fails here, saying so.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        throw std::runtime_error("cannot load the window's module " + path.string() + ": " +
-                                 dlerror());
-    auto* entry = static_cast<const DesktopModule*>(dlsym(module, "carparkDesktopModule"));
-    if (!entry) throw std::runtime_error(path.string() + " is not the window's module");
-    return entry;  // kept loaded to the end of the process, as the front ends it made may be
+    std::string why;
+    void* module = loadLibrary(path.string(), why);
+    if (!module) throw std::runtime_error("cannot load the window's module: " + why);
+    const void* entry = findInLibrary(module, "carparkDesktopModule", why);
+    if (!entry) throw std::runtime_error(path.string() + " is not the window's module: " + why);
+    return static_cast<const DesktopModule*>(entry);
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "ui/font_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
+
+#include "device/loaded_library.h"
 
 namespace carpark {
 
@@ -16,30 +16,18 @@ const FontLibrary* load(std::string&) {
     return &linked;
 }
 #else
-const char* const kLibrary = "libSDL2_ttf-2.0.so.0";
-
-template <typename Call>
-bool find(void* library, const char* name, Call& call) {
-    call = reinterpret_cast<Call>(dlsym(library, name));
-    return call != nullptr;
-}
-
 const FontLibrary* load(std::string& why) {
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        why = dlerror();
-        return nullptr;
-    }
+    void* library = loadLibrary("libSDL2_ttf-2.0.so.0", why);
     static FontLibrary found;
-    if (find(library, "TTF_Init", found.init) && find(library, "TTF_Quit", found.quit) &&
-        find(library, "TTF_OpenFontRW", found.openFont) &&
-        find(library, "TTF_CloseFont", found.closeFont) &&
-        find(library, "TTF_SizeUTF8", found.sizeText) &&
-        find(library, "TTF_FontLineSkip", found.lineSkip) &&
-        find(library, "SDL_RWFromConstMem", found.readMemory) &&
-        find(library, "SDL_GetError", found.error))
+    if (library && findCall(library, "TTF_Init", found.init, why) &&
+        findCall(library, "TTF_Quit", found.quit, why) &&
+        findCall(library, "TTF_OpenFontRW", found.openFont, why) &&
+        findCall(library, "TTF_CloseFont", found.closeFont, why) &&
+        findCall(library, "TTF_SizeUTF8", found.sizeText, why) &&
+        findCall(library, "TTF_FontLineSkip", found.lineSkip, why) &&
+        findCall(library, "SDL_RWFromConstMem", found.readMemory, why) &&
+        findCall(library, "SDL_GetError", found.error, why))
         return &found;
-    why = std::string(kLibrary) + " lacks a call: " + dlerror();
     return nullptr;
 }
 #endif
