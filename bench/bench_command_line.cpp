@@ -1,6 +1,8 @@
 // The `carpark` executable as a player or a designer starts it, each run a process of its own,
 // measured from outside: its processor time (user and system, which a busy machine does not
-// stretch), its wall-clock time and its resident memory at most.
+// stretch), its wall-clock time and its resident memory at most. The resident memory comes from
+// one more run under the system's `time`: a process started from this one is counted as large
+// as this one until it has replaced itself, so only a grandchild's own peak is carpark's.
 // - Start-up: from the process's start to its first drawn menu frame, the fixed waits aside (the
 //   start scene's 8 s loading wait): the scenario `boot Menu run-wide` sets up the start scene's
 //   run-wide objects as a player arriving in the menu has them, loads the menu and runs its first
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -27,7 +30,7 @@ namespace carpark {
 namespace {
 
 struct ProcessCost {
-    double cpuSeconds = 0.0, wallSeconds = 0.0, residentMegabytes = 0.0;
+    double cpuSeconds = 0.0, wallSeconds = 0.0;
     int status = -1;
 };
 
@@ -35,9 +38,14 @@ double seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
-// Runs `carpark ARGS...` with its output thrown away and waits for it.
-ProcessCost runCarpark(const std::vector<std::string>& args) {
-    std::vector<std::string> words{CARPARK_EXECUTABLE, "--scenes", CARPARK_SOURCE_DIR "/scenes"};
+const std::string kPeakFile = "/tmp/carpark-bench-peak-" + std::to_string(getpid());
+
+// Runs `carpark ARGS...` with its output thrown away and waits for it; `underTime` runs it
+// under the system's `time`, which writes its resident peak in kibibytes to kPeakFile.
+ProcessCost runCarpark(const std::vector<std::string>& args, bool underTime = false) {
+    std::vector<std::string> words;
+    if (underTime) words = {"/usr/bin/time", "-f", "%M", "-o", kPeakFile};
+    words.insert(words.end(), {CARPARK_EXECUTABLE, "--scenes", CARPARK_SOURCE_DIR "/scenes"});
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -53,12 +61,21 @@ ProcessCost runCarpark(const std::vector<std::string>& args) {
         rusage usage{};
         wait4(pid, &cost.status, 0, &usage);
         cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        cost.residentMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     cost.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return cost;
+}
+
+// carpark's own resident peak, megabytes; 0 when `time` could not tell.
+double residentPeak(const std::vector<std::string>& args) {
+    const ProcessCost cost = runCarpark(args, true);
+    double kibibytes = 0.0;
+    if (WIFEXITED(cost.status) && WEXITSTATUS(cost.status) == 0)
+        std::ifstream(kPeakFile) >> kibibytes;
+    std::remove(kPeakFile.c_str());
+    return kibibytes / 1024.0;
 }
 
 // Repeats the run, reporting its mean processor time as the iteration's time.
@@ -74,12 +91,11 @@ void measure(benchmark::State& state, const std::vector<std::string>& args) {
         state.SetIterationTime(cost.cpuSeconds);
         total.cpuSeconds += cost.cpuSeconds;
         total.wallSeconds += cost.wallSeconds;
-        total.residentMegabytes = std::max(total.residentMegabytes, cost.residentMegabytes);
         ++runs;
     }
     state.counters["cpu_ms"] = 1000.0 * total.cpuSeconds / runs;
     state.counters["wall_ms"] = 1000.0 * total.wallSeconds / runs;
-    state.counters["resident_MB"] = total.residentMegabytes;
+    state.counters["resident_MB"] = residentPeak(args);
 }
 
 std::string menuScript() {

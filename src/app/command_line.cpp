@@ -372,7 +372,7 @@ int runCommandLine(int argc, char** argv) {
         options.display = window     ? Display::window
                           : headless ? Display::headless
                                      : Display::automatic;
-        const std::unique_ptr<DesktopFrontEnd> shown =
+        const std::unique_ptr<FrontEnd> shown =
             openFrontEndFor(options.display, play->parsed(), options.scenes);
         options.frontEnd = shown.get();
         if (play->parsed())

@@ -6,7 +6,8 @@
 
 #include "contact_sheet.h"
 #include "core/engine.h"
-#include "desktop/desktop_front_end.h"
+#include "desktop/window.h"
+#include "desktop_loading.h"
 #include "level_run.h"
 #include "scenario/scenario_runner.h"
 #include "screen_tour.h"
@@ -105,16 +106,18 @@ int takeShots(const RunOptions& options, const std::filesystem::path& folder,
               const std::vector<Vec2>& sizes, std::ostream& out) {
     std::unique_ptr<VirtualDisplay> display;
     if (!Window::displayAvailable()) display = std::make_unique<VirtualDisplay>();
-    DesktopFrontEnd frontEnd(Window::open());
+    DesktopOpening silent;
+    silent.sound = false;
+    const std::unique_ptr<FrontEnd> frontEnd = desktopModule().open(silent);
     RunOptions shown = options;
-    shown.frontEnd = &frontEnd;
+    shown.frontEnd = frontEnd.get();
     LevelRunOptions game;
     static_cast<RunOptions&>(game) = shown;
     const int modes = static_cast<int>(levelCounts(game).size());
     int result = 0;
     for (Vec2 size : sizes)
         result =
-            std::max(result, photographSize(shown, folder, size, modes, *frontEnd.window(), out));
+            std::max(result, photographSize(shown, folder, size, modes, *frontEnd->surface(), out));
     return result;
 }
 

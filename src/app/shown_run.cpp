@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "desktop_loading.h"
 #include "log/log.h"
 #include "run_seed.h"
 #include "scene/headless_run.h"
@@ -12,36 +13,14 @@
 
 namespace carpark {
 
-namespace {
-const std::string kSilent = "the game runs silent: ";
-
-std::unique_ptr<Window> openWindowFor(Display display, bool shownByDefault) {
+std::unique_ptr<FrontEnd> openFrontEndFor(Display display, bool shownByDefault,
+                                          const std::filesystem::path& scenes) {
     if (display == Display::headless) return nullptr;
     if (display == Display::automatic && (!shownByDefault || !Window::displayAvailable()))
         return nullptr;
-    return Window::open();
-}
-
-std::unique_ptr<DesktopSound> openSoundFor(const std::filesystem::path& scenes) {
-    const std::filesystem::path clips = findClipsFolder(scenes);
-    if (clips.empty()) {
-        logger().debug(kSilent + "no clips folder beside " + scenes.string());
-        return nullptr;
-    }
-    try {
-        return DesktopSound::open(clips);
-    } catch (const std::exception& e) {
-        logger().debug(kSilent + e.what());
-        return nullptr;
-    }
-}
-}  // namespace
-
-std::unique_ptr<DesktopFrontEnd> openFrontEndFor(Display display, bool shownByDefault,
-                                                 const std::filesystem::path& scenes) {
-    std::unique_ptr<Window> window = openWindowFor(display, shownByDefault);
-    if (!window) return nullptr;
-    return std::make_unique<DesktopFrontEnd>(std::move(window), openSoundFor(scenes));
+    DesktopOpening opening;
+    opening.scenes = scenes;
+    return desktopModule().open(opening);
 }
 
 std::function<bool(Engine&)> watchedFrames(FrontEnd& frontEnd, int fps) {

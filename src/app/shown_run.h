@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "desktop/desktop_front_end.h"
+#include "desktop/window.h"
+#include "frontend/front_end.h"
 #include "hands/player_hands.h"
 #include "play.h"
 #include "scene/headless_run.h"
@@ -17,13 +18,12 @@ namespace carpark {
 
 class Engine;
 
-// The desktop front end with its window when the run is to be shown; null for a headless run.
-// Throws std::runtime_error when --window was asked for and no window can be opened. It plays
-// the sound with the clips found beside the scenes (desktop/desktop_sound.h), and runs silent
-// when there is no device or no clips folder: the debug log says once that the game runs
-// silent, and why, and the sound library's own lines stay off stderr.
-std::unique_ptr<DesktopFrontEnd> openFrontEndFor(Display display, bool shownByDefault,
-                                                 const std::filesystem::path& scenes);
+// The desktop front end with its window when the run is to be shown; null for a headless run,
+// which loads none of it (desktop_loading.h). Throws std::runtime_error when --window was asked
+// for and no window can be opened. It plays the sound with the clips found beside the scenes
+// (desktop/desktop_module.h).
+std::unique_ptr<FrontEnd> openFrontEndFor(Display display, bool shownByDefault,
+                                          const std::filesystem::path& scenes);
 
 // Before each frame of a watched run: the pace of the display and the front end's input
 // (false once it is closed); the player's keys drive the car unless the autopilot does.

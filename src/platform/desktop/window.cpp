@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "render/gl/gl_render_backend.h"
+
 namespace carpark {
 
 namespace {
@@ -14,12 +16,6 @@ std::runtime_error sdlError(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
 }  // namespace
-
-bool Window::displayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
@@ -141,6 +137,10 @@ Picture Window::capture() const {
     for (std::size_t i = 3; i < picture.pixels.size(); i += 4)
         picture.pixels[i] = 255;  // shown opaque
     return picture;
+}
+
+std::unique_ptr<RenderBackend> Window::drawingBackend() {
+    return std::make_unique<GlRenderBackend>(*this);
 }
 
 }  // namespace carpark

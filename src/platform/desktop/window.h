@@ -2,6 +2,7 @@
 // of the window's size so that the frame as shown can be read back at any time. It is the
 // drawing surface of the desktop front end (desktop/desktop_front_end.h).
 #pragma once
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,13 @@ class Window : public DrawingSurface {
 public:
     // Throws std::runtime_error saying why when no window can be opened (no display, no GL 3.3).
     static std::unique_ptr<Window> open(const WindowOptions& options = {});
-    // Whether a display to open a window on is there.
-    static bool displayAvailable();
+    // Whether a display to open a window on is there. Here, so that a run asks without loading
+    // the window's module (desktop/desktop_module.h).
+    static bool displayAvailable() {
+        const char* x = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return (x && *x) || (wayland && *wayland);
+    }
 
     ~Window() override;
     Window(const Window&) = delete;
@@ -48,6 +54,7 @@ public:
     void bindFrame() const override;
     void present() override;
     Picture capture() const override;
+    std::unique_ptr<RenderBackend> drawingBackend() override;
 
 private:
     Window() = default;

@@ -2,10 +2,14 @@
 // OpenGL 3.3 core or OpenGL ES 3.0 current, and what a shown run reads the frame back from. A
 // desktop window is one (desktop/window.h); a browser's canvas would be another.
 #pragma once
+#include <memory>
+
 #include "math/math.h"
 #include "picture/picture.h"
 
 namespace carpark {
+
+class RenderBackend;
 
 // Pixels at each edge of the surface that the device keeps for itself (a notch, rounded
 // corners, a gesture bar): the interface is better kept clear of them.
@@ -33,6 +37,9 @@ public:
     virtual void present() = 0;
     // The frame as shown last (or being drawn), rows from the top, opaque.
     virtual Picture capture() const = 0;
+    // What draws an engine's frames onto this surface (render/render_system.h). The surface
+    // makes it, so that only a run with a surface carries the drawing code and its libraries.
+    virtual std::unique_ptr<RenderBackend> drawingBackend() = 0;
 };
 
 }  // namespace carpark

@@ -5,7 +5,6 @@
 #include "frontend/drawing_surface.h"
 #include "frontend/front_end.h"
 #include "render/camera.h"
-#include "render/gl/gl_render_backend.h"
 
 namespace carpark {
 
@@ -17,8 +16,7 @@ void HeadlessRenderBackend::draw(const Camera& camera, const std::vector<Rendere
 }
 
 std::unique_ptr<RenderBackend> makeRenderBackend(Engine& engine) {
-    if (DrawingSurface* surface = FrontEnd::of(engine).surface())
-        return std::make_unique<GlRenderBackend>(*surface);
+    if (DrawingSurface* surface = FrontEnd::of(engine).surface()) return surface->drawingBackend();
     return std::make_unique<HeadlessRenderBackend>();
 }
 

@@ -1,13 +1,12 @@
 #include "ui/text_fit.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 #include "device/regular_file.h"
 #include "log/log.h"
+#include "ui/font_library.h"
 
 namespace carpark {
 
@@ -19,18 +18,19 @@ constexpr float kTextWidth = 0.94f;    // of its width
 constexpr float kLargestText = 64.0f;  // interface units
 constexpr std::size_t kMaxFontBytes = std::size_t{64} << 20;
 
-int widthOf(TTF_Font* f, const std::string& line) {
+int widthOf(const FontLibrary& library, TTF_Font* f, const std::string& line) {
     int w = 0, h = 0;
-    TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    library.sizeText(f, line.c_str(), &w, &h);
     return w;
 }
 
 // The words of `text` in lines no wider than `width` pixels at `f`, keeping its own line
 // breaks; empty when a single word is wider.
-std::vector<std::string> wrapped(TTF_Font* f, const std::string& text, float width) {
+std::vector<std::string> wrapped(const FontLibrary& library, TTF_Font* f, const std::string& text,
+                                 float width) {
     std::vector<std::string> lines;
     auto fits = [&](const std::string& line) {
-        return static_cast<float>(widthOf(f, line)) <= width;
+        return static_cast<float>(widthOf(library, f, line)) <= width;
     };
     std::istringstream paragraphs(text);
     for (std::string paragraph; std::getline(paragraphs, paragraph);) {
@@ -74,16 +74,19 @@ std::filesystem::path interfaceFont() {
 TextFitter::TextFitter(std::filesystem::path font) : fontFile_(std::move(font)) {
     // The font library counts its starts, so each fitter starts it once and stops it once: one
     // going away leaves the others' text drawn.
-    libraryStarted_ = TTF_Init() == 0;
+    std::string why;
+    library_ = fontLibrary(why);
+    libraryStarted_ = library_ && library_->init() == 0;
+    if (library_ && !libraryStarted_) why = library_->error();
     if (!libraryStarted_) {
-        logger().error(std::string("text cannot be drawn: ") + TTF_GetError());
+        logger().error("text cannot be drawn: " + why);
         fontMissing_ = true;
     }
 }
 
 TextFitter::~TextFitter() {
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-    if (libraryStarted_) TTF_Quit();
+    for (auto& [size, f] : fonts_) library_->closeFont(f);
+    if (libraryStarted_) library_->quit();
 }
 
 TTF_Font* TextFitter::font(int size) {
@@ -100,8 +103,8 @@ TTF_Font* TextFitter::font(int size) {
             return nullptr;
         }
     }
-    TTF_Font* f = TTF_OpenFontRW(
-        SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, size);
+    TTF_Font* f = library_->openFont(
+        library_->readMemory(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, size);
     if (!f) {
         logger().error("text cannot be drawn: no font at " + fontFile_.string() +
                        " (set CARPARK_FONT to a TrueType font)");
@@ -121,7 +124,7 @@ std::optional<FittedText> TextFitter::fit(const std::string& text, Vec2 box, flo
     const int largest = keptSize(pixels);
     TTF_Font* f = font(largest);
     if (!f) return std::nullopt;
-    const int w = widthOf(f, text);
+    const int w = widthOf(*library_, f, text);
     FittedText fitted{largest, {}, Vec2(0.0f)};
     if (static_cast<float>(w) > box.x && w > 0)
         fitted.size = std::max(kSizeStep, static_cast<int>(static_cast<float>(largest) * box.x /
@@ -134,9 +137,9 @@ std::optional<FittedText> TextFitter::fit(const std::string& text, Vec2 box, flo
         for (int tried = largest; tried > kSizeStep && (breaks || tried > fitted.size);
              tried -= kSizeStep) {
             if (!(f = font(tried))) return std::nullopt;
-            std::vector<std::string> lines = wrapped(f, text, box.x);
+            std::vector<std::string> lines = wrapped(*library_, f, text, box.x);
             if (!lines.empty() &&
-                static_cast<float>(lines.size()) * static_cast<float>(TTF_FontLineSkip(f)) <=
+                static_cast<float>(lines.size()) * static_cast<float>(library_->lineSkip(f)) <=
                     box.y) {
                 fitted.lines = std::move(lines);
                 fitted.size = tried;
@@ -147,10 +150,11 @@ std::optional<FittedText> TextFitter::fit(const std::string& text, Vec2 box, flo
     if (fitted.lines.empty()) fitted.lines = {text};
     if (!(f = font(fitted.size))) return std::nullopt;
     int width = 1;
-    for (const std::string& line : fitted.lines) width = std::max(width, widthOf(f, line));
+    for (const std::string& line : fitted.lines)
+        width = std::max(width, widthOf(*library_, f, line));
     fitted.extent =
         Vec2(static_cast<float>(width),
-             static_cast<float>(TTF_FontLineSkip(f) * static_cast<int>(fitted.lines.size())));
+             static_cast<float>(library_->lineSkip(f) * static_cast<int>(fitted.lines.size())));
     return fitted;
 }
 

@@ -18,6 +18,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace carpark {
 
+struct FontLibrary;
+
 struct FittedText {
     int size = 0;  // font pixels
     std::vector<std::string> lines;
@@ -40,6 +42,7 @@ public:
     TTF_Font* font(int size);
 
 private:
+    const FontLibrary* library_ = nullptr;
     std::filesystem::path fontFile_;
     std::string fontBytes_;  // the fonts read from it while they live
     bool fontMissing_ = false;
