@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <tuple>
 
 namespace carpark::gl {
@@ -62,7 +63,8 @@ float noise(vec2 p) {
 }
 )";
 
-// Patterns by number, as PartPattern has them.
+// Patterns by number, as PartPattern has them; PATTERN is defined for each program, so that a
+// part's pixels pay only for its own pattern (a software renderer runs every branch otherwise).
 constexpr const char* kLitFragment = R"(
 in vec3 worldNormal;
 in vec3 worldPosition;
@@ -86,7 +88,7 @@ float sunlight() {
 }
 void main() {
     vec3 n = normalize(worldNormal);
-    int pattern = int(params.x + 0.5);
+    const int pattern = PATTERN;
     vec3 albedo = colour.rgb;
     vec2 g = worldPosition.xz;
     float shine = 0.2, power = 24.0;
@@ -300,7 +302,6 @@ WorldDrawing::WorldDrawing(DrawState& state) : state_(state) {
                    {{-0.5f, -0.5f, 0}, {}},
                    {{0.5f, 0.5f, 0}, {}},
                    {{-0.5f, 0.5f, 0}, {}}});
-    lit_ = linkProgram(kLitVertex, std::string(kCommon) + kLitFragment);
     shadowProgram_ = linkProgram(kLitVertex, kShadowFragment);
     makeShadowMap();
     skyProgram_ = linkProgram(kSkyVertex, std::string(kCommon) + kSkyFragment);
@@ -315,7 +316,7 @@ WorldDrawing::~WorldDrawing() {
     glDeleteBuffers(1, &sky_.buffer);
     glDeleteVertexArrays(1, &sky_.vertexArray);
     glDeleteBuffers(1, &instances_);
-    glDeleteProgram(lit_);
+    for (unsigned program : lit_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
     glDeleteFramebuffers(1, &shadowBuffer_);
     glDeleteTextures(1, &shadowMap_);
@@ -373,20 +374,47 @@ int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
 
 int WorldDrawing::drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
                              bool castersOnly) {
+    // The shadow pass paints no pattern: a run goes on across patterns there.
+    auto sameRun = [castersOnly](const DrawnPart& a, const DrawnPart& b) {
+        return a.shape == b.shape &&
+               (castersOnly ? a.castsShadow == b.castsShadow : a.pattern == b.pattern);
+    };
     int calls = 0;
     for (std::size_t first = from; first < to;) {
         const DrawnPart& head = parts[first];
         std::size_t end = first;
-        while (end < to && parts[end].shape == head.shape &&
-               (!castersOnly || parts[end].castsShadow == head.castsShadow))
-            ++end;
+        while (end < to && sameRun(parts[end], head)) ++end;
         if (!castersOnly || head.castsShadow) {
+            if (!castersOnly) useLit(head.pattern);
             drawGroup(head.shape, first, end - first);
             ++calls;
         }
         first = end;
     }
     return calls;
+}
+
+// Made on first use, so that a start-up pays only for the patterns its scenes show.
+void WorldDrawing::useLit(PartPattern pattern) {
+    const auto at = static_cast<std::size_t>(pattern);
+    unsigned& program = lit_[at];
+    if (!program)
+        program = linkProgram(kLitVertex, "#define PATTERN " + std::to_string(at) + "\n" +
+                                              kCommon + kLitFragment);
+    state_.useProgram(program);
+    if (litReady_[at]) return;
+    litReady_[at] = true;
+    const View& view = lighting_.view;
+    glUniformMatrix4fv(glGetUniformLocation(program, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(program, "lightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lighting_.sun));
+    glUniform1i(glGetUniformLocation(program, "shadowed"), view.shadows ? 1 : 0);
+    glUniform1i(glGetUniformLocation(program, "shadowMap"), 1);
+    glUniform3fv(glGetUniformLocation(program, "eye"), 1, glm::value_ptr(view.eye));
+    glUniform3f(glGetUniformLocation(program, "sky"), view.sky.r, view.sky.g, view.sky.b);
+    glUniform3fv(glGetUniformLocation(program, "horizon"), 1, glm::value_ptr(lighting_.horizon));
+    glUniform1f(glGetUniformLocation(program, "seconds"), view.seconds);
 }
 
 int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
@@ -419,9 +447,14 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
     // Of the boxes, the ground and the marks on it last: the walls and kerbs on it hide the
     // ground's costly patterns before they are painted, and the shadow pass leaves them out in
     // one piece.
-    std::stable_sort(parts.begin(), parts.end(), [](const DrawnPart& a, const DrawnPart& b) {
-        return std::tuple(a.seeThrough, a.shape, !a.castsShadow) <
-               std::tuple(b.seeThrough, b.shape, !b.castsShadow);
+    // Solid shapes that stand up are grouped by pattern too; flat marks and see-through parts
+    // keep their order, which decides what shows where they overlap.
+    auto patternKey = [](const DrawnPart& p) {
+        return p.castsShadow && !p.seeThrough ? p.pattern : PartPattern::plain;
+    };
+    std::stable_sort(parts.begin(), parts.end(), [&](const DrawnPart& a, const DrawnPart& b) {
+        return std::tuple(a.seeThrough, a.shape, !a.castsShadow, patternKey(a)) <
+               std::tuple(b.seeThrough, b.shape, !b.castsShadow, patternKey(b));
     });
     int scenery = 0;
     for (const DrawnPart& p : parts)
@@ -443,25 +476,13 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
         parts.begin());
     const Mat4 sun = sunView(view);
     int calls = view.shadows ? drawShadows(sun, solid, parts) : 0;
-    state_.useProgram(lit_);
-    glUniformMatrix4fv(glGetUniformLocation(lit_, "viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProjection));
-    glUniformMatrix4fv(glGetUniformLocation(lit_, "lightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(sun));
-    glUniform1i(glGetUniformLocation(lit_, "shadowed"), view.shadows ? 1 : 0);
     state_.bindTexture(1, shadowMap_);
-    glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 1);
-    glUniform3fv(glGetUniformLocation(lit_, "eye"), 1, glm::value_ptr(view.eye));
-    glUniform3f(glGetUniformLocation(lit_, "sky"), view.sky.r, view.sky.g, view.sky.b);
-    glUniform3fv(glGetUniformLocation(lit_, "horizon"), 1, glm::value_ptr(horizon));
-    glUniform1f(glGetUniformLocation(lit_, "seconds"), view.seconds);
+    lighting_ = {view, sun, horizon};
+    litReady_.fill(false);
     calls += drawGroups(0, solid, parts);
     // The sky after the solid parts, on what they left of the far plane: what they cover is
     // not shaded twice.
-    if (view.drawSky) {
-        calls += drawSky(view, horizon, scenery);
-        state_.useProgram(lit_);
-    }
+    if (view.drawSky) calls += drawSky(view, horizon, scenery);
     state_.setBlending(true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state_.setDepthWrites(false);

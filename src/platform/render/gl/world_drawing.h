@@ -7,6 +7,7 @@
 // horizon's haze with distance; the shader paints their patterns (barrier stripes, chequers,
 // asphalt, sand ripples, blue-shaded snow, ice, glass).
 #pragma once
+#include <array>
 #include <vector>
 
 #include "math/math.h"
@@ -51,11 +52,22 @@ private:
     int drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
                    bool castersOnly = false);
     void drawGroup(PartShape shape, std::size_t first, std::size_t count);
+    // Binds the program that paints `pattern`, with this draw's lighting.
+    void useLit(PartPattern pattern);
+
+    struct Lighting {
+        View view;
+        Mat4 sun{1.0f};
+        Vec3 horizon{0.0f};
+    };
 
     DrawState& state_;
     Mesh meshes_[kPartShapeCount];
     Mesh sky_;
-    unsigned lit_ = 0, skyProgram_ = 0, shadowProgram_ = 0, instances_ = 0;
+    std::array<unsigned, kPartPatternCount> lit_{};  // by pattern
+    std::array<bool, kPartPatternCount> litReady_{};  // its uniforms set for this draw
+    Lighting lighting_;
+    unsigned skyProgram_ = 0, shadowProgram_ = 0, instances_ = 0;
     unsigned shadowMap_ = 0, shadowBuffer_ = 0;
     std::vector<Instance> staged_;
 };
