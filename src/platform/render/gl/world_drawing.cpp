@@ -399,8 +399,8 @@ void WorldDrawing::useLit(PartPattern pattern) {
     const auto at = static_cast<std::size_t>(pattern);
     unsigned& program = lit_[at];
     if (!program)
-        program = linkProgram(kLitVertex, "#define PATTERN " + std::to_string(at) + "\n" +
-                                              kCommon + kLitFragment);
+        program = linkProgram(
+            kLitVertex, "#define PATTERN " + std::to_string(at) + "\n" + kCommon + kLitFragment);
     state_.useProgram(program);
     if (litReady_[at]) return;
     litReady_[at] = true;

@@ -1,7 +1,7 @@
 // The 3D view's drawing: the meshes its parts are made of (scene_parts.h), built in code, drawn
-// instanced, one draw call per mesh and pass (solid, then see-through), with a sky that fades
-// from the horizon's pale colour to the camera's background colour, with distant scenery on the
-// horizon chosen by the ground's surface (houses and trees round asphalt, dunes round sand,
+// instanced, one draw call per mesh, pattern and pass (solid, then see-through), with a sky that
+// fades from the horizon's pale colour to the camera's background colour, with distant scenery on
+// the horizon chosen by the ground's surface (houses and trees round asphalt, dunes round sand,
 // snowy hills round snow). Parts are lit by a sun (diffuse and specular, with soft shadows from
 // a shadow map for the screen's cameras), a sky-to-ground ambient light, and fade into the
 // horizon's haze with distance; the shader paints their patterns (barrier stripes, chequers,
@@ -64,7 +64,7 @@ private:
     DrawState& state_;
     Mesh meshes_[kPartShapeCount];
     Mesh sky_;
-    std::array<unsigned, kPartPatternCount> lit_{};  // by pattern
+    std::array<unsigned, kPartPatternCount> lit_{};   // by pattern
     std::array<bool, kPartPatternCount> litReady_{};  // its uniforms set for this draw
     Lighting lighting_;
     unsigned skyProgram_ = 0, shadowProgram_ = 0, instances_ = 0;
