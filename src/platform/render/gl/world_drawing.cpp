@@ -353,10 +353,10 @@ Mat4 WorldDrawing::sunView(const View& view) {
            glm::lookAt(focus + sun * 70.0f, focus, Vec3(0, 1, 0));
 }
 
-// Draws the solid parts' depth as the sun sees them; the caller's frame buffer and viewport
-// are put back.
-int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
-                              const std::vector<DrawnPart>& parts) {
+// Draws the depth of the first `casters` parts as the sun sees them; the caller's frame buffer
+// and viewport are put back.
+int WorldDrawing::drawShadows(const Mat4& sun, const std::vector<DrawnPart>& parts,
+                              std::size_t casters) {
     GLint frameBuffer = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -366,29 +366,24 @@ int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
     state_.useProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
-    const int calls = drawGroups(0, solidCount, parts, true);
+    const int calls = drawGroups(parts, 0, casters, false);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return calls;
 }
 
-int WorldDrawing::drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
-                             bool castersOnly) {
-    // The shadow pass paints no pattern: a run goes on across patterns there.
-    auto sameRun = [castersOnly](const DrawnPart& a, const DrawnPart& b) {
-        return a.shape == b.shape &&
-               (castersOnly ? a.castsShadow == b.castsShadow : a.pattern == b.pattern);
+int WorldDrawing::drawGroups(const std::vector<DrawnPart>& parts, std::size_t from, std::size_t to,
+                             bool painted) {
+    auto sameRun = [painted](const DrawnPart& a, const DrawnPart& b) {
+        return a.shape == b.shape && (!painted || a.pattern == b.pattern);
     };
     int calls = 0;
-    for (std::size_t first = from; first < to;) {
+    for (std::size_t first = from; first < to; ++calls) {
         const DrawnPart& head = parts[first];
         std::size_t end = first;
         while (end < to && sameRun(parts[end], head)) ++end;
-        if (!castersOnly || head.castsShadow) {
-            if (!castersOnly) useLit(head.pattern);
-            drawGroup(head.shape, first, end - first);
-            ++calls;
-        }
+        if (painted) useLit(head.pattern);
+        drawGroup(head.shape, first, end - first);
         first = end;
     }
     return calls;
@@ -444,17 +439,16 @@ void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t cou
 }
 
 int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
-    // Of the boxes, the ground and the marks on it last: the walls and kerbs on it hide the
-    // ground's costly patterns before they are painted, and the shadow pass leaves them out in
-    // one piece.
-    // Solid shapes that stand up are grouped by pattern too; flat marks and see-through parts
-    // keep their order, which decides what shows where they overlap.
+    // Of the solid parts, the ground and the marks on it last: what stands on it hides the
+    // ground's costly patterns before they are painted. Parts that stand up are grouped by
+    // pattern too; flat marks and see-through parts keep their order, which decides what shows
+    // where they overlap.
     auto patternKey = [](const DrawnPart& p) {
         return p.castsShadow && !p.seeThrough ? p.pattern : PartPattern::plain;
     };
     std::stable_sort(parts.begin(), parts.end(), [&](const DrawnPart& a, const DrawnPart& b) {
-        return std::tuple(a.seeThrough, a.shape, !a.castsShadow, patternKey(a)) <
-               std::tuple(b.seeThrough, b.shape, !b.castsShadow, patternKey(b));
+        return std::tuple(a.seeThrough, !a.castsShadow, a.shape, patternKey(a)) <
+               std::tuple(b.seeThrough, !b.castsShadow, b.shape, patternKey(b));
     });
     int scenery = 0;
     for (const DrawnPart& p : parts)
@@ -471,22 +465,26 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
     state_.bindArrayBuffer(instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
-    const std::size_t solid = static_cast<std::size_t>(
-        std::find_if(parts.begin(), parts.end(), [](const DrawnPart& p) { return p.seeThrough; }) -
-        parts.begin());
+    const auto firstWhere = [&](auto holds) {
+        return static_cast<std::size_t>(std::find_if(parts.begin(), parts.end(), holds) -
+                                        parts.begin());
+    };
+    const std::size_t casters =
+        firstWhere([](const DrawnPart& p) { return !p.castsShadow || p.seeThrough; });
+    const std::size_t solid = firstWhere([](const DrawnPart& p) { return p.seeThrough; });
     const Mat4 sun = sunView(view);
-    int calls = view.shadows ? drawShadows(sun, solid, parts) : 0;
+    int calls = view.shadows ? drawShadows(sun, parts, casters) : 0;
     state_.bindTexture(1, shadowMap_);
     lighting_ = {view, sun, horizon};
     litReady_.fill(false);
-    calls += drawGroups(0, solid, parts);
+    calls += drawGroups(parts, 0, solid);
     // The sky after the solid parts, on what they left of the far plane: what they cover is
     // not shaded twice.
     if (view.drawSky) calls += drawSky(view, horizon, scenery);
     state_.setBlending(true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state_.setDepthWrites(false);
-    calls += drawGroups(solid, parts.size(), parts);
+    calls += drawGroups(parts, solid, parts.size());
     state_.setDepthWrites(true);
     state_.setBlending(false);
     return calls;

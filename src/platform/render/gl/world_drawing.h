@@ -45,12 +45,12 @@ private:
     };
     void makeShadowMap();
     static Mat4 sunView(const View& view);
-    int drawShadows(const Mat4& sun, std::size_t solidCount, const std::vector<DrawnPart>& parts);
+    int drawShadows(const Mat4& sun, const std::vector<DrawnPart>& parts, std::size_t casters);
     int drawSky(const View& view, Vec3 horizon, int scenery);
-    // The parts from `from` to `to`, one call per run of one shape; with `castersOnly`, those
-    // that cast no shadow are left out.
-    int drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
-                   bool castersOnly = false);
+    // The parts from `from` to `to`: one call per run of one shape, and of one pattern when
+    // they are `painted`.
+    int drawGroups(const std::vector<DrawnPart>& parts, std::size_t from, std::size_t to,
+                   bool painted = true);
     void drawGroup(PartShape shape, std::size_t first, std::size_t count);
     // Binds the program that paints `pattern`, with this draw's lighting.
     void useLit(PartPattern pattern);
