@@ -31,6 +31,7 @@ enum class PartPattern {
     glass = 8,     // shiny dark glass
     glowLine = 9,  // a painted line that glows, pulsing
 };
+inline constexpr int kPartPatternCount = 10;
 
 struct DrawnPart {
     PartShape shape = PartShape::box;

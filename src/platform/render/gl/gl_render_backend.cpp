@@ -116,6 +116,7 @@ void GlRenderBackend::finishFrame(Engine& engine) {
     smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
+    smoothed_.frameShown();
     lastFrame_ = state_.takeCounts();
 }
 

@@ -8,7 +8,7 @@ namespace carpark::gl {
 
 namespace {
 constexpr int kSamples = 4;  // per pixel, where the driver offers as many
-}
+}  // namespace
 
 SmoothedFrame::~SmoothedFrame() {
     free();
@@ -31,6 +31,24 @@ void SmoothedFrame::resolve() const {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(into));
+}
+
+bool FrameRateTrial::endsSlow(double seconds) {
+    if (++seen_ <= kSettlingFrames || periods_.size() == kTrialFrames) return false;
+    periods_.push_back(seconds);
+    if (periods_.size() < kTrialFrames) return false;
+    const auto middle = periods_.begin() + kTrialFrames / 2;
+    std::nth_element(periods_.begin(), middle, periods_.end());
+    return *middle > kSlowFrame;
+}
+
+void SmoothedFrame::frameShown() {
+    const auto now = std::chrono::steady_clock::now();
+    if (trial_.endsSlow(std::chrono::duration<double>(now - lastShown_).count())) {
+        free();
+        refused_ = true;
+    }
+    lastShown_ = now;
 }
 
 void SmoothedFrame::make(int width, int height) {

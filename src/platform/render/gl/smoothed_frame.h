@@ -1,10 +1,32 @@
 // The screen's 3D view is drawn multisampled, so the edges of shapes are smoothed, then
 // resolved into the window's frame, where the interface is drawn over it as before. Where the
 // driver offers no multisampling (or refuses the buffers), the view is drawn straight into the
-// window's frame.
+// window's frame; so it is too once the first frames came slower than a smooth game needs (a
+// renderer that draws in software pays for every sample, and a steady frame rate matters more
+// than smooth edges).
 #pragma once
+#include <chrono>
+#include <vector>
 
 namespace carpark::gl {
+
+// Whether frames come too slowly for the smoothing: the first frames make buffers and compile
+// programs and are not weighed; the median of those after them decides, once.
+class FrameRateTrial {
+public:
+    static constexpr int kSettlingFrames = 10;
+    static constexpr std::size_t kTrialFrames = 30;
+    // Slower than 40 frames a second. A display that waits for its refresh still shows frames
+    // faster than that.
+    static constexpr double kSlowFrame = 0.025;  // s
+
+    // Counts a frame shown `seconds` after the one before; true once, when the trial ends slow.
+    bool endsSlow(double seconds);
+
+private:
+    int seen_ = 0;
+    std::vector<double> periods_;
+};
 
 class SmoothedFrame {
 public:
@@ -18,6 +40,8 @@ public:
     bool bind(int width, int height);
     // Copies the view, smoothed, into the bound frame buffer, of the same size.
     void resolve() const;
+    // Counts a shown frame, its time since the last one weighed while the smoothing is on trial.
+    void frameShown();
 
 private:
     void make(int width, int height);
@@ -26,6 +50,8 @@ private:
     unsigned frameBuffer_ = 0, colour_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
     bool refused_ = false;
+    std::chrono::steady_clock::time_point lastShown_;
+    FrameRateTrial trial_;
 };
 
 }  // namespace carpark::gl

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <tuple>
 
 namespace carpark::gl {
@@ -62,7 +63,8 @@ float noise(vec2 p) {
 }
 )";
 
-// Patterns by number, as PartPattern has them.
+// Patterns by number, as PartPattern has them; PATTERN is defined for each program, so that a
+// part's pixels pay only for its own pattern (a software renderer runs every branch otherwise).
 constexpr const char* kLitFragment = R"(
 in vec3 worldNormal;
 in vec3 worldPosition;
@@ -86,7 +88,7 @@ float sunlight() {
 }
 void main() {
     vec3 n = normalize(worldNormal);
-    int pattern = int(params.x + 0.5);
+    const int pattern = PATTERN;
     vec3 albedo = colour.rgb;
     vec2 g = worldPosition.xz;
     float shine = 0.2, power = 24.0;
@@ -300,7 +302,6 @@ WorldDrawing::WorldDrawing(DrawState& state) : state_(state) {
                    {{-0.5f, -0.5f, 0}, {}},
                    {{0.5f, 0.5f, 0}, {}},
                    {{-0.5f, 0.5f, 0}, {}}});
-    lit_ = linkProgram(kLitVertex, std::string(kCommon) + kLitFragment);
     shadowProgram_ = linkProgram(kLitVertex, kShadowFragment);
     makeShadowMap();
     skyProgram_ = linkProgram(kSkyVertex, std::string(kCommon) + kSkyFragment);
@@ -315,7 +316,7 @@ WorldDrawing::~WorldDrawing() {
     glDeleteBuffers(1, &sky_.buffer);
     glDeleteVertexArrays(1, &sky_.vertexArray);
     glDeleteBuffers(1, &instances_);
-    glDeleteProgram(lit_);
+    for (unsigned program : lit_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
     glDeleteFramebuffers(1, &shadowBuffer_);
     glDeleteTextures(1, &shadowMap_);
@@ -352,10 +353,10 @@ Mat4 WorldDrawing::sunView(const View& view) {
            glm::lookAt(focus + sun * 70.0f, focus, Vec3(0, 1, 0));
 }
 
-// Draws the solid parts' depth as the sun sees them; the caller's frame buffer and viewport
-// are put back.
-int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
-                              const std::vector<DrawnPart>& parts) {
+// Draws the depth of the first `casters` parts as the sun sees them; the caller's frame buffer
+// and viewport are put back.
+int WorldDrawing::drawShadows(const Mat4& sun, const std::vector<DrawnPart>& parts,
+                              std::size_t casters) {
     GLint frameBuffer = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -365,28 +366,50 @@ int WorldDrawing::drawShadows(const Mat4& sun, std::size_t solidCount,
     state_.useProgram(shadowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
-    const int calls = drawGroups(0, solidCount, parts, true);
+    const int calls = drawGroups(parts, 0, casters, false);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return calls;
 }
 
-int WorldDrawing::drawGroups(std::size_t from, std::size_t to, const std::vector<DrawnPart>& parts,
-                             bool castersOnly) {
+int WorldDrawing::drawGroups(const std::vector<DrawnPart>& parts, std::size_t from, std::size_t to,
+                             bool painted) {
+    auto sameRun = [painted](const DrawnPart& a, const DrawnPart& b) {
+        return a.shape == b.shape && (!painted || a.pattern == b.pattern);
+    };
     int calls = 0;
-    for (std::size_t first = from; first < to;) {
+    for (std::size_t first = from; first < to; ++calls) {
         const DrawnPart& head = parts[first];
         std::size_t end = first;
-        while (end < to && parts[end].shape == head.shape &&
-               (!castersOnly || parts[end].castsShadow == head.castsShadow))
-            ++end;
-        if (!castersOnly || head.castsShadow) {
-            drawGroup(head.shape, first, end - first);
-            ++calls;
-        }
+        while (end < to && sameRun(parts[end], head)) ++end;
+        if (painted) useLit(head.pattern);
+        drawGroup(head.shape, first, end - first);
         first = end;
     }
     return calls;
+}
+
+// Made on first use, so that a start-up pays only for the patterns its scenes show.
+void WorldDrawing::useLit(PartPattern pattern) {
+    const auto at = static_cast<std::size_t>(pattern);
+    unsigned& program = lit_[at];
+    if (!program)
+        program = linkProgram(
+            kLitVertex, "#define PATTERN " + std::to_string(at) + "\n" + kCommon + kLitFragment);
+    state_.useProgram(program);
+    if (litReady_[at]) return;
+    litReady_[at] = true;
+    const View& view = lighting_.view;
+    glUniformMatrix4fv(glGetUniformLocation(program, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(program, "lightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lighting_.sun));
+    glUniform1i(glGetUniformLocation(program, "shadowed"), view.shadows ? 1 : 0);
+    glUniform1i(glGetUniformLocation(program, "shadowMap"), 1);
+    glUniform3fv(glGetUniformLocation(program, "eye"), 1, glm::value_ptr(view.eye));
+    glUniform3f(glGetUniformLocation(program, "sky"), view.sky.r, view.sky.g, view.sky.b);
+    glUniform3fv(glGetUniformLocation(program, "horizon"), 1, glm::value_ptr(lighting_.horizon));
+    glUniform1f(glGetUniformLocation(program, "seconds"), view.seconds);
 }
 
 int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
@@ -416,12 +439,16 @@ void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t cou
 }
 
 int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
-    // Of the boxes, the ground and the marks on it last: the walls and kerbs on it hide the
-    // ground's costly patterns before they are painted, and the shadow pass leaves them out in
-    // one piece.
-    std::stable_sort(parts.begin(), parts.end(), [](const DrawnPart& a, const DrawnPart& b) {
-        return std::tuple(a.seeThrough, a.shape, !a.castsShadow) <
-               std::tuple(b.seeThrough, b.shape, !b.castsShadow);
+    // Of the solid parts, the ground and the marks on it last: what stands on it hides the
+    // ground's costly patterns before they are painted. Parts that stand up are grouped by
+    // pattern too; flat marks and see-through parts keep their order, which decides what shows
+    // where they overlap.
+    auto patternKey = [](const DrawnPart& p) {
+        return p.castsShadow && !p.seeThrough ? p.pattern : PartPattern::plain;
+    };
+    std::stable_sort(parts.begin(), parts.end(), [&](const DrawnPart& a, const DrawnPart& b) {
+        return std::tuple(a.seeThrough, !a.castsShadow, a.shape, patternKey(a)) <
+               std::tuple(b.seeThrough, !b.castsShadow, b.shape, patternKey(b));
     });
     int scenery = 0;
     for (const DrawnPart& p : parts)
@@ -438,34 +465,26 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
     state_.bindArrayBuffer(instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
-    const std::size_t solid = static_cast<std::size_t>(
-        std::find_if(parts.begin(), parts.end(), [](const DrawnPart& p) { return p.seeThrough; }) -
-        parts.begin());
+    const auto firstWhere = [&](auto holds) {
+        return static_cast<std::size_t>(std::find_if(parts.begin(), parts.end(), holds) -
+                                        parts.begin());
+    };
+    const std::size_t casters =
+        firstWhere([](const DrawnPart& p) { return !p.castsShadow || p.seeThrough; });
+    const std::size_t solid = firstWhere([](const DrawnPart& p) { return p.seeThrough; });
     const Mat4 sun = sunView(view);
-    int calls = view.shadows ? drawShadows(sun, solid, parts) : 0;
-    state_.useProgram(lit_);
-    glUniformMatrix4fv(glGetUniformLocation(lit_, "viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(view.viewProjection));
-    glUniformMatrix4fv(glGetUniformLocation(lit_, "lightViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(sun));
-    glUniform1i(glGetUniformLocation(lit_, "shadowed"), view.shadows ? 1 : 0);
+    int calls = view.shadows ? drawShadows(sun, parts, casters) : 0;
     state_.bindTexture(1, shadowMap_);
-    glUniform1i(glGetUniformLocation(lit_, "shadowMap"), 1);
-    glUniform3fv(glGetUniformLocation(lit_, "eye"), 1, glm::value_ptr(view.eye));
-    glUniform3f(glGetUniformLocation(lit_, "sky"), view.sky.r, view.sky.g, view.sky.b);
-    glUniform3fv(glGetUniformLocation(lit_, "horizon"), 1, glm::value_ptr(horizon));
-    glUniform1f(glGetUniformLocation(lit_, "seconds"), view.seconds);
-    calls += drawGroups(0, solid, parts);
+    lighting_ = {view, sun, horizon};
+    litReady_.fill(false);
+    calls += drawGroups(parts, 0, solid);
     // The sky after the solid parts, on what they left of the far plane: what they cover is
     // not shaded twice.
-    if (view.drawSky) {
-        calls += drawSky(view, horizon, scenery);
-        state_.useProgram(lit_);
-    }
+    if (view.drawSky) calls += drawSky(view, horizon, scenery);
     state_.setBlending(true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state_.setDepthWrites(false);
-    calls += drawGroups(solid, parts.size(), parts);
+    calls += drawGroups(parts, solid, parts.size());
     state_.setDepthWrites(true);
     state_.setBlending(false);
     return calls;

@@ -1,0 +1,58 @@
+#include "render/gl/smoothed_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace carpark::gl {
+namespace {
+
+using Trial = FrameRateTrial;
+
+struct TrialCase {
+    const char* what;
+    std::vector<double> periods;  // s, frame by frame
+    int endsSlowAt;               // the frame, counted from 1; 0 for never
+};
+
+std::vector<double> frames(int count, double seconds) {
+    return std::vector<double>(static_cast<std::size_t>(count), seconds);
+}
+
+std::vector<double> operator+(std::vector<double> a, const std::vector<double>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+constexpr double kRefresh = 1.0 / 60;
+constexpr int kTrialEnd = Trial::kSettlingFrames + static_cast<int>(Trial::kTrialFrames);
+
+TEST(FrameRateTrial, TheMedianOfTheFramesAfterTheSettlingOnesDecidesOnce) {
+    const TrialCase cases[] = {
+        {"frames at the display's refresh", frames(200, kRefresh), 0},
+        {"frames of a renderer drawing in software", frames(200, 0.06), kTrialEnd},
+        {"slow settling frames, then fast ones",
+         frames(Trial::kSettlingFrames, 2.0) + frames(200, kRefresh), 0},
+        {"hitches among fast frames, under half the trial",
+         frames(Trial::kSettlingFrames, kRefresh) + frames(14, 0.5) + frames(200, kRefresh), 0},
+        {"slow frames over half the trial",
+         frames(Trial::kSettlingFrames, kRefresh) + frames(16, 0.5) + frames(200, kRefresh),
+         kTrialEnd},
+        {"fast frames in the trial, slow ones after it",
+         frames(kTrialEnd, kRefresh) + frames(200, 0.5), 0},
+    };
+    for (const TrialCase& c : cases) {
+        Trial trial;
+        int slowAt = 0, slowCount = 0;
+        for (std::size_t i = 0; i < c.periods.size(); ++i)
+            if (trial.endsSlow(c.periods[i])) {
+                slowAt = static_cast<int>(i) + 1;
+                ++slowCount;
+            }
+        EXPECT_EQ(slowAt, c.endsSlowAt) << c.what;
+        EXPECT_LE(slowCount, 1) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace carpark::gl
