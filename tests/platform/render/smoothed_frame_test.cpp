@@ -54,5 +54,14 @@ TEST(FrameRateTrial, TheMedianOfTheFramesAfterTheSettlingOnesDecidesOnce) {
     }
 }
 
+TEST(FrameRateTrial, SettlesOverTheFirstFramesOnly) {
+    Trial trial;
+    for (int shown = 0; shown < Trial::kSettlingFrames; ++shown) {
+        EXPECT_TRUE(trial.settling()) << "after " << shown << " frames";
+        trial.endsSlow(kRefresh);
+    }
+    EXPECT_FALSE(trial.settling());
+}
+
 }  // namespace
 }  // namespace carpark::gl

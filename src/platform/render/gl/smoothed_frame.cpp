@@ -15,7 +15,7 @@ SmoothedFrame::~SmoothedFrame() {
 }
 
 bool SmoothedFrame::bind(int width, int height) {
-    if (refused_) return false;
+    if (refused_ || trial_.settling()) return false;
     if (!frameBuffer_ || width != width_ || height != height_) make(width, height);
     if (refused_) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);

@@ -1,9 +1,11 @@
 // The screen's 3D view is drawn multisampled, so the edges of shapes are smoothed, then
 // resolved into the window's frame, where the interface is drawn over it as before. Where the
 // driver offers no multisampling (or refuses the buffers), the view is drawn straight into the
-// window's frame; so it is too once the first frames came slower than a smooth game needs (a
-// renderer that draws in software pays for every sample, and a steady frame rate matters more
-// than smooth edges).
+// window's frame; so it is too for the first frames, which make buffers and compile programs
+// (a start-up pays for no samples, and a fraction of a second of rough edges goes unseen), and
+// from the time the first smoothed frames came slower than a smooth game needs (a renderer that
+// draws in software pays for every sample, and a steady frame rate matters more than smooth
+// edges).
 #pragma once
 #include <chrono>
 #include <vector>
@@ -22,6 +24,7 @@ public:
 
     // Counts a frame shown `seconds` after the one before; true once, when the trial ends slow.
     bool endsSlow(double seconds);
+    bool settling() const { return seen_ < kSettlingFrames; }
 
 private:
     int seen_ = 0;
