@@ -35,7 +35,9 @@ fs::path SceneFiles::resolve(const std::string& file) const {
     if (realFolder_.empty()) realFolder_ = fs::canonical(folder_, error);
     if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
     const fs::path& root = realFolder_;
-    const fs::path target = fs::canonical(folder_ / file, error);
+    // From the folder's real path, which is absolute: the same file, found without asking for
+    // the working folder again.
+    const fs::path target = fs::canonical(root / file, error);
     if (error) throw SceneError(file + ": cannot be read");
     if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first != root.end())
         throw SceneError(file + ": leads out of the scenes folder through a symbolic link");

@@ -81,7 +81,10 @@ public:
 
 private:
     Store() = default;
-    void open(const std::string& location);
+    // `made`: the database was made by this open and holds nothing a check could refuse.
+    void open(const std::string& location, bool made = false);
+    template <class Fail>
+    void refuseForeign(Fail fail);
     // Positions the look-up on `key`; null when the key is absent.
     sqlite3_stmt* find(std::string_view key) const;
     // Binds the key; the caller binds the value as parameter 2, then calls finishWrite.
