@@ -41,8 +41,7 @@ struct BoxProbe : btCollisionWorld::ContactResultCallback {
         const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!info) return false;
         if (info->solo) return asked(*info->solo);
-        return !info->body || std::any_of(info->body->children.begin(),
-                                          info->body->children.end(),
+        return !info->body || std::any_of(info->body->children.begin(), info->body->children.end(),
                                           [this](const ColliderRecord* r) { return asked(*r); });
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int,
