@@ -81,10 +81,7 @@ public:
 
 private:
     Store() = default;
-    // `made`: the database was made by this open and holds nothing a check could refuse.
-    void open(const std::string& location, bool made = false);
-    template <class Fail>
-    void refuseForeign(Fail fail);
+    void open(const std::string& location);
     // Positions the look-up on `key`; null when the key is absent.
     sqlite3_stmt* find(std::string_view key) const;
     // Binds the key; the caller binds the value as parameter 2, then calls finishWrite.
