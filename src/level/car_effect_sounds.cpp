@@ -36,13 +36,18 @@ void CarEffectSounds::onContact(const Contact& contact) {
     play(crashSound.get());
 }
 
+void CarEffectSounds::onFirstRun() {
+    chain_ = object().component<PlayerCheckPoints>();
+    car_ = object().component<CarController>();
+}
+
 void CarEffectSounds::onFrame() {
     followCheckpoints();
     followBrakes();
 }
 
 void CarEffectSounds::followCheckpoints() {
-    const auto* chain = object().component<PlayerCheckPoints>();
+    const PlayerCheckPoints* chain = chain_.get();
     const int32_t passed = chain ? chain->i : 0;
     if (passed > passed_) {
         ++chimes;
@@ -52,7 +57,7 @@ void CarEffectSounds::followCheckpoints() {
 }
 
 void CarEffectSounds::followBrakes() {
-    const auto* car = object().component<CarController>();
+    const CarController* car = car_.get();
     const bool hard = car && car->inputs().brake >= squealBrake &&
                       std::abs(car->forwardSpeed()) >= squealSpeed &&
                       (car->wheelGrounded(0) || car->wheelGrounded(1));

@@ -14,6 +14,9 @@
 
 namespace carpark {
 
+class CarController;
+class PlayerCheckPoints;
+
 class CarEffectSounds : public Component {
 public:
     Ref<AudioSource> crashSound;
@@ -27,6 +30,7 @@ public:
     bool squealing = false;
 
     void onContact(const Contact& contact) override;
+    void onFirstRun() override;
     void onFrame() override;
 
 private:
@@ -34,6 +38,8 @@ private:
     void followCheckpoints();
     void followBrakes();
 
+    Ref<PlayerCheckPoints> chain_;
+    Ref<CarController> car_;
     int32_t passed_ = 0;       // checkpoints of the chain passed when last looked
     double lastCrash_ = -1.0;  // game time of the last crash heard
 };

@@ -36,16 +36,29 @@ Color CheckpointMark::colourOf(int32_t order, State state) {
 
 // The chain switches on only the checkpoint to pass next; those before it in the chain have
 // been passed.
-CheckpointMark::State CheckpointMark::state() const {
+CheckpointMark::State CheckpointMark::state() {
     const SceneObject* checkpoint = point.get();
     if (checkpoint && checkpoint->activeInTree()) return State::next;
-    const Player_Colliders* car = Player_Colliders::Instance.get(engine());
-    const auto* chain = car ? car->object().component<PlayerCheckPoints>() : nullptr;
-    return chain && chain->i >= order ? State::passed : State::ahead;
+    const PlayerCheckPoints* passed = chain();
+    return passed && passed->i >= order ? State::passed : State::ahead;
+}
+
+// The player car's chain, looked up again only when the car changes or the chain goes.
+const PlayerCheckPoints* CheckpointMark::chain() {
+    Player_Colliders* car = Player_Colliders::Instance.get(engine());
+    if (car != car_.get() || (car && !chain_.get())) {
+        car_ = car;
+        chain_ = car ? car->object().component<PlayerCheckPoints>() : nullptr;
+    }
+    return car ? chain_.get() : nullptr;
+}
+
+void CheckpointMark::onFirstRun() {
+    renderer_ = object().component<Renderer>();
 }
 
 void CheckpointMark::onFrame() {
-    auto* renderer = object().component<Renderer>();
+    Renderer* renderer = renderer_.get();
     if (!renderer) return;
     const State now = state();
     Material& material = renderer->ownMaterial();

@@ -15,11 +15,16 @@
 
 namespace carpark {
 
+class PlayerCheckPoints;
+class Player_Colliders;
+class Renderer;
+
 class CheckpointMark : public Component {
 public:
     Ref<SceneObject> point;  // the checkpoint marked
     int32_t order = 1;       // its place in the chain, from 1
 
+    void onFirstRun() override;
     void onFrame() override;
 
     enum class State { ahead, next, passed };
@@ -27,7 +32,12 @@ public:
     static Color colourOf(int32_t order, State state);
 
 private:
-    State state() const;
+    State state();
+    const PlayerCheckPoints* chain();
+
+    Ref<Renderer> renderer_;
+    Ref<Player_Colliders> car_;  // whose chain `chain_` is
+    Ref<PlayerCheckPoints> chain_;
 };
 
 }  // namespace carpark

@@ -84,10 +84,10 @@ void Player_Colliders::MyCollisions() {
     const Transform& car = transform();
     Vec3 scale = car.localScale();
     Vec3 halfSize(scale.x * sizeOfSensor.x, scale.y * sizeOfSensor.y, scale.z * sizeOfSensor.z);
-    auto colliders =
-        PhysicsWorld::of(object().engine())
-            .overlapBox(car.position() + positionOfSensor, halfSize, car.rotation(), sensorsLayers);
-    std::erase_if(colliders, [this](Collider* c) { return c->object().root() == object().root(); });
+    // The car's own colliders lie inside its sensor box: left out before the dear part of the test.
+    const auto colliders = PhysicsWorld::of(object().engine())
+                               .overlapBox(car.position() + positionOfSensor, halfSize,
+                                           car.rotation(), sensorsLayers, object().root());
     if (colliders.empty()) {
         SenseCam(nullptr);
         return;

@@ -7,9 +7,14 @@
 
 namespace carpark {
 
+void SlotGlow::onFirstRun() {
+    detector_ = object().component<ParkingDetector>();
+    renderer_ = object().component<Renderer>();
+}
+
 void SlotGlow::onFrame() {
-    const auto* detector = object().component<ParkingDetector>();
-    auto* renderer = object().component<Renderer>();
+    const ParkingDetector* detector = detector_.get();
+    Renderer* renderer = renderer_.get();
     if (!detector || !renderer) return;
     const SceneObject* bar = detector->parkingSlider.get();
     const Image* image = bar ? bar->component<Image>() : nullptr;

@@ -5,9 +5,13 @@
 // Registered as "SlotGlow".
 #pragma once
 #include "core/component.h"
+#include "core/ref.h"
 #include "math/math.h"
 
 namespace carpark {
+
+class ParkingDetector;
+class Renderer;
 
 class SlotGlow : public Component {
 public:
@@ -15,7 +19,12 @@ public:
     Color filling{1.0f, 0.5f, 0.05f, 1.0f};
     Color parked{0.15f, 1.0f, 0.3f, 1.0f};
 
+    void onFirstRun() override;
     void onFrame() override;
+
+private:
+    Ref<ParkingDetector> detector_;
+    Ref<Renderer> renderer_;
 };
 
 }  // namespace carpark

@@ -28,19 +28,21 @@ struct BoxProbe : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl* impl = nullptr;
     const btCollisionObject* probe = nullptr;
     LayerMask mask = kAllLayers;
+    const SceneObject* skipTree = nullptr;
     std::vector<ColliderRecord*> found;
 
-    // Objects with no collider on an asked-for layer are left out before the narrow phase, the
-    // dearest part of the test (against the ground, or the body the box is put around).
+    bool asked(const ColliderRecord& r) const {
+        SceneObject& object = r.collider->object();
+        return (mask & layerBit(object.layer())) != 0 && (!skipTree || object.root() != skipTree);
+    }
+    // Objects with no collider asked for are left out before the narrow phase, the dearest part
+    // of the test (against the ground, or the body the box is put around).
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!info) return false;
-        auto asked = [this](const ColliderRecord* r) {
-            return (mask & layerBit(r->collider->object().layer())) != 0;
-        };
-        if (info->solo) return asked(info->solo);
-        return !info->body ||
-               std::any_of(info->body->children.begin(), info->body->children.end(), asked);
+        if (info->solo) return asked(*info->solo);
+        return !info->body || std::any_of(info->body->children.begin(), info->body->children.end(),
+                                          [this](const ColliderRecord* r) { return asked(*r); });
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int,
                              int i0, const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -49,8 +51,7 @@ struct BoxProbe : btCollisionWorld::ContactResultCallback {
         const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
         ColliderRecord* record =
             impl->colliderAt(other->getCollisionObject(), firstIsProbe ? i1 : i0);
-        if (record && (mask & layerBit(record->collider->object().layer())))
-            found.push_back(record);
+        if (record && asked(*record)) found.push_back(record);
         return 0;
     }
 };
@@ -87,7 +88,7 @@ struct RayProbe : btCollisionWorld::RayResultCallback {
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 centre, Vec3 halfSize, Quat rotation,
-                                                LayerMask mask) {
+                                                LayerMask mask, const SceneObject* skipTree) {
     impl_->settle();
     impl_->pushTransforms();
     btBoxShape box(toBt(glm::max(glm::abs(halfSize), Vec3(kTiny))));
@@ -98,6 +99,7 @@ std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 centre, Vec3 halfSize, Quat
     callback.impl = impl_.get();
     callback.probe = &probe;
     callback.mask = mask;
+    callback.skipTree = skipTree;
     impl_->world.contactTest(&probe, callback);
     auto& found = callback.found;
     std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->serial < b->serial; });

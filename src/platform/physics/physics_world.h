@@ -67,9 +67,11 @@ public:
     int64_t stepCount() const { return steps_; }
 
     // Every collider on a layer in `mask` that touches the box (centre, half-size in metres,
-    // rotation), trigger volumes included, in the order the colliders joined the world.
+    // rotation), trigger volumes included, in the order the colliders joined the world; those
+    // under the root object `skipTree` left out.
     std::vector<Collider*> overlapBox(Vec3 centre, Vec3 halfSize, Quat rotation,
-                                      LayerMask mask = kAllLayers);
+                                      LayerMask mask = kAllLayers,
+                                      const SceneObject* skipTree = nullptr);
     // The nearest collider on a layer in `mask` along the ray, trigger volumes skipped unless
     // asked for, and the colliders of `ignore` skipped.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,

@@ -1,7 +1,10 @@
 #include "scene/scene_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 #include "device/regular_file.h"
@@ -32,16 +35,57 @@ fs::path SceneFiles::resolve(const std::string& file) const {
     if (realFolder_.empty()) realFolder_ = fs::canonical(folder_, error);
     if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
     const fs::path& root = realFolder_;
-    const fs::path target = fs::canonical(folder_ / file, error);
+    // From the folder's real path, which is absolute: the same file, found without asking for
+    // the working folder again.
+    const fs::path target = fs::canonical(root / file, error);
     if (error) throw SceneError(file + ": cannot be read");
     if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first != root.end())
         throw SceneError(file + ": leads out of the scenes folder through a symbolic link");
     return target;
 }
 
+namespace {
+// What tells one state of a file from another without reading it: a write changes its change
+// time, a replacement its inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// Every load reads the same files again; their texts are kept, shared by every engine and
+// thread, and read afresh once a file changes. Taken before the reading, the identity of a file
+// that changes meanwhile differs from its next one.
+std::string readUnlessKnown(const fs::path& file, std::size_t maxBytes) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::pair<FileIdentity, std::string>> known;
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return readRegularFile(file, maxBytes);  // which says why it cannot be read
+    const FileIdentity identity{status.st_dev, status.st_ino, status.st_size, status.st_mtim,
+                                status.st_ctim};
+    {
+        std::lock_guard lock(mutex);
+        auto it = known.find(file.native());
+        if (it != known.end() && it->second.first == identity) return it->second.second;
+    }
+    std::string text = readRegularFile(file, maxBytes);
+    std::lock_guard lock(mutex);
+    known[file.native()] = {identity, text};
+    return text;
+}
+}  // namespace
+
 std::string SceneFiles::readText(const std::string& file) const {
     try {
-        return readRegularFile(resolve(file), kMaxFileBytes);
+        return readUnlessKnown(resolve(file), kMaxFileBytes);
     } catch (const FileTooLarge& e) {
         throw SceneError(file + ": " + e.reason + " for a scene or level file");
     } catch (const FileError& e) {

@@ -35,6 +35,23 @@ std::optional<std::string> onlyText(sqlite3* db, const char* query) {
     return text;
 }
 
+const char* const kMemory = ":memory:";
+
+// A damaged file, or a table made by something else (other column rules, triggers, more
+// tables), would let a write succeed and read back another value: such a file is refused
+// before anything is written to it.
+template <class Fail>
+void refuseForeign(sqlite3* db, Fail fail) {
+    const std::optional<std::string> check = onlyText(db, "PRAGMA integrity_check(1)");
+    if (!check) fail("cannot read");
+    if (*check != "ok") fail("the file is damaged");
+    const std::optional<std::string> schema = onlyText(
+        db, "SELECT ifnull(group_concat(ifnull(sql, name), char(10)), '') FROM sqlite_schema");
+    if (!schema) fail("cannot read");
+    if (!schema->empty() && *schema != kOwnSchema)
+        fail("the file holds other tables than the game's");
+}
+
 // An empty view may carry no pointer, which SQLite would store as NULL rather than "".
 void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(),
@@ -64,7 +81,7 @@ Store::Store(const std::filesystem::path& file) {
 
 std::unique_ptr<Store> Store::inMemory() {
     std::unique_ptr<Store> store(new Store());
-    store->open(":memory:");
+    store->open(kMemory);
     return store;
 }
 
@@ -82,17 +99,8 @@ void Store::open(const std::string& location) {
                         nullptr) != SQLITE_OK)
         fail("cannot open");
     sqlite3_busy_timeout(db_, 1000);
-    // A damaged file, or a table made by something else (other column rules, triggers, more
-    // tables), would let a write succeed and read back another value: such a file is refused
-    // before anything is written to it.
-    const std::optional<std::string> check = onlyText(db_, "PRAGMA integrity_check(1)");
-    if (!check) fail("cannot read");
-    if (*check != "ok") fail("the file is damaged");
-    const std::optional<std::string> schema = onlyText(
-        db_, "SELECT ifnull(group_concat(ifnull(sql, name), char(10)), '') FROM sqlite_schema");
-    if (!schema) fail("cannot read");
-    if (!schema->empty() && *schema != kOwnSchema)
-        fail("the file holds other tables than the game's");
+    // A database in memory is made by this open: it holds nothing to refuse.
+    if (location != kMemory) refuseForeign(db_, fail);
     if (sqlite3_exec(db_, kSchema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("cannot set up");
     if (sqlite3_prepare_v3(db_, "SELECT value FROM entries WHERE key = ?1", -1,
