@@ -174,7 +174,8 @@ EMSCRIPTEN_KEEPALIVE const char* carparkQuery(const char* ref) {
 }
 
 // Where the interface element at `path` is on the page, in page points from the canvas's top
-// left ({"x", "y", "width", "height"}), or null when it is not laid out.
+// left, and how much it shows ({"x", "y", "width", "height", "alpha"}), or null when it is not
+// laid out.
 EMSCRIPTEN_KEEPALIVE const char* carparkPlaceOf(const char* path) {
     using namespace carpark;
     if (!game.running()) return answer("null");
@@ -186,7 +187,8 @@ EMSCRIPTEN_KEEPALIVE const char* carparkPlaceOf(const char* path) {
             return answer(json{{"x", element.min.x * points},
                                {"y", element.min.y * points},
                                {"width", (element.max.x - element.min.x) * points},
-                               {"height", (element.max.y - element.min.y) * points}}
+                               {"height", (element.max.y - element.min.y) * points},
+                               {"alpha", element.alpha}}
                               .dump());
     return answer("null");
 }

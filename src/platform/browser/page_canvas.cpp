@@ -42,7 +42,10 @@ std::unique_ptr<PageCanvas> PageCanvas::open(const std::string& selector) {
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    attributes.alpha = false;
+    // The 3D view is drawn multisampled and resolved into the canvas, which WebGL allows only
+    // into a frame of the same format: RGBA. The page under the canvas is black.
+    attributes.alpha = true;
+    attributes.premultipliedAlpha = false;
     attributes.depth = true;
     attributes.antialias = false;
     // Keeps the frame readable after the animation frame that drew it (capture).
@@ -100,6 +103,8 @@ Picture PageCanvas::capture() const {
     for (int y = 0; y < height_; ++y)  // GL's rows run from the bottom
         std::copy_n(rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride,
                     picture.pixels.data() + static_cast<std::size_t>(y) * stride);
+    for (std::size_t i = 3; i < picture.pixels.size(); i += 4)
+        picture.pixels[i] = 255;  // shown opaque
     return picture;
 }
 
