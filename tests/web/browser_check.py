@@ -296,12 +296,13 @@ def close_welcome(phone):
     """The welcome a new player's first level opens with takes taps once the level has faded in
     from black; a player taps again till it goes."""
     phone.hold(QUICK)
-    for _ in range(20):
-        phone.tap("/Canvas/InfoPanel/Close")
-        if phone.query("/Canvas/InfoPanel.active") is False:
-            break
+    deadline = time.monotonic() + PLAY_SECONDS / 2
+    while phone.query("/Canvas/InfoPanel.active") is not False:
+        if time.monotonic() > deadline:
+            raise Failure("the welcome of the first level does not go for a tap on OK")
+        if phone.query("/Canvas/InfoPanel/Close.Button.clickable") is True:
+            phone.tap("/Canvas/InfoPanel/Close")
         time.sleep(1)
-    phone.wait_until("/Canvas/InfoPanel.active", lambda v: v is False, "the welcome stays")
     phone.hold(PORTRAIT)
 
 
