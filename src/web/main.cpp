@@ -1,8 +1,9 @@
-// The page's game until the browser front end lands: the first level of each mode, played
-// headless by the autopilot on the virtual clock, on the saved game the browser keeps. The page
-// never blocks: each animation frame runs game frames for a slice of its time, and after a
-// frame that wrote the store the store's folder is copied to the browser's storage before the
-// next frame runs. A WebGL 2 canvas drawn by a shader of our own shows the page can draw.
+// The game in the page: the start scene on, played by touch, tilt, mouse and keys on the
+// browser front end, one shown frame per animation frame, so the page never blocks. The saved
+// game is the store on a folder the browser keeps, with the analytics lines: after a frame that
+// wrote either the folder is copied to the browser's storage before the next frame runs, and a copy the browser
+// refuses stops the game with the reason on the page. The page is told what its watchers
+// (a test, a benchmark) look for: the scene, the wallet, the menu's first frame.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -12,76 +13,85 @@
 #include <string>
 
 #include "analytics/analytics.h"
+#include "browser/browser_front_end.h"
+#include "core/engine.h"
+#include "desktop/desktop_sound.h"
 #include "level/saved_keys.h"
-#include "level_run.h"
+#include "log/log.h"
 #include "registration.h"
-#include "web_canvas.h"
+#include "scenario/reference.h"
+#include "shown_run.h"
+#include "ui/interface_layout.h"
+#include "vehicle/autopilot.h"
+#include "vehicle/car_controller.h"
 
 // The page's side (page.js).
 extern "C" {
-void pageReport(const char* line);
 void pageShowError(const char* line);
 void pageAnnounce(const char* key, int value);
+void pageAnnounceText(const char* key, const char* value);
 void pageOpenStorage(const char* folder);
 void pagePersist();
 int pageSaving();
+int pageAutopilotAsked();
 }
 
 namespace carpark {
 namespace {
 
 constexpr const char* kSaveFolder = "/save";  // the browser's storage, mounted there
-constexpr int kModes = 5;
-constexpr double kSliceMilliseconds = 10.0;  // of each animation frame, for game frames
+constexpr const char* kScenes = "/scenes";
+// The session's recording stays in memory: the browser's storage is kept for the saved game.
+constexpr const char* kRecording = "/tmp/session.scn";
+
+// SDL's audio is the browser's own audio in this build, fed by our mixer as on the desktop.
+std::unique_ptr<SoundDevice> openSound() {
+    try {
+        return DesktopSound::open(findClipsFolder(kScenes));
+    } catch (const std::exception& e) {
+        logger().debug(std::string("the game runs silent: ") + e.what());
+        return nullptr;
+    }
+}
 
 class WebGame {
 public:
     void start() {
-        LevelRunOptions options = levelOptions(1);
-        auto first = std::make_unique<LevelRun>(options);
-        const int wallet = saved::Currency.get(first->engine());
-        pageReport(("saved wallet " + std::to_string(wallet)).c_str());
-        pageAnnounce("savedWallet", wallet);
-        begin(std::move(first));
+        frontEnd_ = std::make_unique<BrowserFrontEnd>(PageCanvas::open("#canvas"), openSound(),
+                                                      kSaveFolder);
+        RunOptions options;
+        options.scenes = kScenes;
+        options.dataDir = kSaveFolder;
+        session_ = std::make_unique<ShownSession>(options, std::nullopt, *frontEnd_,
+                                                  std::filesystem::path(kRecording));
+        autopilot_ = pageAutopilotAsked() != 0;
+        writes_ = writes();
+        announce();
         emscripten_set_main_loop_arg([](void* game) { static_cast<WebGame*>(game)->tick(); }, this,
                                      0, false);
     }
 
     void stop(const std::string& why) {
         emscripten_cancel_main_loop();
-        run_.reset();
         pageShowError(why.c_str());
     }
 
+    bool running() const { return session_ != nullptr; }
+    Engine& engine() { return session_->engine(); }
+    const DrawingSurface& surface() { return *frontEnd_->surface(); }
+    void driveByAutopilot() { autopilot_ = true; }
+
 private:
-    LevelRunOptions levelOptions(int mode) const {
-        LevelRunOptions options;
-        options.scenes = "/scenes";
-        options.dataDir = kSaveFolder;
-        options.mode = mode;
-        options.level = 1;
-        options.autopilot = true;
-        return options;
-    }
-
-    void begin(std::unique_ptr<LevelRun> run) {
-        run_ = std::move(run);
-        writes_ = writes();
-        run_->begin();
-    }
-
     // The browser copies the store's folder while no frame runs, so the copy holds a frame's
     // writes whole, and the next frame waits for it.
     void tick() {
         if (pageSaving()) return;
         try {
-            if (!run_) return begin(std::make_unique<LevelRun>(levelOptions(mode_)));
-            const double end = emscripten_get_now() + kSliceMilliseconds;
-            bool playing = true;
-            while (playing && !wrote() && emscripten_get_now() < end) playing = run_->advance();
-            if (!playing) return finishLevel();
+            session_->step();
+            if (autopilot_) keepAutopilotOn();
+            announce();
             showAnalyticsFailure();
-            if (!wrote()) return;
+            if (writes() == writes_) return;
             writes_ = writes();
             pagePersist();
         } catch (const std::exception& e) {
@@ -90,41 +100,61 @@ private:
     }
 
     // The store's commits and the analytics lines that reached the folder: both only grow.
-    uint64_t writes() const {
-        return run_->engine().store().commits() + Analytics::of(run_->engine()).linesWritten();
-    }
-    bool wrote() const { return writes() != writes_; }
+    uint64_t writes() { return engine().store().commits() + Analytics::of(engine()).linesWritten(); }
 
     // Lost analytics are no reason to stop the game, but never a silent loss.
     void showAnalyticsFailure() {
-        const std::string why = Analytics::of(run_->engine()).failure();
+        const std::string why = Analytics::of(engine()).failure();
         if (why.empty() || analyticsFailed_) return;
         analyticsFailed_ = true;
         pageShowError(("the analytics cannot be written to the browser's storage: " + why).c_str());
     }
 
-    void finishLevel() {
-        const LevelReport level = run_->finish();
-        pageReport(("mode " + std::to_string(level.mode) + " level " + std::to_string(level.level) +
-                    ": " + summary(level))
-                       .c_str());
-        const int wallet = saved::Currency.get(run_->engine());
-        run_.reset();  // its store commits what is left as it closes
-        pagePersist();
-        if (++mode_ <= kModes) return;
-        emscripten_cancel_main_loop();
-        pageReport(("wallet " + std::to_string(wallet)).c_str());
-        pageAnnounce("wallet", wallet);
-        pageAnnounce("finished", 1);
+    // The player's car, once the level offers its route, is driven by the autopilot.
+    void keepAutopilotOn() {
+        if (engine().activeScene().name != "Game" || !liveRoute(engine())) return;
+        CarController& car = activeCar(engine());
+        if (auto* pilot = car.object().component<Autopilot>())
+            pilot->setEnabled(true);
+        else
+            car.object().addComponent<Autopilot>();
     }
 
-    std::unique_ptr<LevelRun> run_;
+    void announce() {
+        const std::string& scene = engine().activeScene().name;
+        if (scene != scene_) {
+            scene_ = scene;
+            pageAnnounceText("scene", scene.c_str());
+        }
+        if (scene == "Menu" && !menuShown_) {
+            menuShown_ = true;
+            pageAnnounce("menuFrame", static_cast<int>(emscripten_performance_now()));
+        }
+        const int wallet = saved::Currency.get(engine());
+        if (wallet != wallet_) {
+            wallet_ = wallet;
+            pageAnnounce("wallet", wallet);
+        }
+    }
+
+    std::unique_ptr<BrowserFrontEnd> frontEnd_;
+    std::unique_ptr<ShownSession> session_;
     uint64_t writes_ = 0;
     bool analyticsFailed_ = false;
-    int mode_ = 1;
+    bool autopilot_ = false;
+    bool menuShown_ = false;
+    std::string scene_;
+    int wallet_ = -1;
 };
 
 WebGame game;
+
+// A hook's answer, kept until the next.
+const char* answer(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
 
 }  // namespace
 }  // namespace carpark
@@ -145,11 +175,45 @@ EMSCRIPTEN_KEEPALIVE void carparkStorageFailed(char* reason) {
                        reason);
     std::free(reason);
 }
+
+// What a scenario's REF reads now, as JSON ({"error": ...} when it names nothing).
+EMSCRIPTEN_KEEPALIVE const char* carparkQuery(const char* ref) {
+    using namespace carpark;
+    if (!game.running()) return answer(R"({"error": "the game has not started"})");
+    try {
+        return answer(resolve(game.engine(), ref, {}).view.value.dump());
+    } catch (const std::exception& e) {
+        return answer(json{{"error", e.what()}}.dump());
+    }
+}
+
+// Where the interface element at `path` is on the page, in page points from the canvas's top
+// left, and how much it shows ({"x", "y", "width", "height", "alpha"}), or null when it is not
+// laid out.
+EMSCRIPTEN_KEEPALIVE const char* carparkPlaceOf(const char* path) {
+    using namespace carpark;
+    if (!game.running()) return answer("null");
+    const SceneObject* object = game.engine().findByPath(path);
+    const DrawingSurface& surface = game.surface();
+    const float points = 1.0f / surface.density();
+    for (const LaidOutElement& element : layOutInterface(game.engine(), surface.size()))
+        if (object && element.object == object)
+            return answer(json{{"x", element.min.x * points},
+                               {"y", element.min.y * points},
+                               {"width", (element.max.x - element.min.x) * points},
+                               {"height", (element.max.y - element.min.y) * points},
+                               {"alpha", element.alpha}}
+                              .dump());
+    return answer("null");
+}
+
+EMSCRIPTEN_KEEPALIVE void carparkAutopilot() {
+    carpark::game.driveByAutopilot();
+}
 }
 
 int main() {
     carpark::registerEverything();
-    carpark::drawCanvas("#canvas");
     pageOpenStorage(carpark::kSaveFolder);
     return 0;
 }

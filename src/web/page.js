@@ -1,13 +1,7 @@
-// The page's side of the game (main.cpp): its report lines, what it tells whoever watches the
-// page (window.carpark, which index.html sets up), and the saved game's copy to the browser's
-// storage.
+// The page's side of the game (main.cpp): what it tells whoever watches the page
+// (window.carpark, which index.html sets up), the error shown over the game, and the saved
+// game's copy to the browser's storage.
 mergeInto(LibraryManager.library, {
-  pageReport: function (line) {
-    const text = UTF8ToString(line);
-    console.log(text);
-    document.getElementById('log').textContent += text + '\n';
-  },
-
   pageShowError: function (line) {
     const text = UTF8ToString(line);
     console.error(text);
@@ -19,6 +13,18 @@ mergeInto(LibraryManager.library, {
     window.carpark[UTF8ToString(key)] = value;
   },
 
+  pageAnnounceText: function (key, value) {
+    window.carpark[UTF8ToString(key)] = UTF8ToString(value);
+  },
+
+  // ?autopilot=1: the autopilot drives the player's car in every level.
+  pageAutopilotAsked: function () {
+    return new URLSearchParams(location.search).get('autopilot') === '1' ? 1 : 0;
+  },
+
+  // SDL's audio, built from source rather than as the compiler's own port, calls these from
+  // its JavaScript without asking for them.
+  pageOpenStorage__deps: ['$autoResumeAudioContext', '$dynCall'],
   pageOpenStorage: function (folder) {
     const path = UTF8ToString(folder);
     FS.mkdir(path);

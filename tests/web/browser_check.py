@@ -1,69 +1,243 @@
 #!/usr/bin/env python3
-"""The browser build in a real browser: headless Chromium, driven over its remote-debugging
-pipe, loads the page from scripts/serve-web on loopback, waits for the first level of every
-mode to end, checks the canvas shows what WebGL drew and takes a screenshot, then reloads the
-page and finds the wallet and the analytics lines the browser's storage kept.
+"""The browser build in a real browser, played as on a phone: headless Chromium, driven over its
+remote-debugging pipe, loads the page from scripts/serve-web on loopback with a phone's screen
+and touch, taps through the consent to the menu, chooses tilt steering in the settings, starts
+a level, steers it by the device's orientation, checks the level is drawn (screenshots in
+portrait and landscape), lets the autopilot complete it, reloads the page and finds the wallet
+kept with the analytics lines the level wrote; then, with the browser's storage refusing every
+write, finds the error on the page.
+
+Taps land where the game says the button is (window.carpark.placeOf), and what the game holds
+is read as a scenario reads it (window.carpark.query).
 
 browser_check.py SITE_DIR OUT_DIR (bench/web_page.py measures the page).
 """
 import argparse
 import base64
+import json
 import pathlib
 import sys
 import tempfile
+import time
 
 from page_driver import STEP_SECONDS, Browser, Failure, Server
 
-PLAY_SECONDS = 900  # the five levels, played a slice of each animation frame at a time
+PLAY_SECONDS = 600  # the level, a game frame each animation frame
+MODE = 1  # whose first level the autopilot completes soonest
+LEVEL_COMPLETE = 7  # the level manager's phase once the reward is paid
 
 
-# The canvas read back through a 2D canvas: how much of it is the bay's white lines and how
-# much the red car, which only a working WebGL 2 shader paints.
+PORTRAIT = {"width": 412, "height": 915, "deviceScaleFactor": 2.625, "mobile": True,
+            "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
+# The same phone drawn at a fifth of its pixels while the game only runs on (the loading wait,
+# the autopilot's drive): the browser draws in software here, a frame per animation frame.
+QUICK = {**PORTRAIT, "deviceScaleFactor": 0.5}
+LANDSCAPE = {"width": 915, "height": 412, "deviceScaleFactor": 2.625, "mobile": True,
+             "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+
+
+def page_state(browser):
+    """What the page announced (window.carpark)."""
+    state = browser.evaluate("JSON.stringify(window.carpark || {})")
+    return json.loads(state) if state else {}
+
+
+def check_page(browser):
+    state = page_state(browser)
+    if state.get("error"):
+        raise Failure(f"the page says: {state['error']}")
+    return state
+
+
+class Phone:
+    """The page as a phone's player meets it: touches on the game's buttons, the tilt."""
+
+    def __init__(self, browser):
+        self.browser = browser
+
+    def hold(self, metrics):
+        self.browser.call("Emulation.setDeviceMetricsOverride", **metrics)
+        self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def query(self, ref):
+        return self.browser.evaluate(f"window.carpark.query({json.dumps(ref)})")
+
+    def wait_until(self, ref, holds, what, seconds=STEP_SECONDS):
+        deadline = time.monotonic() + seconds
+        value = None
+        while time.monotonic() < deadline:
+            check_page(self.browser)
+            value = self.query(ref)
+            if holds(value):
+                return value
+            time.sleep(0.2)
+        raise Failure(f"{what}: {ref} is still {value} after {seconds} s")
+
+    def wait_running(self, ref, holds, what):
+        """Waits, drawing small, while the game only runs on (loads a scene, shows an ad)."""
+        if holds(self.query(ref)):
+            return
+        self.hold(QUICK)
+        self.wait_until(ref, holds, what, PLAY_SECONDS)
+        self.hold(PORTRAIT)
+
+    def wait_scene(self, name):
+        self.wait_running("scene.name", lambda v: v == name, f"the scene {name}")
+
+    def wait_shown(self, path):
+        self.wait_until(path + ".active", lambda v: v is True, f"{path} is not shown")
+
+    def wait_placed(self, path):
+        """Where `path` is on the page once it has faded in whole, as a player waits for it."""
+        deadline = time.monotonic() + STEP_SECONDS
+        while time.monotonic() < deadline:
+            place = self.browser.evaluate(f"window.carpark.placeOf({json.dumps(path)})")
+            if place and place["alpha"] > 0.99:
+                return place
+            time.sleep(0.2)
+        raise Failure(f"{path} is not shown whole on the page: {place}")
+
+    def tap(self, path, fingers=(0,)):
+        """Taps the interface element at `path` where the game lays it out, with a finger (or
+        several at once, each at its own point of it)."""
+        self.wait_running("ads.primaryTestAdShown", lambda v: v is False,
+                          "a full-screen ad covers the game")
+        self.wait_shown(path)
+        place = self.wait_placed(path)
+        points = [{"x": place["x"] + place["width"] * (i + 1) / (len(fingers) + 1),
+                   "y": place["y"] + place["height"] / 2, "id": finger}
+                  for i, finger in enumerate(fingers)]
+        self.browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=points)
+        self.browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def tilt(self, gamma):
+        """The phone held flat, its right edge `gamma` degrees down."""
+        self.browser.call("DeviceOrientation.setDeviceOrientationOverride", alpha=0, beta=0,
+                          gamma=gamma)
+
+    def screenshot(self, file):
+        file.write_bytes(base64.b64decode(
+            self.browser.call("Page.captureScreenshot", format="png")["data"]))
+        return self.browser.evaluate(CANVAS_COLOURS)
+
+
+# The canvas read back through a 2D canvas: its distinct colours (a few hundred where a level is
+# lit and shaded, a few dozen where only a panel or a fade shows) and how much of it is grey
+# (the ground) and green.
 CANVAS_COLOURS = """(() => {
   const source = document.getElementById('canvas');
   const copy = document.createElement('canvas');
-  copy.width = source.width; copy.height = source.height;
+  copy.width = 256; copy.height = Math.round(256 * source.height / source.width);
   const context = copy.getContext('2d');
-  context.drawImage(source, 0, 0);
+  context.drawImage(source, 0, 0, copy.width, copy.height);
   const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
-  let white = 0, red = 0;
+  const seen = new Set();
+  let grey = 0, green = 0;
   for (let i = 0; i < pixels.length; i += 4) {
     const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
-    if (r > 220 && g > 220 && b > 220) white++;
-    if (r > 190 && g < 80 && b < 80) red++;
+    seen.add((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    if (Math.abs(r - g) < 16 && Math.abs(g - b) < 16 && r > 40 && r < 200) grey++;
+    if (g > r + 20 && g > b + 20) green++;
   }
-  return {white: white / (copy.width * copy.height), red: red / (copy.width * copy.height)};
+  const all = copy.width * copy.height;
+  return {colours: seen.size, grey: grey / all, green: green / all,
+          width: source.width, height: source.height};
 })()"""
 
 
-def check_game(browser, address, out):
-    browser.call("Page.navigate", url=address)
-    state = browser.wait_for("window.carpark && window.carpark.finished === 1 && "
-                             "window.carpark.saved === true", PLAY_SECONDS,
-                             "the five levels' outcomes, saved")
-    log = browser.evaluate("document.getElementById('log').textContent")
-    print(log, end="")
-    outcomes = [line for line in log.splitlines() if line.startswith("mode ")]
-    if len(outcomes) != 5 or not all(": complete in" in line for line in outcomes):
-        raise Failure(f"the autopilot did not complete the first level of every mode: {outcomes}")
-    if state["wallet"] <= state["savedWallet"]:
-        raise Failure(f"the wallet did not grow: {state['savedWallet']} -> {state['wallet']}")
+def consent_to_menu(phone, address):
+    phone.browser.call("Page.navigate", url=address)
+    phone.wait_until("scene.name", lambda v: v == "Start", "the start scene")
+    phone.tap("/Canvas/ConsentPanel/Agree")
+    phone.wait_scene("Menu")
+    phone.wait_shown("/Canvas/Home")
+    state = page_state(phone.browser)
+    if not state.get("menuFrame"):
+        raise Failure(f"the menu's first frame was not announced: {state}")
 
-    colours = browser.evaluate(CANVAS_COLOURS)
-    shot = base64.b64decode(browser.call("Page.captureScreenshot", format="png")["data"])
-    (out / "browser.png").write_bytes(shot)
-    print(f"screenshot {out / 'browser.png'}: white lines {colours['white']:.1%}, "
-          f"car {colours['red']:.1%} of the canvas")
-    if colours["white"] < 0.01 or colours["red"] < 0.01:
-        raise Failure("the canvas does not show what WebGL 2 drew")
 
+def choose_tilt(phone):
+    phone.tap("/Canvas/Home/Settings")
+    phone.tap("/Canvas/Settings/Controls/Tilt")
+    phone.wait_until("store.int.ControlSelected", lambda v: v == 2, "tilt is not chosen")
+    phone.tap("/Canvas/Settings/Close")
+
+
+def start_level(phone, mode):
+    phone.tap("/Canvas/Home/Play")
+    phone.tap("/Canvas/Garage/Go")
+    phone.tap(f"/Canvas/Modes/Mode{mode}")
+    phone.tap("/Canvas/Levels/Grid/Level1")
+    phone.wait_scene("Game")
+    close_welcome(phone)
+    phone.wait_until("vehicle.steering", lambda v: v == "tilt", "the car is not steered by tilt")
+
+
+def close_welcome(phone):
+    """The welcome a new player's first level opens with takes taps once the level has faded in
+    from black; a player taps again till it goes."""
+    phone.hold(QUICK)
+    deadline = time.monotonic() + PLAY_SECONDS / 2
+    while phone.query("/Canvas/InfoPanel.active") is not False:
+        if time.monotonic() > deadline:
+            raise Failure("the welcome of the first level does not go for a tap on OK")
+        if phone.query("/Canvas/InfoPanel/Close.Button.clickable") is True:
+            phone.tap("/Canvas/InfoPanel/Close")
+        time.sleep(1)
+    phone.hold(PORTRAIT)
+
+
+def steer_by_tilt(phone):
+    for gamma, holds in ((20, lambda v: v > 0.5), (-20, lambda v: v < -0.5),
+                         (0, lambda v: abs(v) < 0.05)):
+        phone.tilt(gamma)
+        steer = phone.wait_until("car.inputs.steer", holds,
+                                 f"the steering did not follow a tilt of {gamma} degrees")
+        print(f"tilted {gamma:+d} degrees: steering {steer}")
+
+
+def check_drawn(colours, what):
+    print(f"{what}: {colours['width']}x{colours['height']} pixels, {colours['colours']} colours, "
+          f"grey {colours['grey']:.0%}, green {colours['green']:.0%}")
+    if colours["colours"] < 150:
+        raise Failure(f"{what} does not show the level drawn: {colours}")
+
+
+def complete_with_autopilot(phone):
+    phone.browser.evaluate("window.carpark.autopilot()")
+    phone.wait_until("GameManager.phase", lambda v: v == LEVEL_COMPLETE,
+                     "the autopilot did not complete the level", PLAY_SECONDS)
+    state = phone.browser.wait_for("window.carpark.saved === true", STEP_SECONDS,
+                                   "the saved game's copy to the browser's storage")
+    return state["wallet"]
+
+
+def check_game(browser, address, out, mode):
+    phone = Phone(browser)
+    phone.hold(PORTRAIT)
+    consent_to_menu(phone, address)
+    wallet = page_state(browser)["wallet"]
+    choose_tilt(phone)
+    start_level(phone, mode)
+    steer_by_tilt(phone)
+    check_drawn(phone.screenshot(out / "browser-portrait.png"), "the level in portrait")
+    phone.hold(LANDSCAPE)
+    time.sleep(1)
+    check_drawn(phone.screenshot(out / "browser-landscape.png"), "the level in landscape")
+    phone.hold(QUICK)
+    earned = complete_with_autopilot(phone)
     analytics = browser.evaluate(READ_ANALYTICS)
+    print(f"wallet {wallet} -> {earned} after the level")
+    if earned <= wallet:
+        raise Failure(f"the level's reward did not reach the wallet: {wallet} -> {earned}")
+
     browser.call("Page.reload")
-    kept = browser.wait_for("window.carpark && window.carpark.savedWallet !== undefined",
-                            STEP_SECONDS, "the reloaded page's saved wallet")
-    print(f"after the reload: saved wallet {kept['savedWallet']}")
-    if kept["savedWallet"] != state["wallet"]:
-        raise Failure(f"the reload found wallet {kept['savedWallet']}, not {state['wallet']}")
+    phone.wait_until("scene.name", lambda v: v in ("Start", "Menu"), "the reloaded game")
+    kept = browser.wait_for("window.carpark.wallet !== undefined", STEP_SECONDS,
+                            "the reloaded page's wallet")["wallet"]
+    print(f"after the reload: wallet {kept}")
+    if kept != earned:
+        raise Failure(f"the reload found wallet {kept}, not {earned}")
     check_analytics_kept(browser, analytics)
     check_full_storage(browser, address)
 
@@ -72,7 +246,7 @@ READ_ANALYTICS = "FS.readFile('/save/analytics.jsonl', {encoding: 'utf8'})"
 
 
 # The reloaded page reads its folder back from the browser's storage: the analytics lines the
-# levels wrote come back with it.
+# level wrote come back with it.
 def check_analytics_kept(browser, before):
     after = browser.evaluate(READ_ANALYTICS)
     levels = [line for line in before.splitlines() if '"event":"progression"' in line]
@@ -99,8 +273,14 @@ def check_full_storage(browser, address):
     print(f"with the storage full, the page says: {shown}")
     if "browser's storage: the disk is full" not in said or shown not in said:
         raise Failure(f"a refused write is not an error on the page: {said}")
-    if browser.evaluate("window.carpark.finished === 1"):
-        raise Failure("the levels went on unsaved")
+
+
+def show_failure(browser, file):
+    try:
+        Phone(browser).screenshot(file)
+        print(f"browser_check: the page as it failed: {file}", file=sys.stderr)
+    except Failure:
+        pass
 
 
 def main():
@@ -118,9 +298,11 @@ def main():
         try:
             browser = Browser(profile)
             browser.open_page()
-            check_game(browser, server.address, args.out)
+            check_game(browser, server.address, args.out, MODE)
         except Failure as failure:
             print(f"browser_check: {failure}", file=sys.stderr)
+            if browser:
+                show_failure(browser, args.out / "browser-failure.png")
             return 1
         finally:
             if browser:

@@ -125,18 +125,11 @@ void Window::present() {
 }
 
 Picture Window::capture() const {
-    Picture picture(width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> rows(picture.pixels.size());
+    std::vector<uint8_t> rows(static_cast<std::size_t>(width_) * height_ * 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    const std::size_t stride = static_cast<std::size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)  // GL's rows run from the bottom
-        std::copy_n(rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride,
-                    picture.pixels.data() + static_cast<std::size_t>(y) * stride);
-    for (std::size_t i = 3; i < picture.pixels.size(); i += 4)
-        picture.pixels[i] = 255;  // shown opaque
-    return picture;
+    return shownFrame(rows, width_, height_);
 }
 
 std::unique_ptr<RenderBackend> Window::drawingBackend() {

@@ -32,6 +32,16 @@ Picture::Picture(int w, int h, Color fill)
     for (std::size_t k = 0; k < pixels.size(); k += 4) std::copy_n(bytes, 4, &pixels[k]);
 }
 
+Picture shownFrame(const std::vector<uint8_t>& bottomUpRows, int width, int height) {
+    Picture picture(width, height);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUpRows.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                    picture.pixels.data() + static_cast<std::size_t>(y) * stride);
+    for (std::size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
+    return picture;
+}
+
 Color Picture::pixel(int x, int y) const {
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};

@@ -25,6 +25,9 @@ struct Picture {
 
 using PictureRef = std::shared_ptr<Picture>;
 
+// A frame as shown, from RGBA rows read back as GL keeps them (from the bottom): opaque.
+Picture shownFrame(const std::vector<uint8_t>& bottomUpRows, int width, int height);
+
 std::vector<uint8_t> encodePng(const Picture& picture);
 // Empty when the bytes are not a whole PNG or JPEG picture, or one of more than `maxPixels` pixels
 // (read from its header before anything is unpacked): a broken download never throws.

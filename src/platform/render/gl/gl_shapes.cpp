@@ -10,7 +10,12 @@ namespace carpark::gl {
 
 namespace {
 
+// One shader text serves both GLs; ES wants its precision said.
+#ifdef CARPARK_GL_ES
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\n";
+#endif
 
 }  // namespace
 
