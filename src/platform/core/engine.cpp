@@ -1,58 +1,30 @@
 #include "core/engine.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "log/log.h"
-#include "log/thread_context.h"
-#include "types/codec.h"
 #include "types/per_engine.h"
 
 namespace carpark {
 
-namespace {
-// The engines alive on this thread, oldest first; the newest is the current one, whatever order
-// they are destroyed in.
-thread_local std::vector<Engine*> liveEngines;
-constexpr double kTimeEpsilon = 1e-9;
-
-// Snapshots, so steps that add or remove components and children do not disturb the walk.
-std::vector<Ref<Component>> componentRefs(const SceneObject& o) {
-    std::vector<Ref<Component>> refs;
-    for (const auto& c : o.components()) refs.emplace_back(c.get());
-    return refs;
-}
-std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
-    std::vector<Ref<SceneObject>> refs;
-    for (std::size_t i = 0; i < o.childCount(); ++i) refs.emplace_back(o.childAt(i));
-    return refs;
-}
-}  // namespace
-
-Engine::Engine(uint64_t seed) : random_(seed) {
-    liveEngines.push_back(this);
-    logger().setFrameSource(&clock_.frame);
-}
+Engine::Engine(uint64_t seed)
+    : random_(seed), tree_(*this, clock_, routines_, [this](SceneObject& object) {
+          for (auto* stage : stages_) stage->objectDestroyed(object);
+      }) {}
 
 Engine::~Engine() {
-    for (auto& r : roots_) finalDestructionSteps(*r);
-    roots_.clear();
+    tree_.clear();
     stages_.clear();
     while (!subsystems_.empty()) subsystems_.pop_back();  // newest first
     perEngine_.clear();
-    std::erase(liveEngines, this);
-    logger().setFrameSource(liveEngines.empty() ? nullptr : &liveEngines.back()->clock_.frame);
 }
 
 Engine& Engine::current() {
-    if (const ThreadContext* borrowed = detail::borrowedContext()) return *borrowed->engine;
-    if (liveEngines.empty()) throw std::logic_error("no engine is running");
-    return *liveEngines.back();
+    return SceneTree::current().engine();
 }
 
 bool Engine::hasCurrent() {
-    if (const ThreadContext* borrowed = detail::borrowedContext()) return borrowed->engine;
-    return !liveEngines.empty();
+    return SceneTree::hasCurrent();
 }
 
 std::shared_ptr<void>& detail::perEngineSlot(Engine& engine, const void* key) {
@@ -92,20 +64,20 @@ void Engine::runFrame(double realDelta) {
     for (auto* stage : std::vector<FrameStage*>(stages_)) stage->frameBegun(realDelta);
 
     runPhysicsSteps();
-    runFirstRunSteps();
-    runStep(kFrameList, &Component::onFrame);
+    tree_.runFirstRunSteps();
+    tree_.runStep(SceneTree::kFrameList, &Component::onFrame);
     routines_.resumeFrameWaits();
-    runDelayedCalls();
-    runStep(kLateList, &Component::onLateFrame);
+    tree_.runDelayedCalls();
+    tree_.runStep(SceneTree::kLateList, &Component::onLateFrame);
     for (auto* stage : std::vector<FrameStage*>(stages_)) stage->render();
     routines_.resumeEndOfFrameWaits();
-    runDestruction();
+    tree_.runDestruction();
     if (pendingLoad_) {
         auto load = std::move(pendingLoad_);
         pendingLoad_ = nullptr;
         changeSceneNow(pendingScene_, load);
     }
-    compactStepLists();
+    tree_.compactStepLists();
     commitStore();
 }
 
@@ -117,290 +89,16 @@ void Engine::commitStore() {
     }
 }
 
-template <class Fn>
-void Engine::guarded(Component& component, Fn&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        logger().exception(e.what(), component.describe());
-    }
-}
-
 void Engine::runPhysicsSteps() {
     const float frameDelta = clock_.deltaTime;
-    while (physicsTime_ + Clock::kPhysicsStep <= clock_.gameTime + kTimeEpsilon) {
+    while (physicsTime_ + Clock::kPhysicsStep <= clock_.gameTime + Clock::kTimeEpsilon) {
         physicsTime_ += Clock::kPhysicsStep;
         clock_.deltaTime = Clock::kPhysicsStep;
-        runStep(kPhysicsList, &Component::onPhysicsStep);
+        tree_.runStep(SceneTree::kPhysicsList, &Component::onPhysicsStep);
         for (auto* stage : std::vector<FrameStage*>(stages_))
             stage->simulatePhysics(Clock::kPhysicsStep);
     }
     clock_.deltaTime = frameDelta;
-}
-
-void Engine::runFirstRunSteps() {
-    // Components shown by a first-run step start in the same pass.
-    for (std::size_t i = 0; i < firstRunQueue_.size(); ++i) {
-        Component* c = firstRunQueue_[i].get();
-        if (!c || c->started_ || !c->shown_ || retired(*c)) continue;
-        c->started_ = true;
-        guarded(*c, [c] { c->onFirstRun(); });
-    }
-    firstRunQueue_.clear();
-}
-
-void Engine::runStep(StepList list, void (Component::*step)()) {
-    auto& components = stepLists_[list];
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c && c->shown_ && c->started_ && !retired(*c)) guarded(*c, [c, step] { (c->*step)(); });
-    }
-}
-
-void Engine::runDelayedCalls() {
-    auto calls = std::move(delayedCalls_);
-    delayedCalls_.clear();
-    std::vector<DelayedCall> waiting;
-    for (auto& call : calls) {
-        Component* target = call.target.get();
-        if (!target) continue;
-        if (call.queuedFrame >= clock_.frame || clock_.gameTime + kTimeEpsilon < call.due) {
-            waiting.push_back(std::move(call));
-            continue;
-        }
-        const OperationInfo* op = target->type().operation(call.name);
-        if (!op) {
-            logger().exception("no operation named \"" + call.name + "\" to call",
-                               target->describe());
-            continue;
-        }
-        guarded(*target, [&] { op->invoke(*target, {}); });
-    }
-    // Calls scheduled while these ran come after the ones still waiting.
-    waiting.insert(waiting.end(), std::make_move_iterator(delayedCalls_.begin()),
-                   std::make_move_iterator(delayedCalls_.end()));
-    delayedCalls_ = std::move(waiting);
-}
-
-void Engine::scheduleCall(Component& component, std::string name, float seconds) {
-    delayedCalls_.push_back({Ref<Component>(component), std::move(name),
-                             clock_.gameTime + std::max(0.0f, seconds), clock_.frame});
-}
-
-void Engine::cancelCalls(Component& component) {
-    std::erase_if(delayedCalls_,
-                  [&](const DelayedCall& c) { return c.target.get() == &component; });
-}
-
-SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool building) {
-    auto object = std::make_unique<SceneObject>(*this, std::move(name));
-    SceneObject& created = *object;
-    created.live_ = !building && (!parent || parent->live_);
-    created.parent_ = parent;
-    created.activeInTree_ = !parent || parent->activeInTree_;
-    if (parent)
-        parent->children_.push_back(std::move(object));
-    else
-        roots_.push_back(std::move(object));
-    return created;
-}
-
-namespace {
-void copyFields(const Component& from, Component& to) {
-    for (const auto& f : from.type().fields) f.copy(&from, &to);
-}
-}  // namespace
-
-SceneObject& Engine::copyObject(const SceneObject& original, Vec3 position, Quat rotation,
-                                SceneObject* parent) {
-    std::function<SceneObject&(const SceneObject&, SceneObject*)> build =
-        [&](const SceneObject& from, SceneObject* under) -> SceneObject& {
-        SceneObject& to = createObject(from.name_, under, true);
-        to.tag_ = from.tag_;
-        to.layer_ = from.layer_;
-        to.switchedOn_ = from.switchedOn_;
-        to.activeInTree_ = from.switchedOn_ && (!under || under->activeInTree_);
-        to.transform_.setLocalPosition(from.transform_.localPosition());
-        to.transform_.setLocalRotation(from.transform_.localRotation());
-        to.transform_.setLocalScale(from.transform_.localScale());
-        for (const auto& c : from.components_) {
-            Component& copy = to.addComponent(c->type());
-            copy.enabled_ = c->enabled_;
-            copyFields(*c, copy);
-        }
-        for (const auto& child : from.children_) build(*child, &to);
-        return to;
-    };
-    SceneObject& copy = build(original, parent);
-    copy.transform_.setPosition(position);
-    copy.transform_.setRotation(rotation);
-    bringToLife(copy);
-    return copy;
-}
-
-void Engine::bringToLife(SceneObject& object) {
-    std::function<void(SceneObject&)> markLive = [&](SceneObject& o) {
-        o.live_ = true;
-        for (auto& c : o.children_) markLive(*c);
-    };
-    markLive(object);
-    std::function<void(SceneObject&)> activate = [&](SceneObject& o) {
-        if (!o.activeInTree_) return;
-        Ref<SceneObject> self(o);
-        for (auto& ref : componentRefs(o))
-            if (Component* c = ref.get(); c && self && o.activeInTree_) activateComponent(*c);
-        if (!self) return;
-        for (auto& ref : childRefs(o))
-            if (SceneObject* child = ref.get()) activate(*child);
-    };
-    activate(object);
-}
-
-void Engine::refreshActivation(SceneObject& object) {
-    const bool active = object.switchedOn_ && (!object.parent_ || object.parent_->activeInTree_);
-    if (active == object.activeInTree_) return;
-    object.activeInTree_ = active;
-    Ref<SceneObject> self(object);
-    if (object.live_) {
-        for (auto& ref : componentRefs(object)) {
-            Component* c = ref.get();
-            if (!c || !self || object.activeInTree_ != active) continue;
-            if (active)
-                activateComponent(*c);
-            else
-                deactivateComponent(*c);
-        }
-    }
-    if (!self || object.activeInTree_ != active) return;
-    // A child switched off by itself is unaffected; the others follow this object.
-    for (auto& ref : childRefs(object))
-        if (SceneObject* child = ref.get(); child && child->switchedOn_) refreshActivation(*child);
-}
-
-void Engine::activateComponent(Component& c) {
-    if (c.destroyPending_) return;
-    Ref<Component> self(c);
-    if (!c.created_) {
-        c.created_ = true;
-        registerSteps(c);
-        guarded(c, [&] { c.onCreate(); });
-        if (!self) return;
-    }
-    if (c.enabled_ && c.object_->activeInTree_ && !c.shown_ && !retired(c)) {
-        c.shown_ = true;
-        if (!c.started_) firstRunQueue_.push_back(self);
-        guarded(c, [&] { c.onShown(); });
-    }
-}
-
-bool Engine::retired(const Component& c) {
-    return c.destroyPending_ || c.object_->markedForDestruction();
-}
-
-void Engine::deactivateComponent(Component& c) {
-    if (!c.shown_) return;
-    c.shown_ = false;
-    routines_.stopAll(c);
-    guarded(c, [&] { c.onHidden(); });
-}
-
-void Engine::registerSteps(Component& c) {
-    const uint32_t steps = c.type().steps;
-    const uint32_t bits[kStepListCount] = {kStepPhysics, kStepFrame, kStepLate};
-    for (int list = 0; list < kStepListCount; ++list) {
-        if (!(steps & bits[list])) continue;
-        c.stepIndex_[list] = static_cast<int32_t>(stepLists_[list].size());
-        stepLists_[list].push_back(&c);
-    }
-}
-
-void Engine::forgetComponent(Component& c) {
-    for (int list = 0; list < kStepListCount; ++list) {
-        if (c.stepIndex_[list] < 0) continue;
-        stepLists_[list][static_cast<std::size_t>(c.stepIndex_[list])] = nullptr;
-        c.stepIndex_[list] = -1;
-        stepListsDirty_ = true;
-    }
-}
-
-void Engine::compactStepLists() {
-    if (!stepListsDirty_) return;
-    stepListsDirty_ = false;
-    for (int list = 0; list < kStepListCount; ++list) {
-        auto& components = stepLists_[list];
-        std::erase(components, nullptr);
-        for (std::size_t i = 0; i < components.size(); ++i)
-            components[i]->stepIndex_[list] = static_cast<int32_t>(i);
-    }
-}
-
-void Engine::destroy(SceneObject& object) {
-    if (object.destroyPending_) return;
-    object.destroyPending_ = true;
-    pendingObjectDestroys_.emplace_back(object);
-}
-
-void Engine::destroy(Component& component) {
-    if (component.destroyPending_) return;
-    component.destroyPending_ = true;
-    pendingComponentDestroys_.emplace_back(component);
-}
-
-void Engine::runDestruction() {
-    while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
-        auto components = std::move(pendingComponentDestroys_);
-        pendingComponentDestroys_.clear();
-        for (auto& ref : components) {
-            Component* c = ref.get();
-            if (!c) continue;
-            deactivateComponent(*c);
-            if (c->created_) guarded(*c, [c] { c->onDestroy(); });
-            if (!ref) continue;
-            auto& list = c->object_->components_;
-            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
-        }
-        auto objects = std::move(pendingObjectDestroys_);
-        pendingObjectDestroys_.clear();
-        for (auto& ref : objects)
-            if (SceneObject* o = ref.get()) destroyNow(*o);
-    }
-}
-
-void Engine::finalDestructionSteps(SceneObject& object) {
-    if (!object.live_) return;
-    for (auto& c : object.components_) {
-        if (c->shown_) {
-            c->shown_ = false;
-            routines_.stopAll(*c);
-            guarded(*c, [&] { c->onHidden(); });
-        }
-    }
-    for (auto& child : object.children_) finalDestructionSteps(*child);
-    for (auto& c : object.components_)
-        if (c->created_) guarded(*c, [&] { c->onDestroy(); });
-    for (auto* stage : stages_) stage->objectDestroyed(object);
-}
-
-void Engine::destroyNow(SceneObject& object) {
-    Ref<SceneObject> self(object);
-    finalDestructionSteps(object);
-    if (self) detach(object).reset();
-}
-
-std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
-    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it =
-        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
-    if (it == siblings.end()) return nullptr;
-    auto owned = std::move(*it);
-    siblings.erase(it);
-    object.parent_ = nullptr;
-    return owned;
-}
-
-void Engine::keepAcrossScenes(SceneObject& object) {
-    object.root()->survives_ = true;
 }
 
 void Engine::requestSceneChange(ActiveScene scene, std::function<void()> load) {
@@ -415,48 +113,7 @@ void Engine::changeSceneNow(ActiveScene scene, const std::function<void()>& load
 }
 
 void Engine::unloadScene() {
-    std::vector<Ref<SceneObject>> doomed;
-    for (auto& r : roots_)
-        if (!r->survives_) doomed.emplace_back(*r);
-    for (auto& ref : doomed)
-        if (SceneObject* o = ref.get()) destroyNow(*o);
-    firstRunQueue_.erase(
-        std::remove_if(firstRunQueue_.begin(), firstRunQueue_.end(), [](auto& r) { return !r; }),
-        firstRunQueue_.end());
-}
-
-SceneObject* Engine::findByPath(std::string_view path) const {
-    if (path.starts_with('/')) path.remove_prefix(1);
-    auto slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    for (const auto& r : roots_) {
-        if (!r->live_ || r->name_ != rootName) continue;
-        if (slash == std::string_view::npos) return r.get();
-        if (SceneObject* found = r->find(path.substr(slash + 1))) return found;
-    }
-    return nullptr;
-}
-
-SceneObject* Engine::findActive(const std::function<bool(const SceneObject&)>& wanted) const {
-    std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
-        if (!o.activeInTree_) return nullptr;
-        if (wanted(o)) return &o;
-        for (auto& c : o.children_)
-            if (SceneObject* found = search(*c)) return found;
-        return nullptr;
-    };
-    for (const auto& r : roots_)
-        if (r->live_)
-            if (SceneObject* found = search(*r)) return found;
-    return nullptr;
-}
-
-SceneObject* Engine::findByTag(std::string_view tag) const {
-    return findActive([tag](const SceneObject& o) { return o.tag_ == tag; });
-}
-
-SceneObject* Engine::findByName(std::string_view name) const {
-    return findActive([name](const SceneObject& o) { return o.name_ == name; });
+    tree_.destroySceneRoots();
 }
 
 void Engine::addStage(FrameStage& stage) {
@@ -466,21 +123,8 @@ void Engine::removeStage(FrameStage& stage) {
     std::erase(stages_, &stage);
 }
 
-void Engine::forEachLive(const std::function<void(Component&)>& visit) {
-    std::vector<Ref<Component>> all;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        if (!o.live_) return;
-        for (auto& c : o.components_)
-            if (c->shown_) all.emplace_back(*c);
-        for (auto& child : o.children_) collect(*child);
-    };
-    for (auto& r : roots_) collect(*r);
-    for (auto& ref : all)
-        if (Component* c = ref.get()) guarded(*c, [&] { visit(*c); });
-}
-
 void Engine::notifyApplicationPause(bool paused) {
-    forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
+    tree_.forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
     for (auto* stage : std::vector<FrameStage*>(stages_)) stage->applicationPaused(paused);
 }
 
@@ -491,7 +135,7 @@ std::chrono::system_clock::time_point Engine::localTime() const {
 }
 
 void Engine::notifyLowMemory() {
-    forEachLive([](Component& c) { c.onLowMemory(); });
+    tree_.forEachLive([](Component& c) { c.onLowMemory(); });
 }
 
 void Engine::unloadUnusedAssets() {
