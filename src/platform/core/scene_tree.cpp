@@ -30,7 +30,9 @@ std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
 // Log lines carry the frame of the current tree's clock.
 SceneTree::SceneTree(Engine& owner, const Clock& clock, RoutineScheduler& routines,
                      std::function<void(SceneObject&)> objectDestroyed)
-    : owner_(owner), clock_(clock), routines_(routines),
+    : owner_(owner),
+      clock_(clock),
+      routines_(routines),
       objectDestroyed_(std::move(objectDestroyed)) {
     liveTrees.push_back(this);
     logger().setFrameSource(&clock_.frame);
@@ -140,7 +142,7 @@ void copyFields(const Component& from, Component& to) {
 }  // namespace
 
 SceneObject& SceneTree::copyObject(const SceneObject& original, Vec3 position, Quat rotation,
-                                SceneObject* parent) {
+                                   SceneObject* parent) {
     std::function<SceneObject&(const SceneObject&, SceneObject*)> build =
         [&](const SceneObject& from, SceneObject* under) -> SceneObject& {
         SceneObject& to = createObject(from.name_, under, true);
@@ -388,6 +390,5 @@ void SceneTree::forEachLive(const std::function<void(Component&)>& visit) {
     for (auto& ref : all)
         if (Component* c = ref.get()) guarded(*c, [&] { visit(*c); });
 }
-
 
 }  // namespace carpark
