@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "contact_sheet.h"
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "level_run.h"
 #include "scenario/scenario_runner.h"
 #include "screen_tour.h"

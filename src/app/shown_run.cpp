@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "run_seed.h"
 #include "scene/headless_run.h"

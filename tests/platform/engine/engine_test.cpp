@@ -1,4 +1,4 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/first_instance.h"
 #include "log/log.h"
 #include "log/thread_context.h"
 #include "types/per_engine.h"
