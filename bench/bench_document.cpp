@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/engine.h"
 #include "core/json_mapping.h"
+#include "engine/engine.h"
 #include "level/game_tunner.h"
 #include "types/json_text.h"
 

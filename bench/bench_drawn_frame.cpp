@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "level_run.h"
 #include "render/gl/gl_render_backend.h"
 #include "render/render_system.h"

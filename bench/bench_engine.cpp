@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 using namespace carpark;
 

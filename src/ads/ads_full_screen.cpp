@@ -4,7 +4,7 @@
 
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "startup/ads_data_manager.h"
 #include "types/codec.h"

@@ -4,9 +4,9 @@
 
 #include "ads/kelvo_ads_manager.h"
 #include "analytics/analytics.h"
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "log/log.h"
 #include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"

@@ -2,10 +2,10 @@
 
 #include "ads/rewarded_video_manager.h"
 #include "analytics/analytics.h"
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "log/log.h"
 #include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"

@@ -1,7 +1,7 @@
 #include "ads/performance_manager.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
 #include "physics/collider.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "analytics/analytics.h"
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/level_objectives.h"
 #include "level/player_colliders.h"

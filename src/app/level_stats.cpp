@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/player_colliders.h"
 #include "level/scene_triggers.h"
 #include "physics/collider.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"

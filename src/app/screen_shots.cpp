@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "contact_sheet.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "desktop/window.h"
 #include "desktop_loading.h"
 #include "level_run.h"

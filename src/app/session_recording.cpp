@@ -5,8 +5,8 @@
 #include <ctime>
 #include <vector>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "scenario/game_data_check.h"
 #include "scenario/reference.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "desktop_loading.h"
 #include "log/log.h"
 #include "run_seed.h"

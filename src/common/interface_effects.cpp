@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
 #include "tween/code_tween.h"

@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <functional>
 
-#include "core/engine.h"
 #include "core/ref.h"
 #include "core/routine.h"
 #include "core/scene_object.h"
+#include "engine/engine.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/saved_keys.h"
 #include "log/log.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/level_objectives.h"
 #include "level/level_set.h"

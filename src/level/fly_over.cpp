@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/utilities.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"
 #include "level/ui_animator_game.h"

@@ -1,8 +1,8 @@
 // The level manager's own steps and its field table; its jobs are its parts'.
 #include "level/game_manager.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 

@@ -1,8 +1,8 @@
 #include "level/ground_surface.h"
 
-#include "core/engine.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "physics/rigidbody.h"
 #include "render/renderer.h"
 #include "types/per_engine.h"

@@ -1,8 +1,8 @@
 #include "level/level_analytics.h"
 
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "level/saved_keys.h"
 
 namespace carpark {

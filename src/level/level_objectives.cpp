@@ -1,7 +1,7 @@
 #include "level/level_objectives.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "physics/collider.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/checkpoint_mark.h"
 #include "level/finish_pointt.h"
 #include "level/game_manager.h"

@@ -1,6 +1,6 @@
 #include "level/outcome_and_reward.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/game_manager.h"
 #include "level/saved_keys.h"

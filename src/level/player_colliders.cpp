@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "level/game_manager.h"
 #include "level/game_tunner.h"
 #include "physics/collider.h"

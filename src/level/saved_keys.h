@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace carpark::saved {
 

@@ -1,7 +1,7 @@
 #include "level/scene_triggers.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "physics/collider.h"
 #include "props/motion.h"

@@ -1,7 +1,7 @@
 #include "level/store_links.h"
 
 #include "common/store_link.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/saved_keys.h"
 

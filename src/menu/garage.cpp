@@ -1,7 +1,7 @@
 #include "menu/garage.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "menu/ui_manager.h"

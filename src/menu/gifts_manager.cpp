@@ -1,7 +1,7 @@
 #include "menu/gifts_manager.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "menu/ui_manager.h"
 

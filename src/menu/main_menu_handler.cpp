@@ -1,7 +1,7 @@
 #include "menu/main_menu_handler.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -1,7 +1,7 @@
 // The menu's music and effects. The three switches keep their state for the whole run; the
 // first menu visit of a run turns each one on, and later visits show them as they were left.
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "menu/settings.h"
 #include "ui/graphics.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/mode_levels.h"
 #include "level/saved_keys.h"
 #include "log/log.h"

@@ -1,7 +1,7 @@
 // The menu's garage operations, its store links and its field table.
 #include "common/store_link.h"
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "menu/garage.h"
 #include "menu/ui_manager.h"

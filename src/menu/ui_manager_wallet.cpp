@@ -1,7 +1,7 @@
 // The menu's wallet: the balance on screen, cash paid in, cars bought, the special offer.
 #include <algorithm>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "menu/garage.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "render/render_system.h"
 #include "render/renderer.h"
 

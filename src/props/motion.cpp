@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -4,8 +4,8 @@
 // resulting distances and angles.
 #pragma once
 #include "core/component.h"
-#include "core/engine.h"
 #include "core/ref.h"
+#include "engine/engine.h"
 #include "math/math.h"
 
 namespace carpark {

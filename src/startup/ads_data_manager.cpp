@@ -1,8 +1,8 @@
 #include "startup/ads_data_manager.h"
 
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 
 namespace carpark {
 

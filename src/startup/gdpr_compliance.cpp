@@ -1,8 +1,8 @@
 #include "startup/gdpr_compliance.h"
 
 #include "analytics/analytics.h"
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"

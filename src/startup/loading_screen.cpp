@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
 #include "types/codec.h"

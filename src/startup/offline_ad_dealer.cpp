@@ -1,8 +1,8 @@
 #include "startup/offline_ad_dealer.h"
 
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "http/http_client.h"
 #include "log/log.h"
 #include "startup/ads_data_manager.h"

@@ -1,10 +1,10 @@
 #include "startup/offline_ads.h"
 
 #include "common/store_link.h"
-#include "core/engine.h"
-#include "core/first_instance.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
+#include "engine/first_instance.h"
 #include "ui/controls.h"
 
 namespace carpark {

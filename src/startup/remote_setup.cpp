@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/engine.h"
 #include "core/json_mapping.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "http/http_client.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"

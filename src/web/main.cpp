@@ -1,9 +1,9 @@
 // The game in the page: the start scene on, played by touch, tilt, mouse and keys on the
 // browser front end, one shown frame per animation frame, so the page never blocks. The saved
 // game is the store on a folder the browser keeps, with the analytics lines: after a frame that
-// wrote either the folder is copied to the browser's storage before the next frame runs, and a copy the browser
-// refuses stops the game with the reason on the page. The page is told what its watchers
-// (a test, a benchmark) look for: the scene, the wallet, the menu's first frame.
+// wrote either the folder is copied to the browser's storage before the next frame runs, and a copy
+// the browser refuses stops the game with the reason on the page. The page is told what its
+// watchers (a test, a benchmark) look for: the scene, the wallet, the menu's first frame.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,8 +14,8 @@
 
 #include "analytics/analytics.h"
 #include "browser/browser_front_end.h"
-#include "core/engine.h"
 #include "desktop/desktop_sound.h"
+#include "engine/engine.h"
 #include "level/saved_keys.h"
 #include "log/log.h"
 #include "registration.h"
@@ -100,7 +100,9 @@ private:
     }
 
     // The store's commits and the analytics lines that reached the folder: both only grow.
-    uint64_t writes() { return engine().store().commits() + Analytics::of(engine()).linesWritten(); }
+    uint64_t writes() {
+        return engine().store().commits() + Analytics::of(engine()).linesWritten();
+    }
 
     // Lost analytics are no reason to stop the game, but never a silent loss.
     void showAnalyticsFailure() {

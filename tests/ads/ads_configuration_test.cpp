@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/performance_manager.h"
-#include "core/engine.h"
 #include "core/json_mapping.h"
+#include "engine/engine.h"
 #include "startup/ads_data_manager.h"
 
 using namespace carpark;

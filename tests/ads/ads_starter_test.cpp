@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analytics/analytics.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"

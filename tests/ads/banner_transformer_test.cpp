@@ -8,7 +8,7 @@
 #include "ads/ads_controller.h"
 #include "ads/ads_starter.h"
 #include "analytics/analytics.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "startup/ads_data_manager.h"
 #include "startup/remote_setup.h"
 #include "ui/graphics.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "core/document_check.h"
-#include "core/engine.h"
 #include "core/json_mapping.h"
+#include "engine/engine.h"
 #include "startup/remote_data.h"
 #include "support/temp_folder.h"
 

@@ -13,7 +13,7 @@
 
 #include "analytics/analytics.h"
 #include "command_line.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level_picture.h"
 #include "log/log.h"
 #include "run_seed.h"

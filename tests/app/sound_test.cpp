@@ -7,8 +7,8 @@
 #include <set>
 
 #include "audio/mixed_output.h"
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "level/parking_sensor_beeps.h"
 #include "level_run.h"
 #include "log/log.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "scene/scene_loader.h"
 #include "ui/event_dispatcher.h"

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "core/document_check.h"
-#include "core/engine.h"
 #include "core/json_mapping.h"
+#include "engine/engine.h"
 #include "fuzz_input.h"
 #include "startup/remote_data.h"
 

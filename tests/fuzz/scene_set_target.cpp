@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "fuzz_input.h"
 #include "scene/scene_builder.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "level/game_tunner.h"
 #include "level/saved_keys.h"
 #include "level/ui_animator_game.h"

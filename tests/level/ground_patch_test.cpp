@@ -3,7 +3,7 @@
 // has left them all.
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/ground_surface.h"
 #include "physics/collider.h"
 #include "vehicle/car_builder.h"

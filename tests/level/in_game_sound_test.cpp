@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_audio_manager.h"
 #include "level/saved_keys.h"
 #include "level/scene_triggers.h"

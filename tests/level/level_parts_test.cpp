@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/campaign_steps.h"
 #include "level/game_manager.h"
 #include "level/level_countdown.h"

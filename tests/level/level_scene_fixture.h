@@ -1,7 +1,7 @@
 // A gameplay scene in miniature for the level tests: panels, five modes of a few levels each
 // (kFixtureLevels), one car, the labels, and the tuner.
 #pragma once
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/game_tunner.h"
 #include "level/saved_keys.h"

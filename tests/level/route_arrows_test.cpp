@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "render/renderer.h"
 
 namespace carpark {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "level/game_tunner.h"
 #include "level/saved_keys.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "picture/picture.h"
 #include "startup/ads_data_manager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "render/camera.h"
 #include "render/render_system.h"
 #include "render/renderer.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "ui/controls.h"
 #include "vehicle/route.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "level_run.h"
 #include "render/gl/draw_state.h"
 #include "render/gl/gl_render_backend.h"

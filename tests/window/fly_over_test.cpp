@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "level/game_manager.h"
 #include "level/player_colliders.h"
 #include "level_run.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "scenario/scenario_runner.h"
 #include "shown_run.h"
 #include "store/store.h"

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "core/engine.h"
 #include "desktop/desktop_front_end.h"
+#include "engine/engine.h"
 #include "level/level_objectives.h"
 #include "level_run.h"
 #include "render/camera.h"

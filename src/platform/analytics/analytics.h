@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -10,7 +10,7 @@
 
 #include "audio/audio_clip.h"
 #include "core/component.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -13,6 +13,8 @@ struct Clock {
     float timeScale = 1.0f;
     int64_t frame = 0;                            // frames begun so far; the first frame is 1
     static constexpr float kPhysicsStep = 0.02f;  // fixed game-time step of physics
+    // Virtual clocks add up frame intervals; a time due "now" must not slip a frame on rounding.
+    static constexpr double kTimeEpsilon = 1e-9;
 };
 
 }  // namespace carpark

@@ -1,16 +1,15 @@
 #include "core/component.h"
 
-#include "core/engine.h"
-#include "core/scene_object.h"
+#include "core/scene_tree.h"
 #include "log/log.h"
 
 namespace carpark {
 
 Component::~Component() {
     if (object_) {
-        Engine& engine = object_->engine();
-        engine.routines().stopAll(*this);
-        engine.forgetComponent(*this);
+        SceneTree& tree = object_->tree();
+        tree.routines().stopAll(*this);
+        tree.forgetComponent(*this);
     }
 }
 
@@ -32,9 +31,9 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!object_ || !object_->isLive() || !object_->activeInTree()) return;
     if (enabled)
-        object_->engine().activateComponent(*this);
+        object_->tree().activateComponent(*this);
     else
-        object_->engine().deactivateComponent(*this);
+        object_->tree().deactivateComponent(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -51,23 +50,23 @@ RoutineHandle Component::startRoutine(std::string name, Routine routine) {
                        describe() + ": it is not active and enabled");
         return {};
     }
-    return object_->engine().routines().start(*this, std::move(routine), std::move(name));
+    return object_->tree().routines().start(*this, std::move(routine), std::move(name));
 }
 
 void Component::stopRoutine(RoutineHandle handle) {
-    object_->engine().routines().stop(*this, handle);
+    object_->tree().routines().stop(*this, handle);
 }
 
 void Component::stopRoutine(std::string_view name) {
-    object_->engine().routines().stopNamed(*this, name);
+    object_->tree().routines().stopNamed(*this, name);
 }
 
 void Component::stopAllRoutines() {
-    object_->engine().routines().stopAll(*this);
+    object_->tree().routines().stopAll(*this);
 }
 
 void Component::callLater(std::string_view name, float seconds) {
-    object_->engine().scheduleCall(*this, std::string(name), seconds);
+    object_->tree().scheduleCall(*this, std::string(name), seconds);
 }
 
 }  // namespace carpark

@@ -80,7 +80,7 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend class SceneTree;
     friend class RoutineScheduler;
 
     SceneObject* object_ = nullptr;

@@ -2,12 +2,11 @@
 
 #include <stdexcept>
 
-#include "core/engine.h"
+#include "core/scene_tree.h"
 
 namespace carpark {
 
-SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)) {}
+SceneObject::SceneObject(SceneTree& tree, std::string name) : tree_(tree), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children and components go first, while this object is still whole.
@@ -15,10 +14,14 @@ SceneObject::~SceneObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+Engine& SceneObject::engine() const {
+    return tree_.engine();
+}
+
 void SceneObject::setSwitchedOn(bool active) {
     if (switchedOn_ == active) return;
     switchedOn_ = active;
-    engine_.refreshActivation(*this);
+    tree_.refreshActivation(*this);
 }
 
 SceneObject* SceneObject::root() {
@@ -44,18 +47,18 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
         if (p == this) return;  // would make a cycle
     Vec3 position = transform_.position();
     Quat rotation = transform_.rotation();
-    auto self = engine_.detach(*this);
+    auto self = tree_.detach(*this);
     parent_ = parent;
     if (parent)
         parent->children_.push_back(std::move(self));
     else
-        engine_.roots_.push_back(std::move(self));
+        tree_.roots_.push_back(std::move(self));
     transform_.markMoved();
     if (keepWorldPose) {
         transform_.setPosition(position);
         transform_.setRotation(rotation);
     }
-    engine_.refreshActivation(*this);
+    tree_.refreshActivation(*this);
 }
 
 SceneObject* SceneObject::child(std::string_view name) const {
@@ -85,7 +88,7 @@ Component& SceneObject::addComponent(const ComponentType& type) {
     component->type_ = &type;
     Component& added = *component;
     components_.push_back(std::move(component));
-    if (live_ && activeInTree_) engine_.activateComponent(added);
+    if (live_ && activeInTree_) tree_.activateComponent(added);
     return added;
 }
 

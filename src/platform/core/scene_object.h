@@ -1,5 +1,5 @@
 // A scene object: a named node of the scene tree with a tag, a layer, its own active switch,
-// a transform, ordered children and ordered components. The engine owns root objects; every
+// a transform, ordered children and ordered components. Its tree owns root objects; every
 // object owns its children and components.
 #pragma once
 #include <memory>
@@ -15,13 +15,15 @@
 namespace carpark {
 
 class Engine;
+class SceneTree;
 
 class SceneObject : public Tracked {
 public:
-    SceneObject(Engine& engine, std::string name);
+    SceneObject(SceneTree& tree, std::string name);
     ~SceneObject() override;
 
-    Engine& engine() const { return engine_; }
+    Engine& engine() const;
+    SceneTree& tree() const { return tree_; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -93,9 +95,9 @@ public:
     bool isLive() const { return live_; }
 
 private:
-    friend class Engine;
+    friend class SceneTree;
 
-    Engine& engine_;
+    SceneTree& tree_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

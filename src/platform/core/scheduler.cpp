@@ -7,11 +7,6 @@
 
 namespace carpark {
 
-namespace {
-// Virtual clocks add up frame intervals; a wait due "now" must not slip a frame on rounding.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 RoutineScheduler::~RoutineScheduler() {
     graveyard_.clear();
     for (auto* p : frameWaits_)
@@ -113,9 +108,9 @@ bool RoutineScheduler::due(const Routine::promise_type& p) const {
         case WaitKind::nextFrame:
             return clock_.frame > p.parkedFrame;
         case WaitKind::gameSeconds:
-            return clock_.frame > p.parkedFrame && clock_.gameTime + kTimeEpsilon >= p.until;
+            return clock_.frame > p.parkedFrame && clock_.gameTime + Clock::kTimeEpsilon >= p.until;
         case WaitKind::realSeconds:
-            return clock_.frame > p.parkedFrame && clock_.realTime + kTimeEpsilon >= p.until;
+            return clock_.frame > p.parkedFrame && clock_.realTime + Clock::kTimeEpsilon >= p.until;
         case WaitKind::condition:
             return clock_.frame > p.parkedFrame && p.condition();
         default:

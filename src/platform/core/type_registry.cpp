@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "core/engine.h"
+#include "core/scene_tree.h"
 
 namespace carpark {
 
@@ -96,8 +96,8 @@ void collect(const SceneObject& object, const ComponentType& type, std::vector<C
 
 std::vector<Component*> liveInstances(const ComponentType& type) {
     std::vector<Component*> out;
-    if (!Engine::hasCurrent()) return out;
-    for (const auto& root : Engine::current().roots())
+    if (!SceneTree::hasCurrent()) return out;
+    for (const auto& root : SceneTree::current().roots())
         if (root->isLive()) collect(*root, type, out);
     return out;
 }

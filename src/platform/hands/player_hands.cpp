@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "hands/pointer_input.h"
 #include "ui/interface_layout.h"
 #include "ui/key_shortcut.h"

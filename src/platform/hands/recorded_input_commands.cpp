@@ -4,7 +4,7 @@
 // window's size, `resized`, is with the other commands of a shown run).
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "hands/pointer_input.h"
 #include "scenario/scenario_registry.h"
 #include "ui/key_shortcut.h"

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "picture/picture.h"
 
 namespace carpark {

@@ -7,15 +7,15 @@
 
 namespace carpark {
 
-class Engine;
 class Log;
 class SceneLoader;
+class SceneTree;
 namespace detail {
 struct SlotTable;
 }
 
 struct ThreadContext {
-    Engine* engine = nullptr;
+    SceneTree* tree = nullptr;  // the current engine's object tree
     SceneLoader* loader = nullptr;
     Log* log = nullptr;
     detail::SlotTable* slots = nullptr;

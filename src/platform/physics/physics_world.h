@@ -34,7 +34,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "physics/collider.h"
 #include "physics/layers.h"
 #include "physics/rigidbody.h"

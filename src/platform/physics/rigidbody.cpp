@@ -1,7 +1,7 @@
 #include "physics/rigidbody.h"
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"
 

@@ -4,8 +4,8 @@
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "render/render_system.h"
 #include "render/renderer.h"

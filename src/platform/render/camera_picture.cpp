@@ -1,8 +1,8 @@
 #include "render/camera_picture.h"
 
-#include "core/engine.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "render/camera.h"
 #include "render/render_system.h"
 #include "ui/graphics.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

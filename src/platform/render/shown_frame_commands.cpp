@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "frontend/drawing_surface.h"
 #include "frontend/front_end.h"
 #include "scenario/scenario_registry.h"

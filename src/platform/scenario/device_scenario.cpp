@@ -1,7 +1,7 @@
 // The device in scenarios: `app background` and `app foreground` send the game away and bring
 // it back, as a player switching applications does; `app clock SECONDS` puts the device's
 // local clock forward (the engine's clocks do not move).
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scenario/scenario_registry.h"
 
 namespace carpark {

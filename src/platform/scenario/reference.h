@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/printable.h"
 #include "scenario/field_view.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/engine.h"
 #include "device/regular_file.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "log/printable.h"
 #include "scenario/reference.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scene/scene_loader.h"
 #include "store/session_lock.h"
 #include "store/store.h"

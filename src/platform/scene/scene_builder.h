@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scene/scene_file.h"
 #include "types/codec.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scene/scene_file.h"
 
 namespace carpark {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "ui/controls.h"
 #include "ui/graphics.h"
 #include "ui/layout.h"

@@ -30,7 +30,7 @@ std::string joinedKeywords(const AdRequest& request) {
 
 // What the lending thread's code is tied to: its engine, scene loader, log and references.
 ThreadContext thisThreadsContext() {
-    return {Engine::hasCurrent() ? &Engine::current() : nullptr, SceneLoader::running(),
+    return {SceneTree::hasCurrent() ? &SceneTree::current() : nullptr, SceneLoader::running(),
             &Log::instance(), &detail::SlotTable::instance()};
 }
 
@@ -429,7 +429,7 @@ void PrimaryAdNetwork::queueOutcome(ShownAdOutcome outcome) {
 void PrimaryAdNetwork::raiseOnOtherThread(const std::function<void()>& raise) {
     std::exception_ptr failure;
     ThreadContext context = thisThreadsContext();
-    context.engine = &engine_;  // the callbacks belong to this network's engine
+    context.tree = &engine_.tree();  // the callbacks belong to this network's engine
     std::thread callbackThread([&raise, &failure, &context] {
         ThreadContextLoan loan(context);
         try {

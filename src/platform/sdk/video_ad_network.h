@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
 #include "core/ref.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -1,7 +1,7 @@
 #include "tween/code_tween.h"
 
-#include "core/engine.h"
 #include "core/scene_object.h"
+#include "engine/engine.h"
 #include "ui/layout.h"
 
 namespace carpark {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "ui/graphics.h"
 #include "ui/layout.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
+#include "engine/engine.h"
 #include "types/picture_codec.h"
 #include "ui/controls.h"
 #include "ui/property_field.h"

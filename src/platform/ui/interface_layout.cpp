@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
 #include "core/transform.h"
+#include "engine/engine.h"
 #include "ui/toolkit.h"
 
 namespace carpark {

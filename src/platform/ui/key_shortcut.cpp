@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "ui/event_dispatcher.h"
 
 namespace carpark {

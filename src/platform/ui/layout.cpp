@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/engine.h"
 #include "core/transform.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "ui/property_field.h"
 
 namespace carpark {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
+#include "engine/engine.h"
 #include "scenario/scenario_registry.h"
 #include "ui/text_fit.h"
 #include "ui/toolkit.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 
 namespace carpark {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "physics/physics_world.h"
 #include "physics/world_impl.h"

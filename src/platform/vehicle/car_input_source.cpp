@@ -1,6 +1,6 @@
 #include "vehicle/car_input_source.h"
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "types/per_engine.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"

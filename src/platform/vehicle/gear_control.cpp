@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "vehicle/car_controller.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/engine.h"
 #include "core/scene_object.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
 

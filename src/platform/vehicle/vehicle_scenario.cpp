@@ -1,6 +1,6 @@
 // The vehicle package's part of the scenario language: the drive, gear and autopilot commands,
 // the car and vehicle REF heads, and the car controller's steps besides its fields.
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scenario/scenario_registry.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_controller.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "types/codec.h"
 #include "types/json_text.h"
 #include "types/picture_codec.h"

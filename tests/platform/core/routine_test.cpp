@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 
 using namespace carpark;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scenario/field_view.h"
 
 using namespace carpark;

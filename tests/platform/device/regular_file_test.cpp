@@ -10,7 +10,7 @@
 
 #include "analytics/analytics.h"
 #include "audio/wav_file.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "scene/scene_file.h"
 #include "store/store.h"

@@ -7,7 +7,7 @@
 
 #include "audio/mixed_output.h"
 #include "audio/sound_device.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "http/transfer.h"
 #include "scene/headless_run.h"
 #include "types/json_text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "vehicle/autopilot.h"
 #include "vehicle/car_builder.h"
 #include "vehicle/car_controller.h"

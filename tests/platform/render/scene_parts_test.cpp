@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "physics/collider.h"
 #include "render/renderer.h"
 #include "vehicle/car_body.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "scenario/scenario_registry.h"
 #include "support/scenario_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "sdk/primary_ad_network.h"
 #include "ui/interface_layout.h"
 #include "ui/toolkit.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
 #include "core/type_registry.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "ui/toolkit.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "ui/toolkit.h"
 
 namespace carpark {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "ui/key_shortcut.h"
 #include "ui/toolkit.h"
 

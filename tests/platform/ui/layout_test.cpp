@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "ui/toolkit.h"
 
 namespace carpark {

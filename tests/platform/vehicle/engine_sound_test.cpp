@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_source.h"
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "vehicle/car_builder.h"
 #include "vehicle/car_controller.h"
 

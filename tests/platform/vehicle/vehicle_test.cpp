@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "physics/physics_world.h"
 #include "vehicle/car_builder.h"

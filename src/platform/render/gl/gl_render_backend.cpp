@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "core/engine.h"
+#include "engine/engine.h"
 #include "frontend/drawing_surface.h"
 #include "render/camera.h"
 #include "render/renderer.h"

@@ -1,4 +1,4 @@
-#include "core/engine.h"
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/first_instance.h"
 #include "core/type_registry.h"
+#include "engine/first_instance.h"
 #include "log/log.h"
+#include "log/thread_context.h"
 #include "types/per_engine.h"
 
 using namespace carpark;
@@ -253,6 +254,27 @@ TEST(CurrentEngine, IsTheNewestAliveWhateverOrderEnginesGoIn) {
     EXPECT_EQ(&Engine::current(), younger.get());
     younger.reset();
     EXPECT_FALSE(Engine::hasCurrent());
+}
+
+// A helper thread raising a callback for an engine thread sees that engine as current, and
+// none once the loan ends.
+TEST(CurrentEngine, IsTheLendersWhileAThreadBorrowsItsContext) {
+    Engine lender;
+    const ThreadContext context{&lender.tree(), nullptr, &Log::instance(),
+                                &detail::SlotTable::instance()};
+    bool noneBefore = false, noneAfter = false;
+    Engine* seen = nullptr;
+    std::thread([&] {
+        noneBefore = !Engine::hasCurrent();
+        {
+            ThreadContextLoan loan(context);
+            seen = &Engine::current();
+        }
+        noneAfter = !Engine::hasCurrent();
+    }).join();
+    EXPECT_TRUE(noneBefore);
+    EXPECT_EQ(seen, &lender);
+    EXPECT_TRUE(noneAfter);
 }
 
 // A unique component that counts its frames in its engine's store and in a class-wide counter.

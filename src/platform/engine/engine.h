@@ -1,4 +1,4 @@
-// The engine: owns the scene tree, the clocks, the routine scheduler and the random generator,
+// The engine: owns the object tree, the clocks, the routine scheduler and the random generator,
 // the game's per-engine state (types/per_engine.h), and runs the frame. One engine is current
 // at a time on each thread (the newest one made there that is still alive), for code that
 // belongs to no component; a component reaches its own engine through its object. An engine and
@@ -19,7 +19,7 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/scene_object.h"
-#include "core/scheduler.h"
+#include "core/scene_tree.h"
 #include "device/application.h"
 #include "store/store.h"
 
@@ -77,37 +77,37 @@ public:
 
     // Objects. A new object is live at once; `building` ones wait for bringToLife.
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr,
-                              bool building = false);
+                              bool building = false) {
+        return tree_.createObject(std::move(name), parent, building);
+    }
     // Copies a template object and its subtree (components with their fields) and brings the
     // copy to life; the copy keeps the template's names and active switches.
     SceneObject& copyObject(const SceneObject& original, Vec3 position, Quat rotation,
-                            SceneObject* parent = nullptr);
+                            SceneObject* parent = nullptr) {
+        return tree_.copyObject(original, position, rotation, parent);
+    }
     // Runs the creation and shown steps of a built subtree, in hierarchy order.
-    void bringToLife(SceneObject& object);
+    void bringToLife(SceneObject& object) { tree_.bringToLife(object); }
     // Effective at the end of the frame.
-    void destroy(SceneObject& object);
-    void destroy(Component& component);
-    void keepAcrossScenes(SceneObject& object);
-    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    void destroy(SceneObject& object) { tree_.destroy(object); }
+    void destroy(Component& component) { tree_.destroy(component); }
+    void keepAcrossScenes(SceneObject& object) { tree_.keepAcrossScenes(object); }
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return tree_.roots(); }
+    // What its objects and components talk to.
+    SceneTree& tree() { return tree_; }
 
     // Look-ups over every live object, in tree order.
-    SceneObject* findByPath(std::string_view path) const;
-    SceneObject* findByTag(std::string_view tag) const;
+    SceneObject* findByPath(std::string_view path) const { return tree_.findByPath(path); }
+    SceneObject* findByTag(std::string_view tag) const { return tree_.findByTag(tag); }
     // The first active object of that name, in tree order.
-    SceneObject* findByName(std::string_view name) const;
+    SceneObject* findByName(std::string_view name) const { return tree_.findByName(name); }
     template <class T>
     T* findFirst(bool includeInactive = false) const {
-        for (const auto& r : roots_)
-            if (r->live_)
-                if (auto* t = r->componentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return tree_.findFirst<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (const auto& r : roots_)
-            if (r->live_) r->componentsInChildren(out, includeInactive);
-        return out;
+        return tree_.findAll<T>(includeInactive);
     }
 
     // Scenes: a change asked for during a frame happens at its end. Every root object not kept
@@ -141,45 +141,13 @@ public:
     // Asks every subsystem to drop what no object holds any more.
     void unloadUnusedAssets();
 
-    // Called by components and objects.
-    void scheduleCall(Component& component, std::string name, float seconds);
-    void cancelCalls(Component& component);
-    void refreshActivation(SceneObject& object);
-    void activateComponent(Component& component);
-    void deactivateComponent(Component& component);
-    void forgetComponent(Component& component);
-
     // The slot of a per-engine value (types/per_engine.h).
     std::shared_ptr<void>& perEngineSlot(const void* key) { return perEngine_[key]; }
 
 private:
-    friend class SceneObject;
-    struct DelayedCall {
-        Ref<Component> target;
-        std::string name;
-        double due;
-        int64_t queuedFrame;
-    };
-    enum StepList { kPhysicsList, kFrameList, kLateList, kStepListCount };
-
-    // Marked for destruction, itself or through its object: no further steps but the last ones.
-    static bool retired(const Component& c);
     void runPhysicsSteps();
     // Last in a frame: the frame's writes reach the file together (a refusal is logged).
     void commitStore();
-    void runFirstRunSteps();
-    void runStep(StepList list, void (Component::*step)());
-    void runDelayedCalls();
-    void runDestruction();
-    void destroyNow(SceneObject& object);
-    void finalDestructionSteps(SceneObject& object);
-    void compactStepLists();
-    SceneObject* findActive(const std::function<bool(const SceneObject&)>& wanted) const;
-    void forEachLive(const std::function<void(Component&)>& visit);
-    std::unique_ptr<SceneObject> detach(SceneObject& object);
-    void registerSteps(Component& component);
-    template <class Fn>
-    void guarded(Component& component, Fn&& step);
 
     Clock clock_;
     std::chrono::system_clock::time_point startedAt_ = std::chrono::system_clock::now();
@@ -189,14 +157,8 @@ private:
     std::unique_ptr<Store> store_ = Store::inMemory();
     Application application_;
     RoutineScheduler routines_{clock_};
-    std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> stepLists_[kStepListCount];
-    bool stepListsDirty_ = false;
-    std::vector<Ref<Component>> firstRunQueue_;
-    std::vector<DelayedCall> delayedCalls_;
-    std::vector<Ref<SceneObject>> pendingObjectDestroys_;
-    std::vector<Ref<Component>> pendingComponentDestroys_;
     std::vector<FrameStage*> stages_;
+    SceneTree tree_;
     std::vector<std::pair<std::type_index, std::unique_ptr<FrameStage>>> subsystems_;
     ActiveScene activeScene_;
     ActiveScene pendingScene_;

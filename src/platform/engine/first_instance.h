@@ -3,8 +3,8 @@
 // copy's object is marked for destruction at once, so the copy gets no shown, first-run or
 // frame step and never acts; only its destruction step runs, at the end of the frame.
 #pragma once
-#include "core/engine.h"
 #include "core/ref.h"
+#include "engine/engine.h"
 #include "types/per_engine.h"
 
 namespace carpark {

@@ -1,4 +1,4 @@
-#include "core/engine.h"
+#include "core/scene_tree.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,15 +6,13 @@
 #include "log/log.h"
 #include "log/thread_context.h"
 #include "types/codec.h"
-#include "types/per_engine.h"
 
 namespace carpark {
 
 namespace {
-// The engines alive on this thread, oldest first; the newest is the current one, whatever order
+// The trees alive on this thread, oldest first; the newest is the current one, whatever order
 // they are destroyed in.
-thread_local std::vector<Engine*> liveEngines;
-constexpr double kTimeEpsilon = 1e-9;
+thread_local std::vector<SceneTree*> liveTrees;
 
 // Snapshots, so steps that add or remove components and children do not disturb the walk.
 std::vector<Ref<Component>> componentRefs(const SceneObject& o) {
@@ -29,96 +27,40 @@ std::vector<Ref<SceneObject>> childRefs(const SceneObject& o) {
 }
 }  // namespace
 
-Engine::Engine(uint64_t seed) : random_(seed) {
-    liveEngines.push_back(this);
+// Log lines carry the frame of the current tree's clock.
+SceneTree::SceneTree(Engine& owner, const Clock& clock, RoutineScheduler& routines,
+                     std::function<void(SceneObject&)> objectDestroyed)
+    : owner_(owner),
+      clock_(clock),
+      routines_(routines),
+      objectDestroyed_(std::move(objectDestroyed)) {
+    liveTrees.push_back(this);
     logger().setFrameSource(&clock_.frame);
 }
 
-Engine::~Engine() {
+SceneTree::~SceneTree() {
+    std::erase(liveTrees, this);
+    logger().setFrameSource(liveTrees.empty() ? nullptr : &liveTrees.back()->clock_.frame);
+}
+
+SceneTree& SceneTree::current() {
+    if (const ThreadContext* borrowed = detail::borrowedContext()) return *borrowed->tree;
+    if (liveTrees.empty()) throw std::logic_error("no engine is running");
+    return *liveTrees.back();
+}
+
+bool SceneTree::hasCurrent() {
+    if (const ThreadContext* borrowed = detail::borrowedContext()) return borrowed->tree;
+    return !liveTrees.empty();
+}
+
+void SceneTree::clear() {
     for (auto& r : roots_) finalDestructionSteps(*r);
     roots_.clear();
-    stages_.clear();
-    while (!subsystems_.empty()) subsystems_.pop_back();  // newest first
-    perEngine_.clear();
-    std::erase(liveEngines, this);
-    logger().setFrameSource(liveEngines.empty() ? nullptr : &liveEngines.back()->clock_.frame);
-}
-
-Engine& Engine::current() {
-    if (const ThreadContext* borrowed = detail::borrowedContext()) return *borrowed->engine;
-    if (liveEngines.empty()) throw std::logic_error("no engine is running");
-    return *liveEngines.back();
-}
-
-bool Engine::hasCurrent() {
-    if (const ThreadContext* borrowed = detail::borrowedContext()) return borrowed->engine;
-    return !liveEngines.empty();
-}
-
-std::shared_ptr<void>& detail::perEngineSlot(Engine& engine, const void* key) {
-    return engine.perEngineSlot(key);
-}
-
-Engine& detail::currentEngine() {
-    return Engine::current();
-}
-
-void Engine::setTimeScale(float scale) {
-    clock_.timeScale = std::max(0.0f, scale);
-}
-
-// The order of a frame:
-//   1. clocks advance (real time by the interval, game time by the interval × time scale),
-//      then the stages' frame start (downloads that ended are handed over)
-//   2. physics steps: every 0.02 s of game time due, the components' physics steps, then the
-//      simulation stage (which delivers trigger and contact events)
-//   3. first-run steps of components shown since the last frame
-//   4. frame steps
-//   5. routine resumptions (next frame, seconds, conditions), then delayed calls
-//   6. late steps
-//   7. render stages (cameras and their before-render callbacks)
-//   8. end-of-frame routine resumptions
-//   9. destruction of objects and components destroyed during the frame
-//  10. the scene change asked for during the frame, if any
-//  11. the store commits the frame's writes
-// Components skip physics and frame steps until their first-run step has run, and get no step
-// but the hidden and destruction ones once they or their object are marked for destruction.
-void Engine::runFrame(double realDelta) {
-    ++clock_.frame;
-    clock_.realDeltaTime = static_cast<float>(realDelta);
-    clock_.deltaTime = static_cast<float>(realDelta * clock_.timeScale);
-    clock_.realTime += realDelta;
-    clock_.gameTime += realDelta * clock_.timeScale;
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->frameBegun(realDelta);
-
-    runPhysicsSteps();
-    runFirstRunSteps();
-    runStep(kFrameList, &Component::onFrame);
-    routines_.resumeFrameWaits();
-    runDelayedCalls();
-    runStep(kLateList, &Component::onLateFrame);
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->render();
-    routines_.resumeEndOfFrameWaits();
-    runDestruction();
-    if (pendingLoad_) {
-        auto load = std::move(pendingLoad_);
-        pendingLoad_ = nullptr;
-        changeSceneNow(pendingScene_, load);
-    }
-    compactStepLists();
-    commitStore();
-}
-
-void Engine::commitStore() {
-    try {
-        store_->commit();
-    } catch (const StoreError& e) {
-        logger().error(e.what());
-    }
 }
 
 template <class Fn>
-void Engine::guarded(Component& component, Fn&& step) {
+void SceneTree::guarded(Component& component, Fn&& step) {
     try {
         step();
     } catch (const std::exception& e) {
@@ -126,19 +68,7 @@ void Engine::guarded(Component& component, Fn&& step) {
     }
 }
 
-void Engine::runPhysicsSteps() {
-    const float frameDelta = clock_.deltaTime;
-    while (physicsTime_ + Clock::kPhysicsStep <= clock_.gameTime + kTimeEpsilon) {
-        physicsTime_ += Clock::kPhysicsStep;
-        clock_.deltaTime = Clock::kPhysicsStep;
-        runStep(kPhysicsList, &Component::onPhysicsStep);
-        for (auto* stage : std::vector<FrameStage*>(stages_))
-            stage->simulatePhysics(Clock::kPhysicsStep);
-    }
-    clock_.deltaTime = frameDelta;
-}
-
-void Engine::runFirstRunSteps() {
+void SceneTree::runFirstRunSteps() {
     // Components shown by a first-run step start in the same pass.
     for (std::size_t i = 0; i < firstRunQueue_.size(); ++i) {
         Component* c = firstRunQueue_[i].get();
@@ -149,7 +79,7 @@ void Engine::runFirstRunSteps() {
     firstRunQueue_.clear();
 }
 
-void Engine::runStep(StepList list, void (Component::*step)()) {
+void SceneTree::runStep(StepList list, void (Component::*step)()) {
     auto& components = stepLists_[list];
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
@@ -157,14 +87,14 @@ void Engine::runStep(StepList list, void (Component::*step)()) {
     }
 }
 
-void Engine::runDelayedCalls() {
+void SceneTree::runDelayedCalls() {
     auto calls = std::move(delayedCalls_);
     delayedCalls_.clear();
     std::vector<DelayedCall> waiting;
     for (auto& call : calls) {
         Component* target = call.target.get();
         if (!target) continue;
-        if (call.queuedFrame >= clock_.frame || clock_.gameTime + kTimeEpsilon < call.due) {
+        if (call.queuedFrame >= clock_.frame || clock_.gameTime + Clock::kTimeEpsilon < call.due) {
             waiting.push_back(std::move(call));
             continue;
         }
@@ -182,17 +112,17 @@ void Engine::runDelayedCalls() {
     delayedCalls_ = std::move(waiting);
 }
 
-void Engine::scheduleCall(Component& component, std::string name, float seconds) {
+void SceneTree::scheduleCall(Component& component, std::string name, float seconds) {
     delayedCalls_.push_back({Ref<Component>(component), std::move(name),
                              clock_.gameTime + std::max(0.0f, seconds), clock_.frame});
 }
 
-void Engine::cancelCalls(Component& component) {
+void SceneTree::cancelCalls(Component& component) {
     std::erase_if(delayedCalls_,
                   [&](const DelayedCall& c) { return c.target.get() == &component; });
 }
 
-SceneObject& Engine::createObject(std::string name, SceneObject* parent, bool building) {
+SceneObject& SceneTree::createObject(std::string name, SceneObject* parent, bool building) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& created = *object;
     created.live_ = !building && (!parent || parent->live_);
@@ -211,8 +141,8 @@ void copyFields(const Component& from, Component& to) {
 }
 }  // namespace
 
-SceneObject& Engine::copyObject(const SceneObject& original, Vec3 position, Quat rotation,
-                                SceneObject* parent) {
+SceneObject& SceneTree::copyObject(const SceneObject& original, Vec3 position, Quat rotation,
+                                   SceneObject* parent) {
     std::function<SceneObject&(const SceneObject&, SceneObject*)> build =
         [&](const SceneObject& from, SceneObject* under) -> SceneObject& {
         SceneObject& to = createObject(from.name_, under, true);
@@ -238,7 +168,7 @@ SceneObject& Engine::copyObject(const SceneObject& original, Vec3 position, Quat
     return copy;
 }
 
-void Engine::bringToLife(SceneObject& object) {
+void SceneTree::bringToLife(SceneObject& object) {
     std::function<void(SceneObject&)> markLive = [&](SceneObject& o) {
         o.live_ = true;
         for (auto& c : o.children_) markLive(*c);
@@ -256,7 +186,7 @@ void Engine::bringToLife(SceneObject& object) {
     activate(object);
 }
 
-void Engine::refreshActivation(SceneObject& object) {
+void SceneTree::refreshActivation(SceneObject& object) {
     const bool active = object.switchedOn_ && (!object.parent_ || object.parent_->activeInTree_);
     if (active == object.activeInTree_) return;
     object.activeInTree_ = active;
@@ -277,7 +207,7 @@ void Engine::refreshActivation(SceneObject& object) {
         if (SceneObject* child = ref.get(); child && child->switchedOn_) refreshActivation(*child);
 }
 
-void Engine::activateComponent(Component& c) {
+void SceneTree::activateComponent(Component& c) {
     if (c.destroyPending_) return;
     Ref<Component> self(c);
     if (!c.created_) {
@@ -293,18 +223,18 @@ void Engine::activateComponent(Component& c) {
     }
 }
 
-bool Engine::retired(const Component& c) {
+bool SceneTree::retired(const Component& c) {
     return c.destroyPending_ || c.object_->markedForDestruction();
 }
 
-void Engine::deactivateComponent(Component& c) {
+void SceneTree::deactivateComponent(Component& c) {
     if (!c.shown_) return;
     c.shown_ = false;
     routines_.stopAll(c);
     guarded(c, [&] { c.onHidden(); });
 }
 
-void Engine::registerSteps(Component& c) {
+void SceneTree::registerSteps(Component& c) {
     const uint32_t steps = c.type().steps;
     const uint32_t bits[kStepListCount] = {kStepPhysics, kStepFrame, kStepLate};
     for (int list = 0; list < kStepListCount; ++list) {
@@ -314,7 +244,7 @@ void Engine::registerSteps(Component& c) {
     }
 }
 
-void Engine::forgetComponent(Component& c) {
+void SceneTree::forgetComponent(Component& c) {
     for (int list = 0; list < kStepListCount; ++list) {
         if (c.stepIndex_[list] < 0) continue;
         stepLists_[list][static_cast<std::size_t>(c.stepIndex_[list])] = nullptr;
@@ -323,7 +253,7 @@ void Engine::forgetComponent(Component& c) {
     }
 }
 
-void Engine::compactStepLists() {
+void SceneTree::compactStepLists() {
     if (!stepListsDirty_) return;
     stepListsDirty_ = false;
     for (int list = 0; list < kStepListCount; ++list) {
@@ -334,19 +264,19 @@ void Engine::compactStepLists() {
     }
 }
 
-void Engine::destroy(SceneObject& object) {
+void SceneTree::destroy(SceneObject& object) {
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
     pendingObjectDestroys_.emplace_back(object);
 }
 
-void Engine::destroy(Component& component) {
+void SceneTree::destroy(Component& component) {
     if (component.destroyPending_) return;
     component.destroyPending_ = true;
     pendingComponentDestroys_.emplace_back(component);
 }
 
-void Engine::runDestruction() {
+void SceneTree::runDestruction() {
     while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
         auto components = std::move(pendingComponentDestroys_);
         pendingComponentDestroys_.clear();
@@ -367,7 +297,7 @@ void Engine::runDestruction() {
     }
 }
 
-void Engine::finalDestructionSteps(SceneObject& object) {
+void SceneTree::finalDestructionSteps(SceneObject& object) {
     if (!object.live_) return;
     for (auto& c : object.components_) {
         if (c->shown_) {
@@ -379,16 +309,16 @@ void Engine::finalDestructionSteps(SceneObject& object) {
     for (auto& child : object.children_) finalDestructionSteps(*child);
     for (auto& c : object.components_)
         if (c->created_) guarded(*c, [&] { c->onDestroy(); });
-    for (auto* stage : stages_) stage->objectDestroyed(object);
+    objectDestroyed_(object);
 }
 
-void Engine::destroyNow(SceneObject& object) {
+void SceneTree::destroyNow(SceneObject& object) {
     Ref<SceneObject> self(object);
     finalDestructionSteps(object);
     if (self) detach(object).reset();
 }
 
-std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
+std::unique_ptr<SceneObject> SceneTree::detach(SceneObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
     auto it =
         std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
@@ -399,22 +329,11 @@ std::unique_ptr<SceneObject> Engine::detach(SceneObject& object) {
     return owned;
 }
 
-void Engine::keepAcrossScenes(SceneObject& object) {
+void SceneTree::keepAcrossScenes(SceneObject& object) {
     object.root()->survives_ = true;
 }
 
-void Engine::requestSceneChange(ActiveScene scene, std::function<void()> load) {
-    pendingScene_ = std::move(scene);
-    pendingLoad_ = std::move(load);
-}
-
-void Engine::changeSceneNow(ActiveScene scene, const std::function<void()>& load) {
-    unloadScene();
-    activeScene_ = std::move(scene);
-    load();
-}
-
-void Engine::unloadScene() {
+void SceneTree::destroySceneRoots() {
     std::vector<Ref<SceneObject>> doomed;
     for (auto& r : roots_)
         if (!r->survives_) doomed.emplace_back(*r);
@@ -425,7 +344,7 @@ void Engine::unloadScene() {
         firstRunQueue_.end());
 }
 
-SceneObject* Engine::findByPath(std::string_view path) const {
+SceneObject* SceneTree::findByPath(std::string_view path) const {
     if (path.starts_with('/')) path.remove_prefix(1);
     auto slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
@@ -437,7 +356,7 @@ SceneObject* Engine::findByPath(std::string_view path) const {
     return nullptr;
 }
 
-SceneObject* Engine::findActive(const std::function<bool(const SceneObject&)>& wanted) const {
+SceneObject* SceneTree::findActive(const std::function<bool(const SceneObject&)>& wanted) const {
     std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
         if (!o.activeInTree_) return nullptr;
         if (wanted(o)) return &o;
@@ -451,22 +370,15 @@ SceneObject* Engine::findActive(const std::function<bool(const SceneObject&)>& w
     return nullptr;
 }
 
-SceneObject* Engine::findByTag(std::string_view tag) const {
+SceneObject* SceneTree::findByTag(std::string_view tag) const {
     return findActive([tag](const SceneObject& o) { return o.tag_ == tag; });
 }
 
-SceneObject* Engine::findByName(std::string_view name) const {
+SceneObject* SceneTree::findByName(std::string_view name) const {
     return findActive([name](const SceneObject& o) { return o.name_ == name; });
 }
 
-void Engine::addStage(FrameStage& stage) {
-    stages_.push_back(&stage);
-}
-void Engine::removeStage(FrameStage& stage) {
-    std::erase(stages_, &stage);
-}
-
-void Engine::forEachLive(const std::function<void(Component&)>& visit) {
+void SceneTree::forEachLive(const std::function<void(Component&)>& visit) {
     std::vector<Ref<Component>> all;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         if (!o.live_) return;
@@ -477,25 +389,6 @@ void Engine::forEachLive(const std::function<void(Component&)>& visit) {
     for (auto& r : roots_) collect(*r);
     for (auto& ref : all)
         if (Component* c = ref.get()) guarded(*c, [&] { visit(*c); });
-}
-
-void Engine::notifyApplicationPause(bool paused) {
-    forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->applicationPaused(paused);
-}
-
-std::chrono::system_clock::time_point Engine::localTime() const {
-    auto sinceStart = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(clock_.realTime));
-    return startedAt_ + sinceStart + localClockShift_;
-}
-
-void Engine::notifyLowMemory() {
-    forEachLive([](Component& c) { c.onLowMemory(); });
-}
-
-void Engine::unloadUnusedAssets() {
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->unloadUnusedAssets();
 }
 
 }  // namespace carpark
