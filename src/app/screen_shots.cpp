@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "contact_sheet.h"
-#include "engine/engine.h"
 #include "desktop/window.h"
 #include "desktop_loading.h"
+#include "engine/engine.h"
 #include "level_run.h"
 #include "scenario/scenario_runner.h"
 #include "screen_tour.h"

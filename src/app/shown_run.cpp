@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/engine.h"
 #include "desktop_loading.h"
+#include "engine/engine.h"
 #include "log/log.h"
 #include "run_seed.h"
 #include "scene/headless_run.h"
