@@ -1,9 +1,10 @@
 // The game in the page: the start scene on, played by touch, tilt, mouse and keys on the
 // browser front end, one shown frame per animation frame, so the page never blocks. The saved
 // game is the store on a folder the browser keeps, with the analytics lines: after a frame that
-// wrote either the folder is copied to the browser's storage before the next frame runs, and a copy
-// the browser refuses stops the game with the reason on the page. The page is told what its
-// watchers (a test, a benchmark) look for: the scene, the wallet, the menu's first frame.
+// wrote either, the folder is copied to the browser's storage before the next frame runs, and a
+// copy the browser refuses stops the game with the reason on the page. The page is told what its
+// watchers (a test, a benchmark) look for: the scene, the wallet, the first drawn frames of the
+// start scene and the menu.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -88,6 +89,8 @@ private:
         if (pageSaving()) return;
         try {
             session_->step();
+            announceFirstFrame("Start", "startFrame", startShown_);
+            announceFirstFrame("Menu", "menuFrame", menuShown_);
             if (autopilot_) keepAutopilotOn();
             announce();
             showAnalyticsFailure();
@@ -122,15 +125,18 @@ private:
             car.object().addComponent<Autopilot>();
     }
 
+    // Once `scene`'s first frame has been drawn: when, in ms since the page's navigation began.
+    void announceFirstFrame(const std::string& scene, const char* key, bool& announced) {
+        if (announced || engine().activeScene().name != scene) return;
+        announced = true;
+        pageAnnounce(key, static_cast<int>(emscripten_performance_now()));
+    }
+
     void announce() {
         const std::string& scene = engine().activeScene().name;
         if (scene != scene_) {
             scene_ = scene;
             pageAnnounceText("scene", scene.c_str());
-        }
-        if (scene == "Menu" && !menuShown_) {
-            menuShown_ = true;
-            pageAnnounce("menuFrame", static_cast<int>(emscripten_performance_now()));
         }
         const int wallet = saved::Currency.get(engine());
         if (wallet != wallet_) {
@@ -144,6 +150,7 @@ private:
     uint64_t writes_ = 0;
     bool analyticsFailed_ = false;
     bool autopilot_ = false;
+    bool startShown_ = false;
     bool menuShown_ = false;
     std::string scene_;
     int wallet_ = -1;

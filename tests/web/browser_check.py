@@ -49,6 +49,11 @@ def check_page(browser):
     return state
 
 
+OFFER_CLOSE = "/Canvas/OfferPanel/Close"
+TAPS = 3  # on a button, before its tap counts as lost
+TAP_SECONDS = 15  # for a tap to show
+
+
 class Phone:
     """The page as a phone's player meets it: touches on the game's buttons, the tilt."""
 
@@ -99,9 +104,25 @@ class Phone:
 
     def tap(self, path, fingers=(0,)):
         """Taps the interface element at `path` where the game lays it out, with a finger (or
-        several at once, each at its own point of it)."""
+        several at once, each at its own point of it), once nothing the game put up unasked
+        covers it."""
         self.wait_running("ads.primaryTestAdShown", lambda v: v is False,
                           "a full-screen ad covers the game")
+        self.turn_down_offers()
+        self.touch(path, fingers)
+
+    def tap_until(self, path, ref, holds, what):
+        """Taps `path` till `ref` shows the tap took, as a player taps again when a tap went
+        unheard (it landed as the button was still coming in)."""
+        for _ in range(TAPS):
+            self.tap(path)
+            try:
+                return self.wait_until(ref, holds, what, TAP_SECONDS)
+            except Failure as failure:
+                unheard = failure
+        raise Failure(f"{unheard} ({TAPS} taps on {path})")
+
+    def touch(self, path, fingers=(0,)):
         self.wait_shown(path)
         place = self.wait_placed(path)
         points = [{"x": place["x"] + place["width"] * (i + 1) / (len(fingers) + 1),
@@ -109,6 +130,13 @@ class Phone:
                   for i, finger in enumerate(fingers)]
         self.browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=points)
         self.browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def turn_down_offers(self):
+        """The menu offers cash for a video after a while on its screens; a player says no."""
+        if self.query("/Canvas/OfferPanel.active") is True:
+            self.touch(OFFER_CLOSE)
+            self.wait_until("/Canvas/OfferPanel.active", lambda v: v is False,
+                            "the offer does not go for its close button")
 
     def tilt(self, gamma):
         """The phone held flat, its right edge `gamma` degrees down."""
@@ -148,7 +176,8 @@ CANVAS_COLOURS = """(() => {
 def consent_to_menu(phone, address):
     phone.browser.call("Page.navigate", url=address)
     phone.wait_until("scene.name", lambda v: v == "Start", "the start scene")
-    phone.tap("/Canvas/ConsentPanel/Agree")
+    phone.tap_until("/Canvas/ConsentPanel/Agree", "store.int.Privacy", lambda v: v == 1,
+                    "the consent is not on record")
     phone.wait_scene("Menu")
     phone.wait_shown("/Canvas/Home")
     state = page_state(phone.browser)
@@ -157,16 +186,19 @@ def consent_to_menu(phone, address):
 
 
 def choose_tilt(phone):
-    phone.tap("/Canvas/Home/Settings")
-    phone.tap("/Canvas/Settings/Controls/Tilt")
-    phone.wait_until("store.int.ControlSelected", lambda v: v == 2, "tilt is not chosen")
-    phone.tap("/Canvas/Settings/Close")
+    phone.tap_until("/Canvas/Home/Settings", "/Canvas/Settings.active", lambda v: v is True,
+                    "the settings are not shown")
+    phone.tap_until("/Canvas/Settings/Controls/Tilt", "store.int.ControlSelected",
+                    lambda v: v == 2, "tilt is not chosen")
+    phone.tap_until("/Canvas/Settings/Close", "/Canvas/Settings.active", lambda v: v is False,
+                    "the settings do not close")
 
 
 def start_level(phone, mode):
-    phone.tap("/Canvas/Home/Play")
-    phone.tap("/Canvas/Garage/Go")
-    phone.tap(f"/Canvas/Modes/Mode{mode}")
+    for button, screen in (("/Canvas/Home/Play", "/Canvas/Garage"),
+                           ("/Canvas/Garage/Go", "/Canvas/Modes"),
+                           (f"/Canvas/Modes/Mode{mode}", "/Canvas/Levels")):
+        phone.tap_until(button, screen + ".active", lambda v: v is True, f"{screen} is not shown")
     phone.tap("/Canvas/Levels/Grid/Level1")
     phone.wait_scene("Game")
     close_welcome(phone)
