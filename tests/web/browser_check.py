@@ -67,7 +67,7 @@ class Phone:
     def query(self, ref):
         return self.browser.evaluate(f"window.carpark.query({json.dumps(ref)})")
 
-    def wait_until(self, ref, holds, what, seconds=STEP_SECONDS):
+    def read_until(self, ref, holds, what, seconds=STEP_SECONDS):
         deadline = time.monotonic() + seconds
         value = None
         while time.monotonic() < deadline:
@@ -83,14 +83,14 @@ class Phone:
         if holds(self.query(ref)):
             return
         self.hold(QUICK)
-        self.wait_until(ref, holds, what, PLAY_SECONDS)
+        self.read_until(ref, holds, what, PLAY_SECONDS)
         self.hold(PORTRAIT)
 
     def wait_scene(self, name):
         self.wait_running("scene.name", lambda v: v == name, f"the scene {name}")
 
     def wait_shown(self, path):
-        self.wait_until(path + ".active", lambda v: v is True, f"{path} is not shown")
+        self.read_until(path + ".active", lambda v: v is True, f"{path} is not shown")
 
     def wait_placed(self, path):
         """Where `path` is on the page once it has faded in whole, as a player waits for it."""
@@ -117,7 +117,7 @@ class Phone:
         for _ in range(TAPS):
             self.tap(path)
             try:
-                return self.wait_until(ref, holds, what, TAP_SECONDS)
+                return self.read_until(ref, holds, what, TAP_SECONDS)
             except Failure as failure:
                 unheard = failure
         raise Failure(f"{unheard} ({TAPS} taps on {path})")
@@ -135,7 +135,7 @@ class Phone:
         """The menu offers cash for a video after a while on its screens; a player says no."""
         if self.query("/Canvas/OfferPanel.active") is True:
             self.touch(OFFER_CLOSE)
-            self.wait_until("/Canvas/OfferPanel.active", lambda v: v is False,
+            self.read_until("/Canvas/OfferPanel.active", lambda v: v is False,
                             "the offer does not go for its close button")
 
     def tilt(self, gamma):
@@ -175,7 +175,7 @@ CANVAS_COLOURS = """(() => {
 
 def consent_to_menu(phone, address):
     phone.browser.call("Page.navigate", url=address)
-    phone.wait_until("scene.name", lambda v: v == "Start", "the start scene")
+    phone.read_until("scene.name", lambda v: v == "Start", "the start scene")
     phone.tap_until("/Canvas/ConsentPanel/Agree", "store.int.Privacy", lambda v: v == 1,
                     "the consent is not on record")
     phone.wait_scene("Menu")
@@ -202,7 +202,7 @@ def start_level(phone, mode):
     phone.tap("/Canvas/Levels/Grid/Level1")
     phone.wait_scene("Game")
     close_welcome(phone)
-    phone.wait_until("vehicle.steering", lambda v: v == "tilt", "the car is not steered by tilt")
+    phone.read_until("vehicle.steering", lambda v: v == "tilt", "the car is not steered by tilt")
 
 
 def close_welcome(phone):
@@ -223,7 +223,7 @@ def steer_by_tilt(phone):
     for gamma, holds in ((20, lambda v: v > 0.5), (-20, lambda v: v < -0.5),
                          (0, lambda v: abs(v) < 0.05)):
         phone.tilt(gamma)
-        steer = phone.wait_until("car.inputs.steer", holds,
+        steer = phone.read_until("car.inputs.steer", holds,
                                  f"the steering did not follow a tilt of {gamma} degrees")
         print(f"tilted {gamma:+d} degrees: steering {steer}")
 
@@ -237,7 +237,7 @@ def check_drawn(colours, what):
 
 def complete_with_autopilot(phone):
     phone.browser.evaluate("window.carpark.autopilot()")
-    phone.wait_until("GameManager.phase", lambda v: v == LEVEL_COMPLETE,
+    phone.read_until("GameManager.phase", lambda v: v == LEVEL_COMPLETE,
                      "the autopilot did not complete the level", PLAY_SECONDS)
     state = phone.browser.wait_for("window.carpark.saved === true", STEP_SECONDS,
                                    "the saved game's copy to the browser's storage")
@@ -264,7 +264,7 @@ def check_game(browser, address, out, mode):
         raise Failure(f"the level's reward did not reach the wallet: {wallet} -> {earned}")
 
     browser.call("Page.reload")
-    phone.wait_until("scene.name", lambda v: v in ("Start", "Menu"), "the reloaded game")
+    phone.read_until("scene.name", lambda v: v in ("Start", "Menu"), "the reloaded game")
     kept = browser.wait_for("window.carpark.wallet !== undefined", STEP_SECONDS,
                             "the reloaded page's wallet")["wallet"]
     print(f"after the reload: wallet {kept}")
