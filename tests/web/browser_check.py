@@ -219,6 +219,9 @@ def close_welcome(phone):
     phone.hold(PORTRAIT)
 
 
+TILT_HINT = "/Canvas/PlayPanel/Steering/Tilt"
+
+
 def steer_by_tilt(phone):
     for gamma, holds in ((20, lambda v: v > 0.5), (-20, lambda v: v < -0.5),
                          (0, lambda v: abs(v) < 0.05)):
@@ -226,6 +229,10 @@ def steer_by_tilt(phone):
         steer = phone.read_until("car.inputs.steer", holds,
                                  f"the steering did not follow a tilt of {gamma} degrees")
         print(f"tilted {gamma:+d} degrees: steering {steer}")
+    phone.read_until(f"{TILT_HINT}.active", lambda v: v is True,
+                     "the tilt hint does not say to tilt the phone")
+    if phone.query(f"{TILT_HINT}Keys.active") is not False:
+        raise Failure("the tilt hint for keys shows on a phone")
 
 
 def check_drawn(colours, what):

@@ -82,7 +82,9 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
 }
 
 EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* event, void* user) {
-    frontEnd(user).tilt(tiltOf(event->beta, event->gamma, screenAngle()));
+    // A browser with no sensor reports every angle as 0; a real device is never that still.
+    const bool sensed = event->alpha != 0.0 || event->beta != 0.0 || event->gamma != 0.0;
+    frontEnd(user).tilt(tiltOf(event->beta, event->gamma, screenAngle()), sensed);
     return EM_FALSE;
 }
 
@@ -124,6 +126,11 @@ void BrowserFrontEnd::pointer(Touch touch, int64_t id, double cssX, double cssY)
     event.pointer = id;
     event.pixel = canvas_->pixelAt(cssX, cssY);
     events_.push_back(std::move(event));
+}
+
+void BrowserFrontEnd::tilt(float amount, bool sensed) {
+    tilt_ = amount;
+    tiltSensed_ = tiltSensed_ || sensed;
 }
 
 void BrowserFrontEnd::key(HandKey key, std::string name, bool down, bool repeat) {

@@ -33,12 +33,14 @@ public:
     bool deliverInput(Engine& engine, PlayerHands& hands) override;
     std::filesystem::path savedGameFolder() const override { return savedGame_; }
     std::unique_ptr<DownloadTransport> downloadTransport() const override;
+    bool sensesTilt() const override { return tiltSensed_; }
 
     // What the page's event handlers queue.
     enum class Touch { down, moved, up };
     void pointer(Touch touch, int64_t id, double cssX, double cssY);
     void key(HandKey key, std::string name, bool down, bool repeat);
-    void tilt(float amount) { tilt_ = amount; }
+    // `sensed`: the reading came from a sensor (a browser without one may send a blank).
+    void tilt(float amount, bool sensed);
 
 private:
     struct Event {
@@ -57,6 +59,7 @@ private:
     std::filesystem::path savedGame_;
     std::vector<Event> events_;
     float tilt_ = 0.0f;
+    bool tiltSensed_ = false;
 };
 
 // -1 (full left) … 1 (full right) from the device's orientation (degrees, as the page's

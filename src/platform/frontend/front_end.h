@@ -40,6 +40,9 @@ public:
     // A transport for one engine's downloads, made with its first; null for the native one
     // (http/native_transport.h).
     virtual std::unique_ptr<DownloadTransport> downloadTransport() const { return nullptr; }
+    // True once the device has said how it leans: tilting then means leaning the device, not
+    // pressing keys, and the on-screen hint says so.
+    virtual bool sensesTilt() const { return false; }
 
     // `engine` draws and plays through this front end from now on: called before its first
     // scene loads; the front end outlives the engine.

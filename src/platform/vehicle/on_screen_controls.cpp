@@ -6,6 +6,7 @@
 #include "core/scene_object.h"
 #include "core/type_registry.h"
 #include "engine/engine.h"
+#include "frontend/front_end.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
 
@@ -48,11 +49,13 @@ void DrivingButton::hold(bool held) {
 
 void OnScreenSteering::showMode() {
     const SteeringMode mode = steeringMode();
-    for (auto [controls, shownIn] : {std::pair{&wheelControls, SteeringMode::wheel},
-                                     {&buttonControls, SteeringMode::buttons},
-                                     {&tiltControls, SteeringMode::tilt}})
-        if (SceneObject* o = controls->get(); o && o->switchedOn() != (mode == shownIn))
-            o->setSwitchedOn(mode == shownIn);
+    const bool leaning = FrontEnd::of(engine()).sensesTilt();
+    for (auto [controls, shown] : {std::pair{&wheelControls, mode == SteeringMode::wheel},
+                                   {&buttonControls, mode == SteeringMode::buttons},
+                                   {&tiltControls, mode == SteeringMode::tilt && leaning},
+                                   {&keyTiltControls, mode == SteeringMode::tilt && !leaning}})
+        if (SceneObject* o = controls->get(); o && o->switchedOn() != shown)
+            o->setSwitchedOn(shown);
 }
 
 PlayerControls onScreenControls(const Engine& engine) {
@@ -89,6 +92,7 @@ void registerOnScreenControls() {
         t.field("wheelControls", &OnScreenSteering::wheelControls);
         t.field("buttonControls", &OnScreenSteering::buttonControls);
         t.field("tiltControls", &OnScreenSteering::tiltControls);
+        t.field("keyTiltControls", &OnScreenSteering::keyTiltControls);
     });
 }
 

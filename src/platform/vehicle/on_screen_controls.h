@@ -8,7 +8,9 @@
 //   "OnScreenWheel"     no fields; drawn turned by its angle (its rotation about the screen)
 //   "DrivingButton"     input (DrivingInput: 0 left, 1 right, 2 accelerate, 3 brake)
 //   "OnScreenSteering"  wheelControls, buttonControls, tiltControls (scene objects, each
-//                       shown only in its steering mode; any may be empty)
+//                       shown only in its steering mode; any may be empty), keyTiltControls
+//                       (shown for tilting instead of tiltControls while the front end senses
+//                       no lean of the device: the player tilts with keys or a stick)
 #pragma once
 #include <cstdint>
 
@@ -60,7 +62,7 @@ private:
 
 class OnScreenSteering : public Component {
 public:
-    Ref<SceneObject> wheelControls, buttonControls, tiltControls;
+    Ref<SceneObject> wheelControls, buttonControls, tiltControls, keyTiltControls;
 
     void onFirstRun() override { showMode(); }
     void onFrame() override { showMode(); }

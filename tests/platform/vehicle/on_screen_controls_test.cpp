@@ -1,13 +1,15 @@
 // The on-screen controls as a pointer works them through the event dispatcher: the wheel
 // follows a drag round its centre within its lock, driving buttons count only while held, and
-// the holder shows the controls of the steering mode in use.
+// the holder shows the controls of the steering mode in use, the tilt hint as the device tilts.
 #include "vehicle/on_screen_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/engine.h"
+#include "frontend/front_end.h"
 #include "ui/toolkit.h"
 
 namespace carpark {
@@ -83,22 +85,37 @@ TEST(DrivingButton, CountsOnlyWhileHeldAndLetsGoWhenHidden) {
     EXPECT_FALSE(onScreenControls(s.engine).left) << "shown again, it is not held";
 }
 
+// A front end on a device that says how it leans.
+class LeaningFrontEnd : public HeadlessFrontEnd {
+public:
+    bool sensesTilt() const override { return true; }
+};
+
 TEST(OnScreenSteering, ShowsTheControlsOfTheSteeringModeInUse) {
-    Engine engine;
-    SceneObject& holder = engine.createObject("Steering");
-    auto& steering = holder.addComponent<OnScreenSteering>();
-    SceneObject& wheel = engine.createObject("Wheel", &holder);
-    SceneObject& buttons = engine.createObject("Buttons", &holder);
-    SceneObject& tilt = engine.createObject("Tilt", &holder);
-    steering.wheelControls = Ref<SceneObject>(wheel);
-    steering.buttonControls = Ref<SceneObject>(buttons);
-    steering.tiltControls = Ref<SceneObject>(tilt);
-    for (SteeringMode mode : {SteeringMode::buttons, SteeringMode::tilt, SteeringMode::wheel}) {
-        setSteeringMode(mode);
-        engine.runFrame(1.0 / 60.0);
-        EXPECT_EQ(wheel.switchedOn(), mode == SteeringMode::wheel) << steeringModeName(mode);
-        EXPECT_EQ(buttons.switchedOn(), mode == SteeringMode::buttons) << steeringModeName(mode);
-        EXPECT_EQ(tilt.switchedOn(), mode == SteeringMode::tilt) << steeringModeName(mode);
+    for (bool leaning : {false, true}) {
+        LeaningFrontEnd leaningFrontEnd;
+        Engine engine;
+        if (leaning) leaningFrontEnd.serve(engine);
+        SceneObject& holder = engine.createObject("Steering");
+        auto& steering = holder.addComponent<OnScreenSteering>();
+        SceneObject& wheel = engine.createObject("Wheel", &holder);
+        SceneObject& buttons = engine.createObject("Buttons", &holder);
+        SceneObject& tilt = engine.createObject("Tilt", &holder);
+        SceneObject& keyTilt = engine.createObject("TiltKeys", &holder);
+        steering.wheelControls = Ref<SceneObject>(wheel);
+        steering.buttonControls = Ref<SceneObject>(buttons);
+        steering.tiltControls = Ref<SceneObject>(tilt);
+        steering.keyTiltControls = Ref<SceneObject>(keyTilt);
+        for (SteeringMode mode : {SteeringMode::buttons, SteeringMode::tilt, SteeringMode::wheel}) {
+            setSteeringMode(mode);
+            engine.runFrame(1.0 / 60.0);
+            const std::string what =
+                std::string(steeringModeName(mode)) + (leaning ? ", leaning" : ", keys");
+            EXPECT_EQ(wheel.switchedOn(), mode == SteeringMode::wheel) << what;
+            EXPECT_EQ(buttons.switchedOn(), mode == SteeringMode::buttons) << what;
+            EXPECT_EQ(tilt.switchedOn(), mode == SteeringMode::tilt && leaning) << what;
+            EXPECT_EQ(keyTilt.switchedOn(), mode == SteeringMode::tilt && !leaning) << what;
+        }
     }
 }
 
