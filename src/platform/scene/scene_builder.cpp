@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/type_registry.h"
+#include "scene/expanded_scene.h"
 
 namespace carpark {
 
@@ -40,7 +41,8 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
     try {
         const json& scene = files_.read(file);
         checkKeys(scene, {"objects"}, "scene");
-        for (const auto& node : listAt(scene, "objects"))
+        expanded_ = expandedObjects(files_, file);
+        for (const auto& node : expanded_ ? *expanded_ : listAt(scene, "objects"))
             if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0))
                 roots_.push_back(root);
     } catch (const SceneError& e) {
@@ -74,7 +76,8 @@ SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, Sc
     }
     try {
         if (uses) {
-            json expanded = files_.expand(node, depth);
+            const json& expanded =
+                expanded_ ? node["expanded"] : expansions_.emplace_back(files_.expand(node, depth));
             std::string from = file + " > " + node["use"].get<std::string>();
             return buildObject(expanded, parent, nullptr, from, depth + 1, true);
         }
@@ -128,9 +131,11 @@ void SceneBuilder::addComponent(const json& node, SceneObject& object, SceneObje
         if (!type->create) throw ConversionError("component type \"" + typeName + "\" is abstract");
         Component& component = object.addComponent(*type);
         if (node.contains("enabled")) component.setEnabled(Codec<bool>::read(node["enabled"]));
-        json fields = node.value("fields", json::object());
-        if (!fields.is_object()) conversionFailure("\"fields\" as an object", fields);
-        pending_.push_back({&component, std::move(fields), anchor, where + " (" + typeName + ")"});
+        static const json noFields = json::object();
+        auto fields = node.find("fields");
+        const json& written = fields == node.end() ? noFields : *fields;
+        if (!written.is_object()) conversionFailure("\"fields\" as an object", written);
+        pending_.push_back({&component, &written, anchor, where + " (" + typeName + ")"});
     } catch (const ConversionError& e) {
         fail(where, e.what());
     }
@@ -139,7 +144,7 @@ void SceneBuilder::addComponent(const json& node, SceneObject& object, SceneObje
 void SceneBuilder::readFields(const PendingFields& pending) {
     const ComponentType& type = pending.component->type();
     bool known = true;
-    for (const auto& [key, value] : pending.fields.items()) {
+    for (const auto& [key, value] : pending.fields->items()) {
         const FieldInfo* f = type.field(key);
         if (!f)
             fail(pending.source, "unknown field \"" + key + "\"");
@@ -150,7 +155,7 @@ void SceneBuilder::readFields(const PendingFields& pending) {
     if (!known) return;
     anchor_ = pending.anchor;
     try {
-        prepareFields(type.fields, pending.fields, this)(static_cast<void*>(pending.component));
+        prepareFields(type.fields, *pending.fields, this)(static_cast<void*>(pending.component));
     } catch (const ConversionError& e) {
         fail(pending.source, e.what());
     }
