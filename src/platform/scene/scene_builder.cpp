@@ -65,13 +65,21 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
 SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
                                        const std::string& file, int depth, bool startsInstance) {
     if (overLimit_) return nullptr;
-    std::string where = file + ": " + (parent ? parent->path() : "") + "/" + nodeName(files_, node);
+    // A fault names the object by its path once it is made, before by its node: only a fault
+    // pays for the name.
+    std::string where;
+    auto place = [&] {
+        return !where.empty()
+                   ? where
+                   : file + ": " + (parent ? parent->path() : "") + "/" + nodeName(files_, node);
+    };
     const bool uses = node.is_object() && node.contains("use");  // counted once expanded
     if ((!uses && ++objectCount_ > kMaxObjects) || depthOf(parent) >= kMaxObjectDepth) {
         overLimit_ = true;
-        fail(where, objectCount_ > kMaxObjects
-                        ? "the scene builds more than " + std::to_string(kMaxObjects) + " objects"
-                        : "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+        fail(place(),
+             objectCount_ > kMaxObjects
+                 ? "the scene builds more than " + std::to_string(kMaxObjects) + " objects"
+                 : "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
         return nullptr;
     }
     try {
@@ -94,9 +102,9 @@ SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, Sc
             buildObject(child, &object, instanceRoot, file, depth);
         return &object;
     } catch (const SceneError& e) {
-        fail(where, e.what());
+        fail(place(), e.what());
     } catch (const ConversionError& e) {
-        fail(where, e.what());
+        fail(place(), e.what());
     }
     return nullptr;
 }
