@@ -2,7 +2,8 @@
 // it: a fresh engine and store, the scene's load, the drive to the outcome. Reports game seconds
 // simulated per second of processor time (a rate counter divides by it), for a level of each
 // mode. Then every level of the game, one at a time and on every core, as the check runs them:
-// levels per second, and the speed-up over one at a time.
+// levels per second, and the speed-up over one at a time. And the set-up before a level's first
+// frame alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,6 +33,17 @@ void BM_LevelDrivenByTheAutopilot(benchmark::State& state) {
         benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LevelDrivenByTheAutopilot)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+// Everything before a level's first frame: the engine, the store, the start scene's run-wide
+// objects and the gameplay scene's build, then the engine's end.
+void BM_LevelSetUp(benchmark::State& state) {
+    LevelRunOptions options;
+    options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    options.mode = 1;
+    options.level = 1;
+    for (auto _ : state) LevelRun run(options);
+}
+BENCHMARK(BM_LevelSetUp)->Unit(benchmark::kMillisecond);
 
 LevelRunOptions everyLevelOptions() {
     LevelRunOptions options;

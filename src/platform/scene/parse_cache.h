@@ -17,10 +17,17 @@ class ParseCache {
 public:
     template <class Parse>
     std::shared_ptr<const T> get(const std::string& name, const std::string& text, Parse parse) {
+        return get(name, std::make_shared<const std::string>(text), parse);
+    }
+    // A text shared with the reader that kept it (scene_file.cpp) is known at a glance.
+    template <class Parse>
+    std::shared_ptr<const T> get(const std::string& name, std::shared_ptr<const std::string> text,
+                                 Parse parse) {
         std::lock_guard lock(mutex_);
         Entry& entry = entries_[name];
-        if ((!entry.value && !entry.failure) || entry.text != text) {
-            entry = {text, nullptr, nullptr};
+        const bool same = entry.text && (entry.text == text || *entry.text == *text);
+        if (!same || (!entry.value && !entry.failure)) {
+            entry = {std::move(text), nullptr, nullptr};
             try {
                 entry.value = std::make_shared<const T>(parse());
             } catch (...) {
@@ -33,7 +40,7 @@ public:
 
 private:
     struct Entry {
-        std::string text;
+        std::shared_ptr<const std::string> text;
         std::shared_ptr<const T> value;
         std::exception_ptr failure;
     };

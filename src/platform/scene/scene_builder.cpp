@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/type_registry.h"
+#include "scene/expanded_scene.h"
 
 namespace carpark {
 
@@ -40,7 +41,8 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
     try {
         const json& scene = files_.read(file);
         checkKeys(scene, {"objects"}, "scene");
-        for (const auto& node : listAt(scene, "objects"))
+        expanded_ = expandedObjects(files_, file);
+        for (const auto& node : expanded_ ? *expanded_ : listAt(scene, "objects"))
             if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0))
                 roots_.push_back(root);
     } catch (const SceneError& e) {
@@ -63,18 +65,27 @@ void SceneBuilder::build(const std::string& file, bool bringToLife) {
 SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
                                        const std::string& file, int depth, bool startsInstance) {
     if (overLimit_) return nullptr;
-    std::string where = file + ": " + (parent ? parent->path() : "") + "/" + nodeName(files_, node);
+    // A fault names the object by its path once it is made, before by its node: only a fault
+    // pays for the name.
+    std::string where;
+    auto place = [&] {
+        return !where.empty()
+                   ? where
+                   : file + ": " + (parent ? parent->path() : "") + "/" + nodeName(files_, node);
+    };
     const bool uses = node.is_object() && node.contains("use");  // counted once expanded
     if ((!uses && ++objectCount_ > kMaxObjects) || depthOf(parent) >= kMaxObjectDepth) {
         overLimit_ = true;
-        fail(where, objectCount_ > kMaxObjects
-                        ? "the scene builds more than " + std::to_string(kMaxObjects) + " objects"
-                        : "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+        fail(place(),
+             objectCount_ > kMaxObjects
+                 ? "the scene builds more than " + std::to_string(kMaxObjects) + " objects"
+                 : "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
         return nullptr;
     }
     try {
         if (uses) {
-            json expanded = files_.expand(node, depth);
+            const json& expanded =
+                expanded_ ? node["expanded"] : expansions_.emplace_back(files_.expand(node, depth));
             std::string from = file + " > " + node["use"].get<std::string>();
             return buildObject(expanded, parent, nullptr, from, depth + 1, true);
         }
@@ -91,9 +102,9 @@ SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, Sc
             buildObject(child, &object, instanceRoot, file, depth);
         return &object;
     } catch (const SceneError& e) {
-        fail(where, e.what());
+        fail(place(), e.what());
     } catch (const ConversionError& e) {
-        fail(where, e.what());
+        fail(place(), e.what());
     }
     return nullptr;
 }
@@ -128,9 +139,11 @@ void SceneBuilder::addComponent(const json& node, SceneObject& object, SceneObje
         if (!type->create) throw ConversionError("component type \"" + typeName + "\" is abstract");
         Component& component = object.addComponent(*type);
         if (node.contains("enabled")) component.setEnabled(Codec<bool>::read(node["enabled"]));
-        json fields = node.value("fields", json::object());
-        if (!fields.is_object()) conversionFailure("\"fields\" as an object", fields);
-        pending_.push_back({&component, std::move(fields), anchor, where + " (" + typeName + ")"});
+        static const json noFields = json::object();
+        auto fields = node.find("fields");
+        const json& written = fields == node.end() ? noFields : *fields;
+        if (!written.is_object()) conversionFailure("\"fields\" as an object", written);
+        pending_.push_back({&component, &written, anchor, where + " (" + typeName + ")"});
     } catch (const ConversionError& e) {
         fail(where, e.what());
     }
@@ -139,7 +152,7 @@ void SceneBuilder::addComponent(const json& node, SceneObject& object, SceneObje
 void SceneBuilder::readFields(const PendingFields& pending) {
     const ComponentType& type = pending.component->type();
     bool known = true;
-    for (const auto& [key, value] : pending.fields.items()) {
+    for (const auto& [key, value] : pending.fields->items()) {
         const FieldInfo* f = type.field(key);
         if (!f)
             fail(pending.source, "unknown field \"" + key + "\"");
@@ -150,7 +163,7 @@ void SceneBuilder::readFields(const PendingFields& pending) {
     if (!known) return;
     anchor_ = pending.anchor;
     try {
-        prepareFields(type.fields, pending.fields, this)(static_cast<void*>(pending.component));
+        prepareFields(type.fields, *pending.fields, this)(static_cast<void*>(pending.component));
     } catch (const ConversionError& e) {
         fail(pending.source, e.what());
     }

@@ -11,6 +11,8 @@
 //   {"type": T}                  the single live instance of T (an event finds it when invoked).
 // Colours and text sizes may be written by their names in the look file (lookValue).
 #pragma once
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        json fields;
+        const json* fields;   // in the expanded scene or in a parse, which outlive the build
         SceneObject* anchor;  // root of the description instance the fields were written in
         std::string source;   // "file: /path"
     };
@@ -67,6 +69,8 @@ private:
 
     Engine& engine_;
     SceneFiles& files_;
+    std::shared_ptr<const json> expanded_;  // null: descriptions are expanded as they come
+    std::deque<json> expansions_;           // those, kept while their fields wait to be read
     std::vector<SceneObject*> roots_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "device/regular_file.h"
@@ -25,6 +26,19 @@ void checkInsideFolder(const std::string& file) {
     if (escapes)
         throw SceneError(file + ": scene files are named relative to the scenes folder, inside it");
 }
+
+// Reached from the folder's real path through plain names and no link, a file is its own real
+// path: found name by name, without resolving the folder's path again for every file.
+std::optional<fs::path> reachedWithoutLinks(const fs::path& root, const std::string& file) {
+    fs::path at = root;
+    for (const auto& part : fs::path(file)) {
+        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        at /= part;
+        struct stat status {};
+        if (::lstat(at.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return std::nullopt;
+    }
+    return at;
+}
 }  // namespace
 
 // The file as its real path, which must lie inside the folder's real path: a symbolic link
@@ -35,6 +49,7 @@ fs::path SceneFiles::resolve(const std::string& file) const {
     if (realFolder_.empty()) realFolder_ = fs::canonical(folder_, error);
     if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
     const fs::path& root = realFolder_;
+    if (auto plain = reachedWithoutLinks(root, file)) return *plain;
     // From the folder's real path, which is absolute: the same file, found without asking for
     // the working folder again.
     const fs::path target = fs::canonical(root / file, error);
@@ -63,12 +78,14 @@ struct FileIdentity {
 // Every load reads the same files again; their texts are kept, shared by every engine and
 // thread, and read afresh once a file changes. Taken before the reading, the identity of a file
 // that changes meanwhile differs from its next one.
-std::string readUnlessKnown(const fs::path& file, std::size_t maxBytes) {
+std::shared_ptr<const std::string> readUnlessKnown(const fs::path& file, std::size_t maxBytes) {
+    using Text = std::shared_ptr<const std::string>;
     static std::mutex mutex;
-    static std::unordered_map<std::string, std::pair<FileIdentity, std::string>> known;
+    static std::unordered_map<std::string, std::pair<FileIdentity, Text>> known;
     struct stat status {};
+    // Unknown to stat: the reading says why it cannot be read.
     if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return readRegularFile(file, maxBytes);  // which says why it cannot be read
+        return std::make_shared<const std::string>(readRegularFile(file, maxBytes));
     const FileIdentity identity{status.st_dev, status.st_ino, status.st_size, status.st_mtim,
                                 status.st_ctim};
     {
@@ -76,30 +93,34 @@ std::string readUnlessKnown(const fs::path& file, std::size_t maxBytes) {
         auto it = known.find(file.native());
         if (it != known.end() && it->second.first == identity) return it->second.second;
     }
-    std::string text = readRegularFile(file, maxBytes);
+    auto text = std::make_shared<const std::string>(readRegularFile(file, maxBytes));
     std::lock_guard lock(mutex);
     known[file.native()] = {identity, text};
     return text;
 }
-}  // namespace
 
-std::string SceneFiles::readText(const std::string& file) const {
+std::shared_ptr<const std::string> readKept(const fs::path& resolved, const std::string& file) {
     try {
-        return readUnlessKnown(resolve(file), kMaxFileBytes);
+        return readUnlessKnown(resolved, SceneFiles::kMaxFileBytes);
     } catch (const FileTooLarge& e) {
         throw SceneError(file + ": " + e.reason + " for a scene or level file");
     } catch (const FileError& e) {
         throw SceneError(file + ": " + e.reason);
     }
 }
+}  // namespace
+
+std::string SceneFiles::readText(const std::string& file) const {
+    return *readKept(resolve(file), file);
+}
 
 const json& SceneFiles::read(const std::string& file) {
     if (auto it = cache_.find(file); it != cache_.end()) return *it->second;
     static ParseCache<json> parsed;
-    const std::string text = readText(file);
+    const auto text = readKept(resolve(file), file);
     auto parse = [&] {
         try {
-            return parseJsonText(text);
+            return parseJsonText(*text);
         } catch (const ConversionError& e) {
             throw SceneError(file + ": " + e.what());
         }

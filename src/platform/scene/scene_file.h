@@ -34,6 +34,8 @@ public:
     // Parsed and cached. `file` is relative to the folder and may not leave it, not even
     // through a symbolic link; it must be a regular file of at most kMaxFileBytes.
     const json& read(const std::string& file);
+    // Every file read so far, by name, as parsed.
+    const std::map<std::string, std::shared_ptr<const json>>& parsed() const { return cache_; }
     // A data file other than JSON (level maps, say), as text, under the same rule.
     std::string readText(const std::string& file) const;
     // The description a "use" node names, with the node's overrides merged in. `depth` counts

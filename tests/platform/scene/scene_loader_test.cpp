@@ -267,6 +267,21 @@ TEST_F(SceneLoading, FilesEditedBetweenLoadsAreReadAsTheyAreNow) {
     }
 }
 
+// A scene's expansion is kept between loads: a description reached only through another one
+// counts among the files it came from.
+TEST_F(SceneLoading, DescriptionsUsedThroughOthersAreReadAsTheyAreNow) {
+    write("Start.json", R"({"objects": [{"use": "shared/street.json", "name": "Avenue"}]})");
+    write("shared/street.json",
+          R"({"name": "Street", "children": [{"use": "shared/lamp.json", "name": "A"}]})");
+    for (const std::string label : {"old", "new"}) {
+        write("shared/lamp.json",
+              R"({"name": "Lamp", "components": [{"type": "TestProbe", "fields": {"label": ")" +
+                  label + R"("}}]})");
+        loader.loadNow(0);
+        EXPECT_EQ(at<TestProbe>("/Avenue/A").label, label);
+    }
+}
+
 TEST_F(SceneLoading, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     write("Start.json", R"({"objects": [{"name": "StartRoot"}]})");
     write("Game.json", R"({"objects": [{"name": "GameRoot"}]})");
