@@ -14,6 +14,7 @@ DrawCounts& DrawCounts::operator+=(const DrawCounts& c) {
     buffers += c.buffers;
     blending += c.blending;
     depth += c.depth;
+    culling += c.culling;
     return *this;
 }
 
@@ -80,6 +81,18 @@ void DrawState::setDepthTest(bool on) {
     if (!change(depthTest_, on)) return;
     enable(GL_DEPTH_TEST, on);
     ++counts_.depth;
+}
+
+void DrawState::setCulling(bool on) {
+    if (!change(culling_, on)) return;
+    enable(GL_CULL_FACE, on);
+    ++counts_.culling;
+}
+
+void DrawState::setFrontsClockwise(bool on) {
+    if (!change(frontsClockwise_, on)) return;
+    glFrontFace(on ? GL_CW : GL_CCW);
+    ++counts_.culling;
 }
 
 void DrawState::setDepthWrites(bool on) {

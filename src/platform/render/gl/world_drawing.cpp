@@ -190,6 +190,20 @@ void main() {
     fragment = vec4(colour, 1.0);
 })";
 
+// A projection turns the world's handedness as the camera sees it, so the meshes' fronts wind
+// clockwise on the screen; one that mirrors it too (the cameras' own, which face along +z)
+// leaves them anticlockwise.
+bool frontsClockwise(const Mat4& viewProjection) {
+    return glm::determinant(viewProjection) > 0.0f;
+}
+
+// The same placing with its x turned back where it is mirrored: the meshes are symmetric in x,
+// so the shape is the same and its triangles keep their winding.
+Mat4 unmirrored(const Mat4& model) {
+    return glm::determinant(glm::mat3(model)) < 0.0f ? glm::scale(model, Vec3(-1.0f, 1.0f, 1.0f))
+                                                     : model;
+}
+
 void face(std::vector<Vertex>& v, Vec3 normal, Vec3 u, Vec3 w) {
     const Vec3 c = normal * 0.5f;
     const Vec3 a = c - u * 0.5f - w * 0.5f, b = c + u * 0.5f - w * 0.5f;
@@ -231,6 +245,9 @@ std::vector<Vertex> roundedSphere(float shape, Vec3 half) {
     return v;
 }
 
+// Every mesh winds its triangles counter-clockwise seen from outside, so that back faces are
+// culled, and is symmetric about x = 0, so that a mirrored part can be drawn unmirrored.
+
 // Radius 1 and width 1 about the x axis, with a flat hub on each side.
 std::vector<Vertex> wheel() {
     constexpr int kSegments = 16;
@@ -264,7 +281,7 @@ std::vector<Vertex> cone() {
         v.push_back({p0, n0});
         v.push_back({tip, glm::normalize(n0 + n1)});
         v.push_back({p1, n1});
-        for (Vec3 p : {Vec3(0.0f), p1, p0}) v.push_back({p, {0, -1, 0}});
+        for (Vec3 p : {Vec3(0.0f), p0, p1}) v.push_back({p, {0, -1, 0}});
     }
     return v;
 }
@@ -278,7 +295,7 @@ std::vector<Vertex> prism() {
     for (Vec3 p : {left, top, right}) v.push_back({p - front, {0, 0, -1}});
     auto side = [&](Vec3 a, Vec3 b) {
         const Vec3 n = glm::normalize(glm::cross(b - a, Vec3(0, 0, 1)));
-        for (Vec3 p : {a + front, a - front, b - front, a + front, b - front, b + front})
+        for (Vec3 p : {a + front, b - front, a - front, a + front, b + front, b - front})
             v.push_back({p, -n});
     };
     side(left, top);
@@ -364,6 +381,7 @@ int WorldDrawing::drawShadows(const Mat4& sun, const std::vector<DrawnPart>& par
     glViewport(0, 0, kShadowMapSide, kShadowMapSide);
     glClear(GL_DEPTH_BUFFER_BIT);
     state_.useProgram(shadowProgram_);
+    state_.setFrontsClockwise(frontsClockwise(sun));
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
     const int calls = drawGroups(parts, 0, casters, false);
@@ -457,11 +475,10 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
             scenery = static_cast<int>(p.pattern) - static_cast<int>(PartPattern::asphalt) + 1;
     const Vec3 horizon = glm::mix(Vec3(view.sky), Vec3(0.93f, 0.94f, 0.95f), 0.6f);
     state_.setDepthTest(true);
-    glDisable(GL_CULL_FACE);
     staged_.clear();
     for (const DrawnPart& p : parts)
-        staged_.push_back(
-            {p.model, p.colour, Vec4(static_cast<float>(p.pattern), p.glow, 0.0f, 0.0f)});
+        staged_.push_back({unmirrored(p.model), p.colour,
+                           Vec4(static_cast<float>(p.pattern), p.glow, 0.0f, 0.0f)});
     state_.bindArrayBuffer(instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
@@ -473,11 +490,15 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
         firstWhere([](const DrawnPart& p) { return !p.castsShadow || p.seeThrough; });
     const std::size_t solid = firstWhere([](const DrawnPart& p) { return p.seeThrough; });
     const Mat4 sun = sunView(view);
+    // A solid part's faces turned away are hidden behind its own, in the sun's view too.
+    state_.setCulling(true);
     int calls = view.shadows ? drawShadows(sun, parts, casters) : 0;
     state_.bindTexture(1, shadowMap_);
     lighting_ = {view, sun, horizon};
+    state_.setFrontsClockwise(frontsClockwise(view.viewProjection));
     litReady_.fill(false);
     calls += drawGroups(parts, 0, solid);
+    state_.setCulling(false);  // the sky is a screen's quad; a see-through part shows its far side
     // The sky after the solid parts, on what they left of the far plane: what they cover is
     // not shaded twice.
     if (view.drawSky) calls += drawSky(view, horizon, scenery);
