@@ -475,6 +475,7 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
             scenery = static_cast<int>(p.pattern) - static_cast<int>(PartPattern::asphalt) + 1;
     const Vec3 horizon = glm::mix(Vec3(view.sky), Vec3(0.93f, 0.94f, 0.95f), 0.6f);
     state_.setDepthTest(true);
+    state_.setBlending(false);  // what was drawn before, the interface, may have left it on
     staged_.clear();
     for (const DrawnPart& p : parts)
         staged_.push_back({unmirrored(p.model), p.colour,
