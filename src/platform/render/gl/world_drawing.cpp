@@ -146,27 +146,31 @@ void main() {
     fragment = vec4(mix(lit, horizon, haze * 0.92), colour.a);
 })";
 
+// The way to the far plane from the eye, unnormalised, varies linearly across the screen, so the
+// corners' ways serve every pixel.
 constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 position;
-out vec2 screen;
+uniform mat4 inverseViewProjection;
+uniform vec3 eye;
+out vec3 way;
 void main() {
-    screen = position.xy * 2.0;
+    vec2 screen = position.xy * 2.0;
+    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
+    way = far.xyz / far.w - eye;
     gl_Position = vec4(screen, 1.0, 1.0);
 })";
 
 // Scenery: 1 houses and trees, 2 dunes, 3 snowy hills; its height, in the sine of the angle
-// above the horizon, by the direction round it.
+// above the horizon, by the direction round it. SCENERY is defined for each program, as PATTERN
+// is for the parts'.
 constexpr const char* kSkyFragment = R"(
-in vec2 screen;
-uniform mat4 inverseViewProjection;
-uniform vec3 eye;
+in vec3 way;
 uniform vec3 sky;
 uniform vec3 horizon;
-uniform int scenery;
 out vec4 fragment;
 void main() {
-    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - eye);
+    const int scenery = SCENERY;
+    vec3 direction = normalize(way);
     float up = direction.y;
     vec3 colour = mix(horizon, sky, pow(clamp(up, 0.0, 1.0), 0.6));
     colour += vec3(1.0, 0.9, 0.7) * pow(max(dot(direction, sunDirection), 0.0), 90.0) * 0.8;
@@ -321,7 +325,6 @@ WorldDrawing::WorldDrawing(DrawState& state) : state_(state) {
                    {{-0.5f, 0.5f, 0}, {}}});
     shadowProgram_ = linkProgram(kLitVertex, kShadowFragment);
     makeShadowMap();
-    skyProgram_ = linkProgram(kSkyVertex, std::string(kCommon) + kSkyFragment);
     glGenBuffers(1, &instances_);
 }
 
@@ -337,7 +340,7 @@ WorldDrawing::~WorldDrawing() {
     glDeleteProgram(shadowProgram_);
     glDeleteFramebuffers(1, &shadowBuffer_);
     glDeleteTextures(1, &shadowMap_);
-    glDeleteProgram(skyProgram_);
+    for (unsigned program : skyPrograms_) glDeleteProgram(program);
 }
 
 void WorldDrawing::makeShadowMap() {
@@ -431,14 +434,17 @@ void WorldDrawing::useLit(PartPattern pattern) {
 }
 
 int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
-    state_.useProgram(skyProgram_);
+    unsigned& program = skyPrograms_[static_cast<std::size_t>(scenery)];
+    if (!program)  // made on first use, as the parts' are
+        program = linkProgram(kSkyVertex, "#define SCENERY " + std::to_string(scenery) + "\n" +
+                                              kCommon + kSkyFragment);
+    state_.useProgram(program);
     const Mat4 inverse = glm::inverse(view.viewProjection);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "inverseViewProjection"), 1, GL_FALSE,
+    glUniformMatrix4fv(glGetUniformLocation(program, "inverseViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(inverse));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "eye"), 1, glm::value_ptr(view.eye));
-    glUniform3f(glGetUniformLocation(skyProgram_, "sky"), view.sky.r, view.sky.g, view.sky.b);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "horizon"), 1, glm::value_ptr(horizon));
-    glUniform1i(glGetUniformLocation(skyProgram_, "scenery"), scenery);
+    glUniform3fv(glGetUniformLocation(program, "eye"), 1, glm::value_ptr(view.eye));
+    glUniform3f(glGetUniformLocation(program, "sky"), view.sky.r, view.sky.g, view.sky.b);
+    glUniform3fv(glGetUniformLocation(program, "horizon"), 1, glm::value_ptr(horizon));
     state_.setDepthWrites(false);
     state_.setDepthPassesEqual(true);
     state_.bindVertexArray(sky_.vertexArray);
