@@ -15,6 +15,7 @@ DrawCounts& DrawCounts::operator+=(const DrawCounts& c) {
     blending += c.blending;
     depth += c.depth;
     culling += c.culling;
+    smoothed += c.smoothed;
     return *this;
 }
 

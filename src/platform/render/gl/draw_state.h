@@ -16,6 +16,7 @@ struct DrawCounts {
     int blending = 0;  // blending turned on or off
     int depth = 0;     // depth test or depth writes turned on or off
     int culling = 0;   // back faces' culling turned on or off, or the front faces' winding
+    int smoothed = 0;  // frames whose 3D view was drawn smoothed (gl/smoothed_frame.h)
 
     int stateChanges() const { return programs + textures + buffers + blending + depth + culling; }
     DrawCounts& operator+=(const DrawCounts& c);

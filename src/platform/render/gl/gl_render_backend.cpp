@@ -136,8 +136,9 @@ void GlRenderBackend::finishFrame(Engine& engine) {
     smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
-    smoothed_.frameShown();
     lastFrame_ = state_.takeCounts();
+    lastFrame_.smoothed = smoothed_.on() ? 1 : 0;
+    smoothed_.frameShown();
 }
 
 }  // namespace carpark

@@ -43,6 +43,8 @@ public:
     bool bind(int width, int height);
     // Copies the view, smoothed, into the bound frame buffer, of the same size.
     void resolve() const;
+    // Whether this frame's view is drawn smoothed.
+    bool on() const { return frameBuffer_ != 0; }
     // Counts a shown frame, its time since the last one weighed while the smoothing is on trial.
     void frameShown();
 
