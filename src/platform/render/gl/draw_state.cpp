@@ -108,13 +108,13 @@ void DrawState::setDepthPassesEqual(bool on) {
     ++counts_.depth;
 }
 
-void DrawState::drawTriangles(int vertexCount, int instances) {
+void DrawState::drawTriangles(int indexCount, int instances) {
     if (instances == 1)
-        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     else
-        glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, instances);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, instances);
     ++counts_.drawCalls;
-    counts_.triangles += static_cast<int64_t>(vertexCount / 3) * instances;
+    counts_.triangles += static_cast<int64_t>(indexCount / 3) * instances;
 }
 
 void DrawState::forget() {

@@ -42,8 +42,8 @@ public:
     // On: a fragment as far as what is there passes the depth test (the sky, on the cleared far
     // plane); off: only a nearer one.
     void setDepthPassesEqual(bool on);
-    // Triangles from the bound vertex array, `instances` times.
-    void drawTriangles(int vertexCount, int instances = 1);
+    // Triangles from the bound vertex array's indices (gl_shapes.h), `instances` times.
+    void drawTriangles(int indexCount, int instances = 1);
 
     // What other code (a window's frame, a texture's upload) may have changed is no longer known.
     void forget();

@@ -329,12 +329,8 @@ WorldDrawing::WorldDrawing(DrawState& state) : state_(state) {
 }
 
 WorldDrawing::~WorldDrawing() {
-    for (const Mesh& m : meshes_) {
-        glDeleteBuffers(1, &m.buffer);
-        glDeleteVertexArrays(1, &m.vertexArray);
-    }
-    glDeleteBuffers(1, &sky_.buffer);
-    glDeleteVertexArrays(1, &sky_.vertexArray);
+    for (const Mesh& m : meshes_) release(m);
+    release(sky_);
     glDeleteBuffers(1, &instances_);
     for (unsigned program : lit_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
@@ -448,7 +444,7 @@ int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
     state_.setDepthWrites(false);
     state_.setDepthPassesEqual(true);
     state_.bindVertexArray(sky_.vertexArray);
-    state_.drawTriangles(sky_.vertexCount);
+    state_.drawTriangles(sky_.indexCount);
     state_.setDepthPassesEqual(false);
     state_.setDepthWrites(true);
     return 1;
@@ -459,7 +455,7 @@ void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t cou
     state_.bindVertexArray(m.vertexArray);
     state_.bindArrayBuffer(instances_);
     pointInstances(2, 6, sizeof(Instance), first * sizeof(Instance));
-    state_.drawTriangles(m.vertexCount, static_cast<int>(count));
+    state_.drawTriangles(m.indexCount, static_cast<int>(count));
 }
 
 int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
