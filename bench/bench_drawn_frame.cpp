@@ -188,6 +188,7 @@ void reportDrawing(benchmark::State& state, const FrameTimes& total) {
     state.counters["textures"] = c.textures / frames;
     state.counters["buffers"] = c.buffers / frames;
     state.counters["blend_depth"] = (c.blending + c.depth) / frames;
+    state.counters["smoothed_pct"] = 100.0 * c.smoothed / frames;  // of the frames drawn smoothed
     state.counters["load_1min"] = loadAverage();
 }
 

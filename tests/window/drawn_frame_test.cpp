@@ -12,6 +12,7 @@
 #include "render/gl/gl_render_backend.h"
 #include "render/render_system.h"
 #include "scene/headless_run.h"
+#include "support/render_test_support.h"
 #include "ui/event_dispatcher.h"
 
 namespace carpark {
@@ -72,6 +73,29 @@ TEST(DrawnFrame, AMenuFrameStaysWithinItsDrawCalls) {
     }
     EXPECT_GT(most, 0);
     EXPECT_LT(most, kMenuDrawCalls);
+}
+
+// A screen camera that clears the screen hides what the screen's cameras before it drew, which
+// is then not drawn at all; one that clears only depth draws over it.
+TEST(DrawnFrame, ACameraClearingTheScreenLeavesTheCamerasBeforeItUndrawn) {
+    DesktopFrontEnd frontEnd(Window::open({.title = "test"}));
+    RunOptions options;
+    options.frontEnd = &frontEnd;
+    options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    HeadlessRun run(options, {});
+    Engine& engine = run.engine();
+    engine.createObject("Ball").addComponent<Renderer>();
+    testing::addCamera(engine, "First", {0, 0, -5}).clearMode = ClearMode::solidColour;
+    run.frame();
+    const int alone = lastFrame(engine).drawCalls;
+    ASSERT_GT(alone, 0);
+    Camera& second = testing::addCamera(engine, "Second", {0, 0, -5});
+    second.clearMode = ClearMode::solidColour;
+    run.frame();
+    EXPECT_EQ(lastFrame(engine).drawCalls, alone);
+    second.clearMode = ClearMode::depthOnly;
+    run.frame();
+    EXPECT_GT(lastFrame(engine).drawCalls, alone);
 }
 
 TEST(DrawnFrame, TheStateRecordSkipsOnlyWhatIsAlreadySet) {

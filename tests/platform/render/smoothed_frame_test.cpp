@@ -31,6 +31,11 @@ TEST(FrameRateTrial, TheMedianOfTheFramesAfterTheSettlingOnesDecidesOnce) {
     const TrialCase cases[] = {
         {"frames at the display's refresh", frames(200, kRefresh), 0},
         {"frames of a renderer drawing in software", frames(200, 0.06), kTrialEnd},
+        {"frames a little slower than the refresh, with jitter",
+         frames(Trial::kSettlingFrames, kRefresh) + frames(10, kRefresh * 1.05) +
+             frames(20, kRefresh * 0.95) + frames(200, kRefresh),
+         0},
+        {"frames that miss the refresh, at 50 a second", frames(200, 0.02), kTrialEnd},
         {"slow settling frames, then fast ones",
          frames(Trial::kSettlingFrames, 2.0) + frames(200, kRefresh), 0},
         {"hitches among fast frames, under half the trial",

@@ -14,6 +14,8 @@ DrawCounts& DrawCounts::operator+=(const DrawCounts& c) {
     buffers += c.buffers;
     blending += c.blending;
     depth += c.depth;
+    culling += c.culling;
+    smoothed += c.smoothed;
     return *this;
 }
 
@@ -82,6 +84,18 @@ void DrawState::setDepthTest(bool on) {
     ++counts_.depth;
 }
 
+void DrawState::setCulling(bool on) {
+    if (!change(culling_, on)) return;
+    enable(GL_CULL_FACE, on);
+    ++counts_.culling;
+}
+
+void DrawState::setFrontsClockwise(bool on) {
+    if (!change(frontsClockwise_, on)) return;
+    glFrontFace(on ? GL_CW : GL_CCW);
+    ++counts_.culling;
+}
+
 void DrawState::setDepthWrites(bool on) {
     if (!change(depthWrites_, on)) return;
     glDepthMask(on ? GL_TRUE : GL_FALSE);
@@ -94,13 +108,13 @@ void DrawState::setDepthPassesEqual(bool on) {
     ++counts_.depth;
 }
 
-void DrawState::drawTriangles(int vertexCount, int instances) {
+void DrawState::drawTriangles(int indexCount, int instances) {
     if (instances == 1)
-        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     else
-        glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, instances);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, instances);
     ++counts_.drawCalls;
-    counts_.triangles += static_cast<int64_t>(vertexCount / 3) * instances;
+    counts_.triangles += static_cast<int64_t>(indexCount / 3) * instances;
 }
 
 void DrawState::forget() {

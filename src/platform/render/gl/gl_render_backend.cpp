@@ -60,8 +60,24 @@ GlRenderBackend::OffScreen& GlRenderBackend::offScreen(const RenderTarget& targe
     return o;
 }
 
-void GlRenderBackend::clear(const Camera& camera) {
-    const Color& c = camera.backgroundColor;
+void GlRenderBackend::take(const Camera& camera, float aspect,
+                           const std::vector<Renderer*>& visible, CameraView& into) {
+    into.clearMode = camera.clearMode;
+    into.background = camera.backgroundColor;
+    gl::View& v = into.view;
+    v.viewProjection = camera.projectionFor(aspect) * camera.worldToCameraMatrix();
+    v.eye = camera.transform().position();
+    v.sky = camera.backgroundColor;
+    v.forward = camera.transform().forward();
+    v.drawSky = camera.clearMode == ClearMode::skyBox;
+    v.shadows = !camera.target;  // the small pictures of the rear view and stills go without
+    v.seconds = static_cast<float>(camera.object().engine().clock().realTime);
+    into.parts.clear();
+    for (const Renderer* r : visible) appendParts(*r, into.parts);
+}
+
+void GlRenderBackend::clear(const CameraView& camera) {
+    const Color& c = camera.background;
     switch (camera.clearMode) {
         case ClearMode::skyBox:
         case ClearMode::solidColour:
@@ -76,30 +92,34 @@ void GlRenderBackend::clear(const Camera& camera) {
     }
 }
 
-void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& visible, bool) {
-    float aspect = 1.0f;
-    if (camera.target) {
-        const OffScreen& o = offScreen(*camera.target);
-        glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
-        glViewport(0, 0, o.width, o.height);
-        aspect = static_cast<float>(o.width) / static_cast<float>(o.height);
-    } else {
-        bindScreen();
-        aspect = static_cast<float>(window_.width()) / static_cast<float>(window_.height());
-    }
+void GlRenderBackend::drawView(CameraView& camera) {
     clear(camera);
-    parts_.clear();
-    for (const Renderer* r : visible) appendParts(*r, parts_);
-    gl::View view;
-    view.viewProjection = camera.projectionFor(aspect) * camera.worldToCameraMatrix();
-    view.eye = camera.transform().position();
-    view.sky = camera.backgroundColor;
-    view.forward = camera.transform().forward();
-    view.drawSky = camera.clearMode == ClearMode::skyBox;
-    view.shadows = !camera.target;  // the small pictures of the rear view and stills go without
-    view.seconds = static_cast<float>(camera.object().engine().clock().realTime);
-    world_.draw(view, parts_);
-    if (!camera.target) return;
+    world_.draw(camera.view, camera.parts);
+}
+
+void GlRenderBackend::drawWaitingScreenView() {
+    if (!screenViewWaits_) return;
+    screenViewWaits_ = false;
+    bindScreen();
+    drawView(screenView_);
+}
+
+void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& visible, bool) {
+    if (!camera.target) {
+        const bool hides =
+            camera.clearMode == ClearMode::skyBox || camera.clearMode == ClearMode::solidColour;
+        if (hides) screenViewWaits_ = false;
+        drawWaitingScreenView();
+        take(camera, static_cast<float>(window_.width()) / static_cast<float>(window_.height()),
+             visible, screenView_);
+        screenViewWaits_ = true;
+        return;
+    }
+    const OffScreen& o = offScreen(*camera.target);
+    glBindFramebuffer(GL_FRAMEBUFFER, o.frameBuffer);
+    glViewport(0, 0, o.width, o.height);
+    take(camera, static_cast<float>(o.width) / static_cast<float>(o.height), visible, targetView_);
+    drawView(targetView_);
     Picture& picture = *camera.target->colour();
     std::vector<uint8_t> rows(picture.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -108,16 +128,17 @@ void GlRenderBackend::draw(const Camera& camera, const std::vector<Renderer*>& v
     for (int y = 0; y < picture.height; ++y)  // GL's rows run from the bottom
         std::copy_n(rows.data() + static_cast<std::size_t>(picture.height - 1 - y) * stride, stride,
                     picture.pixels.data() + static_cast<std::size_t>(y) * stride);
-    bindScreen();
 }
 
 void GlRenderBackend::finishFrame(Engine& engine) {
+    drawWaitingScreenView();
     window_.bindFrame();
     smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
-    smoothed_.frameShown();
     lastFrame_ = state_.takeCounts();
+    lastFrame_.smoothed = smoothed_.on() ? 1 : 0;
+    smoothed_.frameShown();
 }
 
 }  // namespace carpark

@@ -3,11 +3,13 @@
 // window's aspect, a camera with a target into an off-screen buffer of the target's size that is
 // then read back into the target's picture (so mirrors, rear views and stills show what it saw). At
 // the end of the frame the screen's view, drawn multisampled, is resolved into the window's
-// frame, the interface is drawn over it and the frame is shown.
+// frame, the interface is drawn over it and the frame is shown. A screen camera's view waits for
+// the next screen camera's: one that clears the screen would hide it, so it is not drawn at all.
 #pragma once
 #include <map>
 #include <memory>
 
+#include "render/camera.h"
 #include "render/gl/interface_drawing.h"
 #include "render/gl/smoothed_frame.h"
 #include "render/gl/world_drawing.h"
@@ -37,8 +39,20 @@ private:
         unsigned frameBuffer = 0, colour = 0, depth = 0;
         int width = 0, height = 0;
     };
+    // What a camera clears and draws, as it was when it rendered.
+    struct CameraView {
+        ClearMode clearMode = ClearMode::skyBox;
+        Color background{0.0f};
+        gl::View view;
+        std::vector<DrawnPart> parts;
+    };
     OffScreen& offScreen(const RenderTarget& target);
-    void clear(const Camera& camera);
+    // Keeps `into`'s room for parts from frame to frame.
+    static void take(const Camera& camera, float aspect, const std::vector<Renderer*>& visible,
+                     CameraView& into);
+    void clear(const CameraView& camera);
+    void drawView(CameraView& camera);
+    void drawWaitingScreenView();
     void bindScreen();
 
     DrawingSurface& window_;
@@ -47,7 +61,9 @@ private:
     gl::InterfaceDrawing interface_;
     gl::SmoothedFrame smoothed_;
     std::map<const RenderTarget*, OffScreen> targets_;
-    std::vector<DrawnPart> parts_;
+    CameraView screenView_;  // the screen camera's view that waits, when there is one
+    bool screenViewWaits_ = false;
+    CameraView targetView_;
     gl::DrawCounts lastFrame_;
 };
 

@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -19,9 +22,19 @@ constexpr const char* kVersion = "#version 330 core\n";
 
 }  // namespace
 
-Mesh upload(const std::vector<Vertex>& vertices) {
+Mesh upload(const std::vector<Vertex>& triangles) {
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> order;
+    std::map<std::array<float, 6>, uint16_t> seen;
+    for (const Vertex& v : triangles) {
+        const std::array<float, 6> key{v.position.x, v.position.y, v.position.z,
+                                       v.normal.x,   v.normal.y,   v.normal.z};
+        const auto [at, added] = seen.try_emplace(key, static_cast<uint16_t>(vertices.size()));
+        if (added) vertices.push_back(v);
+        order.push_back(at->second);
+    }
     Mesh m;
-    m.vertexCount = static_cast<int>(vertices.size());
+    m.indexCount = static_cast<int>(order.size());
     glGenVertexArrays(1, &m.vertexArray);
     glBindVertexArray(m.vertexArray);
     glGenBuffers(1, &m.buffer);
@@ -33,8 +46,18 @@ Mesh upload(const std::vector<Vertex>& vertices) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);  // kept by the vertex array
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(order.size() * sizeof(uint16_t)),
+                 order.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return m;
+}
+
+void release(const Mesh& mesh) {
+    glDeleteBuffers(1, &mesh.buffer);
+    glDeleteBuffers(1, &mesh.indices);
+    glDeleteVertexArrays(1, &mesh.vertexArray);
 }
 
 namespace {

@@ -10,8 +10,8 @@
 namespace carpark::gl {
 
 struct Mesh {
-    unsigned vertexArray = 0, buffer = 0;
-    int vertexCount = 0;
+    unsigned vertexArray = 0, buffer = 0, indices = 0;
+    int indexCount = 0;  // three a triangle
 };
 
 struct Vertex {
@@ -19,8 +19,11 @@ struct Vertex {
     Vec3 normal;
 };
 
-// A vertex array of position (attribute 0) and normal (attribute 1).
-Mesh upload(const std::vector<Vertex>& vertices);
+// A vertex array of position (attribute 0) and normal (attribute 1), each vertex of `triangles`
+// (three a triangle) stored once and drawn by index, so that a vertex shared by triangles is
+// shaded once.
+Mesh upload(const std::vector<Vertex>& triangles);
+void release(const Mesh& mesh);
 
 // Points `columns` attributes from `location` on, four floats each, at instances of `stride`
 // bytes in the bound array buffer from byte `offset`: one instance per drawn copy.

@@ -76,8 +76,7 @@ QuadBatch::QuadBatch() {
 }
 
 QuadBatch::~QuadBatch() {
-    glDeleteBuffers(1, &square_.buffer);
-    glDeleteVertexArrays(1, &square_.vertexArray);
+    release(square_);
     glDeleteBuffers(1, &instances_);
     glDeleteProgram(program_);
 }
@@ -113,7 +112,7 @@ void QuadBatch::draw(DrawState& state, Vec2 screen) {
 void QuadBatch::drawRun(DrawState& state, const Run& run) {
     if (run.texture) state.bindTexture(0, run.texture);
     pointInstances(2, 4, sizeof(Instance), run.first * sizeof(Instance));
-    state.drawTriangles(square_.vertexCount, static_cast<int>(run.count));
+    state.drawTriangles(square_.indexCount, static_cast<int>(run.count));
 }
 
 }  // namespace carpark::gl

@@ -18,9 +18,9 @@ class FrameRateTrial {
 public:
     static constexpr int kSettlingFrames = 10;
     static constexpr std::size_t kTrialFrames = 30;
-    // Slower than 40 frames a second. A display that waits for its refresh still shows frames
-    // faster than that.
-    static constexpr double kSlowFrame = 0.025;  // s
+    // Too slow to hold 60 frames a second: a tenth over a 60 Hz refresh, so that a display that
+    // waits for its refresh, with its jitter, stays smoothed.
+    static constexpr double kSlowFrame = 1.1 / 60;  // s
 
     // Counts a frame shown `seconds` after the one before; true once, when the trial ends slow.
     bool endsSlow(double seconds);
@@ -43,6 +43,8 @@ public:
     bool bind(int width, int height);
     // Copies the view, smoothed, into the bound frame buffer, of the same size.
     void resolve() const;
+    // Whether this frame's view is drawn smoothed.
+    bool on() const { return frameBuffer_ != 0; }
     // Counts a shown frame, its time since the last one weighed while the smoothing is on trial.
     void frameShown();
 

@@ -146,27 +146,31 @@ void main() {
     fragment = vec4(mix(lit, horizon, haze * 0.92), colour.a);
 })";
 
+// The way to the far plane from the eye, unnormalised, varies linearly across the screen, so the
+// corners' ways serve every pixel.
 constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 position;
-out vec2 screen;
+uniform mat4 inverseViewProjection;
+uniform vec3 eye;
+out vec3 way;
 void main() {
-    screen = position.xy * 2.0;
+    vec2 screen = position.xy * 2.0;
+    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
+    way = far.xyz / far.w - eye;
     gl_Position = vec4(screen, 1.0, 1.0);
 })";
 
 // Scenery: 1 houses and trees, 2 dunes, 3 snowy hills; its height, in the sine of the angle
-// above the horizon, by the direction round it.
+// above the horizon, by the direction round it. SCENERY is defined for each program, as PATTERN
+// is for the parts'.
 constexpr const char* kSkyFragment = R"(
-in vec2 screen;
-uniform mat4 inverseViewProjection;
-uniform vec3 eye;
+in vec3 way;
 uniform vec3 sky;
 uniform vec3 horizon;
-uniform int scenery;
 out vec4 fragment;
 void main() {
-    vec4 far = inverseViewProjection * vec4(screen, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - eye);
+    const int scenery = SCENERY;
+    vec3 direction = normalize(way);
     float up = direction.y;
     vec3 colour = mix(horizon, sky, pow(clamp(up, 0.0, 1.0), 0.6));
     colour += vec3(1.0, 0.9, 0.7) * pow(max(dot(direction, sunDirection), 0.0), 90.0) * 0.8;
@@ -189,6 +193,20 @@ void main() {
     if (up < height) colour = mix(land, horizon, 0.35 + 0.3 * clamp(up / max(height, 1e-3), 0.0, 1.0));
     fragment = vec4(colour, 1.0);
 })";
+
+// A projection turns the world's handedness as the camera sees it, so the meshes' fronts wind
+// clockwise on the screen; one that mirrors it too (the cameras' own, which face along +z)
+// leaves them anticlockwise.
+bool frontsClockwise(const Mat4& viewProjection) {
+    return glm::determinant(viewProjection) > 0.0f;
+}
+
+// The same placing with its x turned back where it is mirrored: the meshes are symmetric in x,
+// so the shape is the same and its triangles keep their winding.
+Mat4 unmirrored(const Mat4& model) {
+    return glm::determinant(glm::mat3(model)) < 0.0f ? glm::scale(model, Vec3(-1.0f, 1.0f, 1.0f))
+                                                     : model;
+}
 
 void face(std::vector<Vertex>& v, Vec3 normal, Vec3 u, Vec3 w) {
     const Vec3 c = normal * 0.5f;
@@ -231,6 +249,9 @@ std::vector<Vertex> roundedSphere(float shape, Vec3 half) {
     return v;
 }
 
+// Every mesh winds its triangles counter-clockwise seen from outside, so that back faces are
+// culled, and is symmetric about x = 0, so that a mirrored part can be drawn unmirrored.
+
 // Radius 1 and width 1 about the x axis, with a flat hub on each side.
 std::vector<Vertex> wheel() {
     constexpr int kSegments = 16;
@@ -264,7 +285,7 @@ std::vector<Vertex> cone() {
         v.push_back({p0, n0});
         v.push_back({tip, glm::normalize(n0 + n1)});
         v.push_back({p1, n1});
-        for (Vec3 p : {Vec3(0.0f), p1, p0}) v.push_back({p, {0, -1, 0}});
+        for (Vec3 p : {Vec3(0.0f), p0, p1}) v.push_back({p, {0, -1, 0}});
     }
     return v;
 }
@@ -278,7 +299,7 @@ std::vector<Vertex> prism() {
     for (Vec3 p : {left, top, right}) v.push_back({p - front, {0, 0, -1}});
     auto side = [&](Vec3 a, Vec3 b) {
         const Vec3 n = glm::normalize(glm::cross(b - a, Vec3(0, 0, 1)));
-        for (Vec3 p : {a + front, a - front, b - front, a + front, b - front, b + front})
+        for (Vec3 p : {a + front, b - front, a - front, a + front, b + front, b - front})
             v.push_back({p, -n});
     };
     side(left, top);
@@ -304,23 +325,18 @@ WorldDrawing::WorldDrawing(DrawState& state) : state_(state) {
                    {{-0.5f, 0.5f, 0}, {}}});
     shadowProgram_ = linkProgram(kLitVertex, kShadowFragment);
     makeShadowMap();
-    skyProgram_ = linkProgram(kSkyVertex, std::string(kCommon) + kSkyFragment);
     glGenBuffers(1, &instances_);
 }
 
 WorldDrawing::~WorldDrawing() {
-    for (const Mesh& m : meshes_) {
-        glDeleteBuffers(1, &m.buffer);
-        glDeleteVertexArrays(1, &m.vertexArray);
-    }
-    glDeleteBuffers(1, &sky_.buffer);
-    glDeleteVertexArrays(1, &sky_.vertexArray);
+    for (const Mesh& m : meshes_) release(m);
+    release(sky_);
     glDeleteBuffers(1, &instances_);
     for (unsigned program : lit_) glDeleteProgram(program);
     glDeleteProgram(shadowProgram_);
     glDeleteFramebuffers(1, &shadowBuffer_);
     glDeleteTextures(1, &shadowMap_);
-    glDeleteProgram(skyProgram_);
+    for (unsigned program : skyPrograms_) glDeleteProgram(program);
 }
 
 void WorldDrawing::makeShadowMap() {
@@ -364,6 +380,7 @@ int WorldDrawing::drawShadows(const Mat4& sun, const std::vector<DrawnPart>& par
     glViewport(0, 0, kShadowMapSide, kShadowMapSide);
     glClear(GL_DEPTH_BUFFER_BIT);
     state_.useProgram(shadowProgram_);
+    state_.setFrontsClockwise(frontsClockwise(sun));
     glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(sun));
     const int calls = drawGroups(parts, 0, casters, false);
@@ -413,18 +430,21 @@ void WorldDrawing::useLit(PartPattern pattern) {
 }
 
 int WorldDrawing::drawSky(const View& view, Vec3 horizon, int scenery) {
-    state_.useProgram(skyProgram_);
+    unsigned& program = skyPrograms_[static_cast<std::size_t>(scenery)];
+    if (!program)  // made on first use, as the parts' are
+        program = linkProgram(kSkyVertex, "#define SCENERY " + std::to_string(scenery) + "\n" +
+                                              kCommon + kSkyFragment);
+    state_.useProgram(program);
     const Mat4 inverse = glm::inverse(view.viewProjection);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "inverseViewProjection"), 1, GL_FALSE,
+    glUniformMatrix4fv(glGetUniformLocation(program, "inverseViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(inverse));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "eye"), 1, glm::value_ptr(view.eye));
-    glUniform3f(glGetUniformLocation(skyProgram_, "sky"), view.sky.r, view.sky.g, view.sky.b);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "horizon"), 1, glm::value_ptr(horizon));
-    glUniform1i(glGetUniformLocation(skyProgram_, "scenery"), scenery);
+    glUniform3fv(glGetUniformLocation(program, "eye"), 1, glm::value_ptr(view.eye));
+    glUniform3f(glGetUniformLocation(program, "sky"), view.sky.r, view.sky.g, view.sky.b);
+    glUniform3fv(glGetUniformLocation(program, "horizon"), 1, glm::value_ptr(horizon));
     state_.setDepthWrites(false);
     state_.setDepthPassesEqual(true);
     state_.bindVertexArray(sky_.vertexArray);
-    state_.drawTriangles(sky_.vertexCount);
+    state_.drawTriangles(sky_.indexCount);
     state_.setDepthPassesEqual(false);
     state_.setDepthWrites(true);
     return 1;
@@ -435,7 +455,7 @@ void WorldDrawing::drawGroup(PartShape shape, std::size_t first, std::size_t cou
     state_.bindVertexArray(m.vertexArray);
     state_.bindArrayBuffer(instances_);
     pointInstances(2, 6, sizeof(Instance), first * sizeof(Instance));
-    state_.drawTriangles(m.vertexCount, static_cast<int>(count));
+    state_.drawTriangles(m.indexCount, static_cast<int>(count));
 }
 
 int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
@@ -457,11 +477,11 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
             scenery = static_cast<int>(p.pattern) - static_cast<int>(PartPattern::asphalt) + 1;
     const Vec3 horizon = glm::mix(Vec3(view.sky), Vec3(0.93f, 0.94f, 0.95f), 0.6f);
     state_.setDepthTest(true);
-    glDisable(GL_CULL_FACE);
+    state_.setBlending(false);  // what was drawn before, the interface, may have left it on
     staged_.clear();
     for (const DrawnPart& p : parts)
-        staged_.push_back(
-            {p.model, p.colour, Vec4(static_cast<float>(p.pattern), p.glow, 0.0f, 0.0f)});
+        staged_.push_back({unmirrored(p.model), p.colour,
+                           Vec4(static_cast<float>(p.pattern), p.glow, 0.0f, 0.0f)});
     state_.bindArrayBuffer(instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
                  staged_.data(), GL_STREAM_DRAW);
@@ -473,11 +493,15 @@ int WorldDrawing::draw(const View& view, std::vector<DrawnPart>& parts) {
         firstWhere([](const DrawnPart& p) { return !p.castsShadow || p.seeThrough; });
     const std::size_t solid = firstWhere([](const DrawnPart& p) { return p.seeThrough; });
     const Mat4 sun = sunView(view);
+    // A solid part's faces turned away are hidden behind its own, in the sun's view too.
+    state_.setCulling(true);
     int calls = view.shadows ? drawShadows(sun, parts, casters) : 0;
     state_.bindTexture(1, shadowMap_);
     lighting_ = {view, sun, horizon};
+    state_.setFrontsClockwise(frontsClockwise(view.viewProjection));
     litReady_.fill(false);
     calls += drawGroups(parts, 0, solid);
+    state_.setCulling(false);  // the sky is a screen's quad; a see-through part shows its far side
     // The sky after the solid parts, on what they left of the far plane: what they cover is
     // not shaded twice.
     if (view.drawSky) calls += drawSky(view, horizon, scenery);

@@ -67,7 +67,8 @@ private:
     std::array<unsigned, kPartPatternCount> lit_{};   // by pattern
     std::array<bool, kPartPatternCount> litReady_{};  // its uniforms set for this draw
     Lighting lighting_;
-    unsigned skyProgram_ = 0, shadowProgram_ = 0, instances_ = 0;
+    std::array<unsigned, 4> skyPrograms_{};  // by scenery, none first
+    unsigned shadowProgram_ = 0, instances_ = 0;
     unsigned shadowMap_ = 0, shadowBuffer_ = 0;
     std::vector<Instance> staged_;
 };
