@@ -116,6 +116,7 @@ void GlRenderBackend::finishFrame(Engine& engine) {
     smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
+    state_.forget();  // the surface may have drawn its frame onto the screen with state of its own
     smoothed_.frameShown();
     lastFrame_ = state_.takeCounts();
 }
