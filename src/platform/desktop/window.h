@@ -58,6 +58,7 @@ public:
 
 private:
     Window() = default;
+    static std::unique_ptr<Window> openWithContext(const WindowOptions& options);
     void makeFrame();
     void freeFrame();
 
