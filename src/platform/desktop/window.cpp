@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "render/gl/gl_render_backend.h"
+#include "render/gl/gl_shapes.h"
 
 namespace carpark {
 
@@ -15,9 +16,39 @@ namespace {
 std::runtime_error sdlError(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
+
+// One triangle over the whole window, each pixel the frame's texel at the same place: a copy
+// the software driver compiles as quickly as any program of ours, where its own (a framebuffer
+// blit, flipped onto the window) cost it more than the rest of the first frame together.
+constexpr const char* kCopyVertex = R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+})";
+
+constexpr const char* kCopyFragment = R"(
+precision mediump float;
+uniform sampler2D frame;
+out vec4 colour;
+void main() {
+    colour = texelFetch(frame, ivec2(gl_FragCoord.xy), 0);
+})";
 }  // namespace
 
+// Through EGL where the system has it: SDL's way through GLX first makes a context of its own to
+// learn the driver's extensions, and costs a software driver some 15 ms more processor time at
+// the start. GLX where EGL is missing or refuses.
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    try {
+        return openWithContext(options);
+    } catch (const std::runtime_error&) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        return openWithContext(options);
+    }
+}
+
+std::unique_ptr<Window> Window::openWithContext(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw sdlError("cannot open a window");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -36,12 +67,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     if (!window->context_) throw sdlError("cannot draw in a window (OpenGL 3.3 core)");
     // The pacer is the display's refresh: one shown frame per refresh where the driver allows.
     SDL_GL_SetSwapInterval(1);
+    window->copy_ = gl::linkProgram(kCopyVertex, kCopyFragment);
+    glGenVertexArrays(1, &window->copyCorners_);
     window->resized();
     return window;
 }
 
 Window::~Window() {
     freeFrame();
+    if (copy_) glDeleteProgram(copy_);
+    if (copyCorners_) glDeleteVertexArrays(1, &copyCorners_);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -115,11 +150,19 @@ void Window::bindFrame() const {
     glViewport(0, 0, width_, height_);
 }
 
+// Leaves the program, texture, vertex array, blending and depth test changed: the drawing
+// forgets what it knew of them once the frame is presented.
 void Window::present() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(copy_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glUniform1i(glGetUniformLocation(copy_, "frame"), 0);
+    glBindVertexArray(copyCorners_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     SDL_GL_SwapWindow(window_);
     bindFrame();
 }

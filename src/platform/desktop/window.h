@@ -58,12 +58,14 @@ public:
 
 private:
     Window() = default;
+    static std::unique_ptr<Window> openWithContext(const WindowOptions& options);
     void makeFrame();
     void freeFrame();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     unsigned frameBuffer_ = 0, colour_ = 0, depth_ = 0;
+    unsigned copy_ = 0, copyCorners_ = 0;  // the program present copies the frame with
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
 };

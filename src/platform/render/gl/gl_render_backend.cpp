@@ -136,6 +136,7 @@ void GlRenderBackend::finishFrame(Engine& engine) {
     smoothed_.resolve();
     interface_.draw(layOutInterface(engine, window_.size()), window_.size());
     window_.present();
+    state_.forget();  // the surface may have drawn its frame onto the screen with state of its own
     lastFrame_ = state_.takeCounts();
     lastFrame_.smoothed = smoothed_.on() ? 1 : 0;
     smoothed_.frameShown();
