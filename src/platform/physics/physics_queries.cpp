@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "physics/world_impl.h"
 
@@ -56,36 +55,36 @@ double gapAlong(glm::dvec3 axis, glm::dvec3 offset, const Axes& a, glm::dvec3 ha
     return std::abs(glm::dot(offset, axis)) - reach;
 }
 
-// The widest gap between two boxes over the fifteen separating axes; negative when they overlap.
-// Axes across nearly parallel edges are left out: the faces' axes stand for them.
-double widestGap(const btTransform& poseA, glm::dvec3 halfA, const btTransform& poseB,
-                 glm::dvec3 halfB) {
-    const Axes a = axesOf(poseA), b = axesOf(poseB);
-    const glm::dvec3 offset = toDouble(poseB.getOrigin() - poseA.getOrigin());
-    double gap = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 3; ++i) {
-        gap = std::max(gap, gapAlong(a[i], offset, a, halfA, b, halfB));
-        gap = std::max(gap, gapAlong(b[i], offset, a, halfA, b, halfB));
-    }
+// Whether some separating axis shows the boxes (axes, half-sizes, B's centre less A's) further
+// apart than `limit` metres; a negative limit asks for less overlap than -limit. Axes across
+// nearly parallel edges are left out: the faces' axes stand for them.
+bool apartBeyond(const Axes& a, glm::dvec3 halfA, const Axes& b, glm::dvec3 halfB,
+                 glm::dvec3 offset, double limit) {
+    for (int i = 0; i < 3; ++i)
+        if (gapAlong(a[i], offset, a, halfA, b, halfB) > limit ||
+            gapAlong(b[i], offset, a, halfA, b, halfB) > limit)
+            return true;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const glm::dvec3 across = glm::cross(a[i], b[j]);
             const double length = glm::length(across);
-            if (length > 1e-6)
-                gap = std::max(gap, gapAlong(across / length, offset, a, halfA, b, halfB));
+            if (length > 1e-6 && gapAlong(across / length, offset, a, halfA, b, halfB) > limit)
+                return true;
         }
-    return gap;
+    return false;
 }
 
 Meeting meeting(const btCollisionObject& a, const btCollisionObject& b) {
     auto* boxA = static_cast<const btBoxShape*>(a.getCollisionShape());
     auto* boxB = static_cast<const btBoxShape*>(b.getCollisionShape());
-    const btTransform &poseA = a.getWorldTransform(), &poseB = b.getWorldTransform();
-    if (widestGap(poseA, toDouble(boxA->getHalfExtentsWithMargin()), poseB,
-                  toDouble(boxB->getHalfExtentsWithMargin())) > kSure)
+    const Axes axesA = axesOf(a.getWorldTransform()), axesB = axesOf(b.getWorldTransform());
+    const glm::dvec3 offset =
+        toDouble(b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin());
+    if (apartBeyond(axesA, toDouble(boxA->getHalfExtentsWithMargin()), axesB,
+                    toDouble(boxB->getHalfExtentsWithMargin()), offset, kSure))
         return Meeting::apart;
-    if (widestGap(poseA, toDouble(boxA->getHalfExtentsWithoutMargin()), poseB,
-                  toDouble(boxB->getHalfExtentsWithoutMargin())) < -kSure)
+    if (!apartBeyond(axesA, toDouble(boxA->getHalfExtentsWithoutMargin()), axesB,
+                     toDouble(boxB->getHalfExtentsWithoutMargin()), offset, -kSure))
         return Meeting::touching;
     return Meeting::unsure;
 }
