@@ -64,12 +64,12 @@ void ParkingSensorBeeps::onFrame() {
     }
 }
 
-void ParkingSensorBeeps::showBar() const {
+void ParkingSensorBeeps::showBar() {
     SceneObject* bar = distanceBar.get();
     if (!bar) return;
     const bool shown = obstacleDistance <= silentAbove;
     bar->setSwitchedOn(shown);
-    auto* image = bar->component<Image>();
+    Image* image = bar->component(barImage_);
     if (!shown || !image) return;
     const float nearness = 1.0f - std::clamp(obstacleDistance / silentAbove, 0.0f, 1.0f);
     image->setFill(0.1f + 0.9f * nearness);

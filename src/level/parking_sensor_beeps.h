@@ -19,6 +19,7 @@
 namespace carpark {
 
 class Collider;
+class Image;
 
 class ParkingSensorBeeps : public Component {
 public:
@@ -42,9 +43,10 @@ public:
 
 private:
     void sense();
-    void showBar() const;
+    void showBar();
 
     float sinceBeep_ = kNone;
+    Ref<Image> barImage_;
 };
 
 // How far `obstacle`'s nearest point is from the body of `car` (a box of `halfSize` about the

@@ -17,7 +17,7 @@ void SlotGlow::onFrame() {
     Renderer* renderer = renderer_.get();
     if (!detector || !renderer) return;
     const SceneObject* bar = detector->parkingSlider.get();
-    const Image* image = bar ? bar->component<Image>() : nullptr;
+    const Image* image = bar ? bar->component(barImage_) : nullptr;
     const float fill = image && bar->activeInTree() ? image->fill() : 0.0f;
     renderer->ownMaterial().color = fill <= 0.0f ? waiting : filling + (parked - filling) * fill;
 }

@@ -10,6 +10,7 @@
 
 namespace carpark {
 
+class Image;
 class ParkingDetector;
 class Renderer;
 
@@ -25,6 +26,7 @@ public:
 private:
     Ref<ParkingDetector> detector_;
     Ref<Renderer> renderer_;
+    Ref<Image> barImage_;
 };
 
 }  // namespace carpark

@@ -65,6 +65,14 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // component<T>(), kept in `kept` and looked up again only once the kept one is gone or is
+    // another object's, so that a frame need not search.
+    template <class T>
+    T* component(Ref<T>& kept) const {
+        T* c = kept.get();
+        if (!c || &c->object() != this) kept = c = component<T>();
+        return c;
+    }
     // This object and its descendants, depth first.
     template <class T>
     T* componentInChildren(bool includeInactive = false) const {

@@ -35,7 +35,13 @@ Mat4 Transform::localMatrix() const {
 
 Mat4 Transform::worldMatrix() const {
     const Transform* p = parent();
-    return p ? p->worldMatrix() * localMatrix() : localMatrix();
+    if (!p) return localMatrix();
+    const uint64_t version = worldVersion();
+    if (version != matrixVersion_) {
+        worldMatrix_ = p->worldMatrix() * localMatrix();
+        matrixVersion_ = version;
+    }
+    return worldMatrix_;
 }
 
 Vec3 Transform::position() const {
@@ -45,7 +51,13 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
     const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    if (!p) return localRotation_;
+    const uint64_t version = worldVersion();
+    if (version != rotationVersion_) {
+        worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+        rotationVersion_ = version;
+    }
+    return worldRotation_;
 }
 
 void Transform::setPosition(Vec3 world) {

@@ -4,7 +4,8 @@
 // Every change of the local values, and every re-parenting, gives the transform a fresh stamp
 // from one counter that only grows. The largest stamp up the parent chain, worldVersion(),
 // therefore changes whenever the world pose may have changed and stays put otherwise, so a
-// caller may keep values derived from the world pose until it moves on.
+// caller may keep values derived from the world pose until it moves on; the transform keeps its
+// own world matrix and rotation that way.
 #pragma once
 #include <cstdint>
 
@@ -77,6 +78,11 @@ private:
     Quat localRotation_ = kIdentityRotation;
     Vec3 localScale_{1.0f};
     uint64_t stamp_ = 0;
+    // The world values as last derived, and the world version they were derived at (0: never).
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable Quat worldRotation_ = kIdentityRotation;
+    mutable uint64_t matrixVersion_ = 0;
+    mutable uint64_t rotationVersion_ = 0;
 };
 
 }  // namespace carpark

@@ -105,8 +105,7 @@ void PlayerHands::resized(int width, int height) {
 void PlayerHands::drive(Engine& engine, float seconds) {
     const float keys = (steerRight_ ? 1.0f : 0.0f) - (steerLeft_ ? 1.0f : 0.0f);
     const PlayerControls screen = onScreenControls(engine);
-    OnScreenWheel* wheel = engine.findFirst<OnScreenWheel>();
-    if (wheel && !wheel->isActiveAndEnabled()) wheel = nullptr;
+    OnScreenWheel* wheel = shownWheel(engine);
     float angle = wheel ? wheel->angle() : controls_.wheelAngle;
     if (!wheel || !wheel->held())
         angle = keys != 0.0f ? std::clamp(angle + keys * kKeyTurnRate * seconds, -kWheelLockDegrees,

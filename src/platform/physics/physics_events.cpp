@@ -1,7 +1,9 @@
 // Trigger and contact events: after each Bullet step the world reads the touching pairs from
 // Bullet's contact manifolds, compares them with the previous step's and delivers enter, stay,
 // exit and contact-began events, in the order of the pairs' collider serials.
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/scene_object.h"
 #include "log/log.h"
@@ -24,13 +26,6 @@ struct Side {
 struct Event {
     EventKind kind;
     Side sides[2];
-};
-
-struct Touch {
-    ColliderRecord* a = nullptr;
-    ColliderRecord* b = nullptr;
-    float minSeparation = 0.0f;
-    std::vector<ContactPoint> pointsForA;  // as side a sees them
 };
 
 Vec3 pointVelocity(const ColliderRecord& r, Vec3 at) {
@@ -100,8 +95,19 @@ void deliver(EventKind kind, Side& side) {
 
 }  // namespace
 
+namespace {
+// The entry for `key` in the list kept by key, added when missing.
+Touch& touchFor(std::vector<std::pair<PairKey, Touch>>& touches, const PairKey& key) {
+    auto at = std::lower_bound(touches.begin(), touches.end(), key,
+                               [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    if (at == touches.end() || at->first != key) at = touches.insert(at, {key, Touch{}});
+    return at->second;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::deliverEvents() {
-    std::map<PairKey, Touch> current;
+    auto& current = touches;
+    current.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -111,8 +117,8 @@ void PhysicsWorld::Impl::deliverEvents() {
         ColliderRecord* r1 = colliderAt(m->getBody1(), m->getContactPoint(0).m_index1);
         if (!r0 || !r1 || r0 == r1) continue;
         const bool swapped = r0->serial > r1->serial;
-        Touch& t =
-            current[swapped ? PairKey{r1->serial, r0->serial} : PairKey{r0->serial, r1->serial}];
+        Touch& t = touchFor(
+            current, swapped ? PairKey{r1->serial, r0->serial} : PairKey{r0->serial, r1->serial});
         if (!t.a) {
             t.a = swapped ? r1 : r0;
             t.b = swapped ? r0 : r1;
@@ -131,7 +137,8 @@ void PhysicsWorld::Impl::deliverEvents() {
     }
 
     std::vector<Event> events;
-    std::map<PairKey, PairState> next;
+    auto& next = nextTouching;
+    next.clear();
     auto inWorld = [&](const Ref<Collider>& c) { return c && colliderIndex.count(c.get()) != 0; };
     auto was = touching.begin();
     auto now = current.begin();
@@ -143,7 +150,7 @@ void PhysicsWorld::Impl::deliverEvents() {
             PairState p = was->second;
             if (inWorld(p.a) && inWorld(p.b) && ++p.missed < kTouchGraceSteps) {
                 if (p.trigger) events.push_back(pairEvent(EventKind::stay, p));
-                next[was->first] = p;
+                next.emplace_back(was->first, p);
             } else if (p.trigger) {
                 events.push_back(pairEvent(EventKind::exit, p));
             }
@@ -163,9 +170,9 @@ void PhysicsWorld::Impl::deliverEvents() {
         // the solver stopped it.
         if (wasTouching) {
             if (p.trigger) events.push_back(pairEvent(EventKind::stay, p));
-            next[now->first] = p;
+            next.emplace_back(now->first, p);
         } else if (!p.trigger || t.minSeparation <= 0.0f) {
-            next[now->first] = p;
+            next.emplace_back(now->first, p);
             Event e = pairEvent(p.trigger ? EventKind::enter : EventKind::contact, p);
             if (!p.trigger) {
                 Contact& ca = e.sides[0].contact;
@@ -187,7 +194,7 @@ void PhysicsWorld::Impl::deliverEvents() {
         if (wasTouching) ++was;
         ++now;
     }
-    touching = std::move(next);
+    std::swap(touching, next);
 
     for (auto& e : events)
         for (auto& side : e.sides) deliver(e.kind, side);

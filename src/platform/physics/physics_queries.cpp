@@ -1,6 +1,8 @@
 // Queries on the world: the oriented-box overlap and rays, through Bullet's contact and ray
 // tests with our own filters (layer masks, triggers, an ignored body).
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "physics/world_impl.h"
 
@@ -24,12 +26,75 @@ ColliderRecord* PhysicsWorld::Impl::colliderAt(const btCollisionObject* object,
 
 namespace {
 
+// Bullet measures two boxes with GJK, each box rounded by its margin, and with EPA once they
+// overlap: the dearest part of the box query. The separating axes settle most pairs beforehand.
+// Boxes more than kSure apart stay apart when rounded; boxes whose cores (the boxes less their
+// margins, which the rounded boxes contain) overlap by more than kSure along every axis touch.
+enum class Meeting { apart, touching, unsure };
+
+constexpr double kSure = 0.01;  // metres, far beyond the rounding of Bullet's measures
+
+using Axes = std::array<glm::dvec3, 3>;
+
+glm::dvec3 toDouble(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+Axes axesOf(const btTransform& pose) {
+    const btMatrix3x3& basis = pose.getBasis();
+    return {toDouble(basis.getColumn(0)), toDouble(basis.getColumn(1)),
+            toDouble(basis.getColumn(2))};
+}
+
+double gapAlong(glm::dvec3 axis, glm::dvec3 offset, const Axes& a, glm::dvec3 halfA, const Axes& b,
+                glm::dvec3 halfB) {
+    double reach = 0.0;
+    for (int i = 0; i < 3; ++i)
+        reach +=
+            halfA[i] * std::abs(glm::dot(a[i], axis)) + halfB[i] * std::abs(glm::dot(b[i], axis));
+    return std::abs(glm::dot(offset, axis)) - reach;
+}
+
+// Whether some separating axis shows the boxes (axes, half-sizes, B's centre less A's) further
+// apart than `limit` metres; a negative limit asks for less overlap than -limit. Axes across
+// nearly parallel edges are left out: the faces' axes stand for them.
+bool apartBeyond(const Axes& a, glm::dvec3 halfA, const Axes& b, glm::dvec3 halfB,
+                 glm::dvec3 offset, double limit) {
+    for (int i = 0; i < 3; ++i)
+        if (gapAlong(a[i], offset, a, halfA, b, halfB) > limit ||
+            gapAlong(b[i], offset, a, halfA, b, halfB) > limit)
+            return true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const glm::dvec3 across = glm::cross(a[i], b[j]);
+            const double length = glm::length(across);
+            if (length > 1e-6 && gapAlong(across / length, offset, a, halfA, b, halfB) > limit)
+                return true;
+        }
+    return false;
+}
+
+Meeting meeting(const btCollisionObject& a, const btCollisionObject& b) {
+    auto* boxA = static_cast<const btBoxShape*>(a.getCollisionShape());
+    auto* boxB = static_cast<const btBoxShape*>(b.getCollisionShape());
+    const Axes axesA = axesOf(a.getWorldTransform()), axesB = axesOf(b.getWorldTransform());
+    const glm::dvec3 offset =
+        toDouble(b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin());
+    if (apartBeyond(axesA, toDouble(boxA->getHalfExtentsWithMargin()), axesB,
+                    toDouble(boxB->getHalfExtentsWithMargin()), offset, kSure))
+        return Meeting::apart;
+    if (!apartBeyond(axesA, toDouble(boxA->getHalfExtentsWithoutMargin()), axesB,
+                     toDouble(boxB->getHalfExtentsWithoutMargin()), offset, -kSure))
+        return Meeting::touching;
+    return Meeting::unsure;
+}
+
 struct BoxProbe : btCollisionWorld::ContactResultCallback {
     const PhysicsWorld::Impl* impl = nullptr;
     const btCollisionObject* probe = nullptr;
     LayerMask mask = kAllLayers;
     const SceneObject* skipTree = nullptr;
-    std::vector<ColliderRecord*> found;
+    mutable std::vector<ColliderRecord*> found;  // also by needsCollision, for boxes it settles
 
     bool asked(const ColliderRecord& r) const {
         SceneObject& object = r.collider->object();
@@ -40,9 +105,17 @@ struct BoxProbe : btCollisionWorld::ContactResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectInfo* info = infoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
         if (!info) return false;
-        if (info->solo) return asked(*info->solo);
+        if (info->solo) return asked(*info->solo) && !settledByAxes(*proxy, *info->solo);
         return !info->body || std::any_of(info->body->children.begin(), info->body->children.end(),
                                           [this](const ColliderRecord* r) { return asked(*r); });
+    }
+    // True when the separating axes settle the pair, the collider noted if it touches.
+    bool settledByAxes(const btBroadphaseProxy& proxy, ColliderRecord& record) const {
+        const auto& other = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        if (other.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        const Meeting m = meeting(*probe, other);
+        if (m == Meeting::touching) found.push_back(&record);
+        return m != Meeting::unsure;
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int,
                              int i0, const btCollisionObjectWrapper* w1, int, int i1) override {

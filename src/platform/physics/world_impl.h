@@ -108,6 +108,14 @@ struct PairState {
     int missed = 0;  // steps in a row without contact points
 };
 
+// Two colliders' contact points after a step, as the smaller serial's side sees them.
+struct Touch {
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    float minSeparation = 0.0f;
+    std::vector<ContactPoint> pointsForA;
+};
+
 // Steps a touching pair may go without contact points before it counts as apart: Bullet's
 // box-box test finds no points when two boxes rest exactly face to face, now and then.
 inline constexpr int kTouchGraceSteps = 5;
@@ -142,7 +150,11 @@ struct PhysicsWorld::Impl {
     bool dirty = false;
     const CollisionMatrix* matrix = nullptr;  // the world's, as game code sets it
     CollisionMatrix appliedMatrix;            // as the pair filter uses it
-    std::map<physics_detail::PairKey, physics_detail::PairState> touching;
+    // By key. The next step's lists are built in the spares, kept so that a step allocates
+    // nothing for them.
+    std::vector<std::pair<physics_detail::PairKey, physics_detail::PairState>> touching,
+        nextTouching;
+    std::vector<std::pair<physics_detail::PairKey, physics_detail::Touch>> touches;
 
     // physics_bodies.cpp
     void settle();

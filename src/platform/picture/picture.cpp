@@ -25,10 +25,14 @@ uint8_t toByte(float v) {
 }
 }  // namespace
 
-Picture::Picture(int w, int h, Color fill)
+Picture::Picture(int w, int h, Color colour)
     : width(w), height(h), pixels(static_cast<size_t>(w * h) * 4) {
-    const uint8_t bytes[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
-    if (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) return;
+    if (colour != Color{0, 0, 0, 0}) fill(colour);
+}
+
+void Picture::fill(Color colour) {
+    const uint8_t bytes[4] = {toByte(colour.r), toByte(colour.g), toByte(colour.b),
+                              toByte(colour.a)};
     for (std::size_t k = 0; k < pixels.size(); k += 4) std::copy_n(bytes, 4, &pixels[k]);
 }
 

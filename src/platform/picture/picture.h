@@ -18,7 +18,9 @@ struct Picture {
     std::vector<uint8_t> pixels;  // width × height × 4 bytes
 
     Picture() = default;
-    Picture(int w, int h, Color fill = {0, 0, 0, 0});
+    Picture(int w, int h, Color colour = {0, 0, 0, 0});
+    // Every pixel `colour`, in place.
+    void fill(Color colour);
     Color pixel(int x, int y) const;
     void setPixel(int x, int y, Color color);
 };

@@ -10,16 +10,9 @@
 namespace carpark {
 
 void CameraPicture::onLateFrame() {
-    auto* image = object().component<PictureImage>();
+    PictureImage* image = object().component(image_);
     if (!image) return;
-    RenderSystem& system = RenderSystem::of(object().engine());
-    std::vector<Camera*> drawing = system.cameras();
-    std::erase_if(drawing, [this](const Camera* camera) {
-        return !camera->isActiveAndEnabled() || !camera->target ||
-               camera->target->name != targetName;
-    });
-    system.sortInSceneOrder(drawing);
-    const Camera* live = drawing.empty() ? nullptr : drawing.front();
+    const Camera* live = RenderSystem::of(object().engine()).firstDrawingInto(targetName);
     image->setEnabled(live != nullptr);
     image->picture = live ? live->target->colour() : nullptr;
 }

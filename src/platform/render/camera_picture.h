@@ -9,14 +9,20 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/ref.h"
 
 namespace carpark {
+
+class PictureImage;
 
 class CameraPicture : public Component {
 public:
     std::string targetName;
 
     void onLateFrame() override;
+
+private:
+    Ref<PictureImage> image_;
 };
 
 }  // namespace carpark

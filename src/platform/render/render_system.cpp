@@ -12,7 +12,9 @@ void HeadlessRenderBackend::draw(const Camera& camera, const std::vector<Rendere
     if (!camera.target) return;
     if (camera.clearMode != ClearMode::skyBox && camera.clearMode != ClearMode::solidColour) return;
     Picture& colour = *camera.target->colour();
-    colour = Picture(colour.width, colour.height, camera.backgroundColor);
+    // In place: a frame allocates nothing for the picture.
+    colour.name.clear();
+    colour.fill(camera.backgroundColor);
 }
 
 std::unique_ptr<RenderBackend> makeRenderBackend(Engine& engine) {
@@ -49,12 +51,17 @@ void RenderSystem::addCamera(Camera& camera) {
     cameras_.emplace_back(camera);
 }
 
-std::vector<Camera*> RenderSystem::cameras() {
+void RenderSystem::collectCameras(std::vector<Camera*>& out) {
     std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
-    std::vector<Camera*> out;
+    out.clear();
     for (const auto& ref : cameras_)
         if (Camera* c = ref.get(); c->object().isLive() && c->object().activeInTree())
             out.push_back(c);
+}
+
+std::vector<Camera*> RenderSystem::cameras() {
+    std::vector<Camera*> out;
+    collectCameras(out);
     return out;
 }
 
@@ -66,12 +73,24 @@ void RenderSystem::sortInSceneOrder(std::vector<Camera*>& cameras) const {
     for (std::size_t k = 0; k < cameras.size(); ++k) cameras[k] = placed[k].second;
 }
 
+Camera* RenderSystem::firstDrawingInto(const std::string& targetName) {
+    Camera* first = nullptr;
+    for (const auto& ref : cameras_) {
+        Camera* c = ref.get();
+        if (!c || !c->object().isLive() || !c->isActiveAndEnabled() || !c->target ||
+            c->target->name != targetName)
+            continue;
+        if (!first || scenePosition(engine_, *c) < scenePosition(engine_, *first)) first = c;
+    }
+    return first;
+}
+
 void RenderSystem::render() {
-    std::vector<Camera*> found = cameras();
-    sortInSceneOrder(found);
-    std::vector<Ref<Camera>> cameras(found.begin(), found.end());
+    collectCameras(found_);
+    sortInSceneOrder(found_);
+    inOrder_.assign(found_.begin(), found_.end());
     backend_->beginFrame();
-    for (auto& ref : cameras)
+    for (auto& ref : inOrder_)
         if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) c->render();
     backend_->finishFrame(engine_);
 }

@@ -6,6 +6,7 @@
 // the engine's front end, drawn for real (makeRenderBackend).
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -54,6 +55,9 @@ public:
     std::vector<Camera*> cameras();
     // In the order Engine::findAll lists them: the scene's, depth first.
     void sortInSceneOrder(std::vector<Camera*>& cameras) const;
+    // The first in scene order of the active, enabled cameras drawing into a target named
+    // `targetName`; null when none does.
+    Camera* firstDrawingInto(const std::string& targetName);
 
     RenderBackend& backend() { return *backend_; }
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
@@ -82,7 +86,12 @@ private:
     Engine& engine_;
     std::unique_ptr<RenderBackend> backend_;
     std::vector<Camera*> rendering_;
+    void collectCameras(std::vector<Camera*>& out);
+
     std::vector<Ref<Camera>> cameras_;
+    // Kept between frames so that a frame allocates nothing for them.
+    std::vector<Camera*> found_;
+    std::vector<Ref<Camera>> inOrder_;
 };
 
 }  // namespace carpark

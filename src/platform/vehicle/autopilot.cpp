@@ -46,8 +46,9 @@ void Autopilot::setRoute(Route route) {
     arrived_ = false;
 }
 
-CarController* Autopilot::car() const {
-    return object().component<CarController>();
+CarController* Autopilot::car() {
+    if (!car_) car_ = object().component<CarController>();
+    return car_.get();
 }
 
 void Autopilot::onPhysicsStep() {

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 #include "core/component.h"
+#include "core/ref.h"
 #include "math/math.h"
 #include "vehicle/car_input_source.h"
 #include "vehicle/car_inputs.h"
@@ -61,13 +62,14 @@ private:
         float length;
     };
     Stretch stretch(std::size_t waypoint) const;  // from the waypoint before to this one
-    CarController* car() const;
+    CarController* car();
 
     Route route_;
     CarInputSource source_;  // what the car reads while the autopilot drives
     Vec3 origin_{0.0f};      // where the first stretch starts: the car when the route was set
     std::size_t next_ = 0;   // the waypoint being driven to
     bool arrived_ = false;
+    Ref<CarController> car_;  // looked up again only once it is gone
 };
 
 // The route of the scene's live route source, or null when it has none (or there is no source).

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/scene_object.h"
 #include "core/type_registry.h"
 #include "engine/engine.h"
 #include "frontend/front_end.h"
+#include "types/per_engine.h"
 #include "ui/event_dispatcher.h"
 #include "ui/graphics.h"
 
@@ -15,11 +17,28 @@ namespace carpark {
 namespace {
 constexpr float kHeldAlpha = 0.6f;  // drawn alpha of a held driving button
 
+// The engine's wheels and buttons, each added as it is created, so that no frame searches the
+// scene for them.
+struct CreatedControls {
+    std::vector<Ref<OnScreenWheel>> wheels;
+    std::vector<Ref<DrivingButton>> buttons;
+};
+const PerEngine<CreatedControls> created;
+
+template <class T>
+void dropDestroyed(std::vector<Ref<T>>& refs) {
+    std::erase_if(refs, [](const Ref<T>& ref) { return !ref; });
+}
+
 // Degrees clockwise from straight up; y is up in interface units.
 float clockAngle(Vec2 offset) {
     return std::atan2(offset.x, offset.y) * 180.0f / 3.14159265f;
 }
 }  // namespace
+
+void OnScreenWheel::onCreate() {
+    created.in(engine()).wheels.emplace_back(*this);
+}
 
 void OnScreenWheel::setAngle(float degrees) {
     angle_ = std::clamp(degrees, -kWheelLockDegrees, kWheelLockDegrees);
@@ -42,6 +61,10 @@ void OnScreenWheel::onPointerDrag(const PointerEvent& event) {
     setAngle(angle_ + turned);
 }
 
+void DrivingButton::onCreate() {
+    created.in(engine()).buttons.emplace_back(*this);
+}
+
 void DrivingButton::hold(bool held) {
     held_ = held;
     if (Image* image = object().component<Image>()) image->drawnAlpha = held ? kHeldAlpha : 1.0f;
@@ -58,13 +81,25 @@ void OnScreenSteering::showMode() {
             o->setSwitchedOn(shown);
 }
 
-PlayerControls onScreenControls(const Engine& engine) {
+OnScreenWheel* shownWheel(Engine& engine) {
+    auto& wheels = created.in(engine).wheels;
+    dropDestroyed(wheels);
+    for (const auto& ref : wheels)
+        if (OnScreenWheel* wheel = ref.get();
+            wheel->object().isLive() && wheel->object().activeInTree())
+            return wheel->isActiveAndEnabled() ? wheel : nullptr;
+    return nullptr;
+}
+
+PlayerControls onScreenControls(Engine& engine) {
     PlayerControls controls;
-    if (const OnScreenWheel* wheel = engine.findFirst<OnScreenWheel>();
-        wheel && wheel->isActiveAndEnabled())
-        controls.wheelAngle = wheel->angle();
-    for (const DrivingButton* button : engine.findAll<DrivingButton>()) {
-        if (!button->isActiveAndEnabled() || !button->held()) continue;
+    if (const OnScreenWheel* wheel = shownWheel(engine)) controls.wheelAngle = wheel->angle();
+    auto& buttons = created.in(engine).buttons;
+    dropDestroyed(buttons);
+    for (const auto& ref : buttons) {
+        const DrivingButton* button = ref.get();
+        if (!button->object().isLive() || !button->isActiveAndEnabled() || !button->held())
+            continue;
         switch (button->input) {
             case DrivingInput::left:
                 controls.left = true;

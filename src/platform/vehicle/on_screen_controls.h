@@ -25,6 +25,7 @@ class SceneObject;
 
 class OnScreenWheel : public Component {
 public:
+    void onCreate() override;
     float angle() const { return angle_; }  // degrees, positive to the right
     // Kept within the wheel's lock; turns the drawn wheel with it.
     void setAngle(float degrees);
@@ -49,6 +50,7 @@ public:
 
     bool held() const { return held_; }
 
+    void onCreate() override;
     void onPointerPress(const PointerEvent&) override { hold(true); }
     void onPointerRelease(const PointerEvent&) override { hold(false); }
     void onHidden() override { hold(false); }
@@ -71,7 +73,9 @@ private:
     void showMode();
 };
 
+// The engine's first on-screen wheel when it is active and enabled, else null.
+OnScreenWheel* shownWheel(Engine& engine);
 // The wheel's angle and the held buttons of the shown on-screen controls; tilt stays 0.
-PlayerControls onScreenControls(const Engine& engine);
+PlayerControls onScreenControls(Engine& engine);
 
 }  // namespace carpark

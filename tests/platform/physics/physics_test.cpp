@@ -206,6 +206,13 @@ TEST_F(PhysicsTest, OverlapBoxFindsSolidsAndTriggersOnTheMaskedLayers) {
         {{0, 0, 0}, {2.7f, 0.2f, 0.2f}, 0, kAllLayers, {"Wall"}},           // along x
         {{0, 0, 0}, {2.7f, 0.2f, 0.2f}, 90, kAllLayers, {"Wall", "Ball"}},  // turned along z
         {{0, 0, 20}, {1, 1, 1}, 0, kAllLayers, {}},
+        // Beside the wall's face (x = 0.5): 2 cm short of it, and 2 cm into it, where only the
+        // margins' rounding decides.
+        {{0.72f, 0, 0}, {0.2f, 0.2f, 0.2f}, 0, kAllLayers, {}},
+        {{0.68f, 0, 0}, {0.2f, 0.2f, 0.2f}, 0, kAllLayers, {"Wall"}},
+        // Turned corner first towards it: 2 cm short, and 3 cm into it.
+        {{0.803f, 0, 0}, {0.2f, 0.2f, 0.2f}, 45, kAllLayers, {}},
+        {{0.753f, 0, 0}, {0.2f, 0.2f, 0.2f}, 45, kAllLayers, {"Wall"}},
     };
     for (const auto& row : rows) {
         std::vector<std::string> names;

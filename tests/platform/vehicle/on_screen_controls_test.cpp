@@ -85,6 +85,22 @@ TEST(DrivingButton, CountsOnlyWhileHeldAndLetsGoWhenHidden) {
     EXPECT_FALSE(onScreenControls(s.engine).left) << "shown again, it is not held";
 }
 
+TEST(OnScreenControls, DestroyedControlsCountNoMore) {
+    ControlsScene s;
+    SceneObject& leftObject = s.engine.createObject("Left");
+    leftObject.addComponent<DrivingButton>().input = DrivingInput::left;
+    s.dispatcher.press(s.wheelObject, round(0));
+    s.dispatcher.drag(s.wheelObject, round(30));
+    s.dispatcher.press(leftObject);
+    s.engine.destroy(leftObject);
+    s.engine.destroy(s.wheelObject);
+    s.engine.runFrame(1.0 / 60.0);
+    const PlayerControls controls = onScreenControls(s.engine);
+    EXPECT_FALSE(controls.left);
+    EXPECT_EQ(controls.wheelAngle, 0.0f);
+    EXPECT_EQ(shownWheel(s.engine), nullptr);
+}
+
 // A front end on a device that says how it leans.
 class LeaningFrontEnd : public HeadlessFrontEnd {
 public:
