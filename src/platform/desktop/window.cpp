@@ -35,20 +35,7 @@ void main() {
 })";
 }  // namespace
 
-// Through EGL where the system has it: SDL's way through GLX first makes a context of its own to
-// learn the driver's extensions, and costs a software driver some 15 ms more processor time at
-// the start. GLX where EGL is missing or refuses.
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    try {
-        return openWithContext(options);
-    } catch (const std::runtime_error&) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        return openWithContext(options);
-    }
-}
-
-std::unique_ptr<Window> Window::openWithContext(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw sdlError("cannot open a window");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

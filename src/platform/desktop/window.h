@@ -58,7 +58,6 @@ public:
 
 private:
     Window() = default;
-    static std::unique_ptr<Window> openWithContext(const WindowOptions& options);
     void makeFrame();
     void freeFrame();
 
