@@ -47,8 +47,7 @@ void Autopilot::setRoute(Route route) {
 }
 
 CarController* Autopilot::car() {
-    if (!car_) car_ = object().component<CarController>();
-    return car_.get();
+    return object().component(car_);
 }
 
 void Autopilot::onPhysicsStep() {

@@ -69,7 +69,7 @@ private:
     Vec3 origin_{0.0f};      // where the first stretch starts: the car when the route was set
     std::size_t next_ = 0;   // the waypoint being driven to
     bool arrived_ = false;
-    Ref<CarController> car_;  // looked up again only once it is gone
+    Ref<CarController> car_;  // kept by SceneObject::component
 };
 
 // The route of the scene's live route source, or null when it has none (or there is no source).
