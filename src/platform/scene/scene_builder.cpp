@@ -1,56 +1,38 @@
 #include "scene/scene_builder.h"
 
-#include <set>
-
 #include "core/type_registry.h"
 #include "scene/expanded_scene.h"
 
 namespace carpark {
 
 namespace {
-const std::set<std::string> kObjectKeys = {"name",      "tag",        "layer",    "active",
-                                           "transform", "components", "children", "use"};
-const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
-const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
-
-void checkKeys(const json& node, const std::set<std::string>& allowed, const char* what) {
-    if (!node.is_object())
-        throw ConversionError(std::string("expected a ") + what + " as a JSON object, found " +
-                              jsonTypeName(node));
-    for (const auto& [key, value] : node.items())
-        if (!allowed.count(key))
-            throw ConversionError(std::string("unknown ") + what + " key \"" + key + "\"");
-}
-
 int depthOf(const SceneObject* object) {
     int depth = 0;
     for (; object; object = object->parent()) ++depth;
     return depth;
 }
 
-const json& listAt(const json& node, const char* key) {
-    static const json empty = json::array();
-    auto it = node.find(key);
-    if (it == node.end()) return empty;
-    if (!it->is_array()) conversionFailure(std::string("\"") + key + "\" as an array", *it);
-    return *it;
-}
 }  // namespace
 
 void SceneBuilder::build(const std::string& file, bool bringToLife) {
     try {
         const json& scene = files_.read(file);
         checkKeys(scene, {"objects"}, "scene");
-        expanded_ = expandedObjects(files_, file);
-        for (const auto& node : expanded_ ? *expanded_ : listAt(scene, "objects"))
-            if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0))
-                roots_.push_back(root);
+        plan_ = scenePlan(files_, file);
+        if (plan_)
+            for (const auto& root : plan_->roots)
+                roots_.push_back(&buildPlanned(root, nullptr, nullptr));
+        else
+            for (const auto& node : listAt(scene, "objects"))
+                if (SceneObject* root = buildObject(node, nullptr, nullptr, file, 0))
+                    roots_.push_back(root);
     } catch (const SceneError& e) {
         errors_.push_back(e.what());
     } catch (const ConversionError& e) {
         fail(file, e.what());
     }
-    for (const auto& pending : pending_) readFields(pending);
+    for (const auto& pending : pending_)
+        pending.plan ? readPlannedFields(pending) : readFields(pending);
     if (errors_.empty() && !bringToLife) checkFiles();
     if (!errors_.empty() || !bringToLife) {
         for (SceneObject* root : roots_) engine_.destroy(*root);
@@ -84,8 +66,7 @@ SceneObject* SceneBuilder::buildObject(const json& node, SceneObject* parent, Sc
     }
     try {
         if (uses) {
-            const json& expanded =
-                expanded_ ? node["expanded"] : expansions_.emplace_back(files_.expand(node, depth));
+            const json& expanded = expansions_.emplace_back(files_.expand(node, depth));
             std::string from = file + " > " + node["use"].get<std::string>();
             return buildObject(expanded, parent, nullptr, from, depth + 1, true);
         }
@@ -143,9 +124,65 @@ void SceneBuilder::addComponent(const json& node, SceneObject& object, SceneObje
         auto fields = node.find("fields");
         const json& written = fields == node.end() ? noFields : *fields;
         if (!written.is_object()) conversionFailure("\"fields\" as an object", written);
-        pending_.push_back({&component, &written, anchor, where + " (" + typeName + ")"});
+        pending_.push_back({&component, &written, nullptr, anchor, where + " (" + typeName + ")"});
     } catch (const ConversionError& e) {
         fail(where, e.what());
+    }
+}
+
+// The planned scene passed every check the other path makes: what is left is to make.
+SceneObject& SceneBuilder::buildPlanned(const ObjectPlan& plan, SceneObject* parent,
+                                        SceneObject* anchor) {
+    SceneObject& object = engine_.createObject(plan.name, parent, true);
+    SceneObject* instanceRoot = plan.startsInstance ? &object : anchor;
+    if (plan.tag) object.setTag(*plan.tag);
+    if (plan.layer) object.setLayer(*plan.layer);
+    if (plan.active) object.setSwitchedOn(*plan.active);
+    Transform& t = object.transform();
+    if (plan.position) t.setLocalPosition(*plan.position);
+    if (plan.rotation) t.setLocalEulerAngles(*plan.rotation);
+    if (plan.scale) t.setLocalScale(*plan.scale);
+    for (const ComponentPlan& c : plan.components) {
+        Component& component = object.addComponent(*c.type);
+        if (c.enabled) component.setEnabled(*c.enabled);
+        pending_.push_back({&component, nullptr, &c, instanceRoot, "", &plan.file});
+    }
+    for (const ObjectPlan& child : plan.children) buildPlanned(child, &object, instanceRoot);
+    return object;
+}
+
+std::string SceneBuilder::sourceOf(const PendingFields& pending) const {
+    if (!pending.plan) return pending.source;
+    return *pending.file + ": " + pending.component->object().path() + " (" +
+           pending.plan->typeName + ")";
+}
+
+// As prepareFields does: every value converted before any is assigned, the first fault the
+// only one reported.
+void SceneBuilder::readPlannedFields(const PendingFields& pending) {
+    std::vector<Assignment> resolved;  // the values converted for this build alone
+    anchor_ = pending.anchor;
+    try {
+        for (const FieldPlan& f : pending.plan->fields) {
+            if (f.ready) continue;
+            try {
+                resolved.push_back(f.field->prepare(*f.written, this));
+            } catch (const ConversionError& e) {
+                throw ConversionError("field \"" + f.field->name + "\": " + e.what());
+            }
+        }
+    } catch (const ConversionError& e) {
+        anchor_ = nullptr;
+        return fail(sourceOf(pending), e.what());
+    }
+    anchor_ = nullptr;
+    auto next = resolved.begin();
+    void* owner = static_cast<void*>(pending.component);
+    for (const FieldPlan& f : pending.plan->fields) {
+        if (f.ready)
+            f.ready(owner);
+        else
+            (*next++)(owner);
     }
 }
 
@@ -177,7 +214,7 @@ void SceneBuilder::checkFiles() {
         try {
             type.checkFiles(*pending.component, files_);
         } catch (const std::exception& e) {
-            fail(pending.source, e.what());
+            fail(sourceOf(pending), e.what());
         }
     }
 }
@@ -237,9 +274,14 @@ Component* SceneBuilder::component(const json& value, const ComponentType* type)
 }
 
 const json& SceneBuilder::lookValue(const std::string& table, const std::string& name) const {
+    return lookValueIn(files_, table, name);
+}
+
+const json& SceneBuilder::lookValueIn(SceneFiles& files, const std::string& table,
+                                      const std::string& name) {
     const json& look = [&]() -> const json& {
         try {
-            return files_.read(kLookFile);
+            return files.read(kLookFile);
         } catch (const SceneError& e) {
             throw ConversionError(e.what());  // the field that named it reports it
         }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "scene/expanded_scene.h"
 #include "scene/scene_file.h"
 #include "types/codec.h"
 
@@ -42,23 +43,30 @@ public:
     // interface units, ...}}, the one place the interface's colours and text sizes are written.
     const json& lookValue(const std::string& table, const std::string& name) const override;
     static constexpr const char* kLookFile = "shared/look.json";
+    static const json& lookValueIn(SceneFiles& files, const std::string& table,
+                                   const std::string& name);
 
 private:
     struct PendingFields {
         Component* component;
-        const json* fields;   // in the expanded scene or in a parse, which outlive the build
-        SceneObject* anchor;  // root of the description instance the fields were written in
-        std::string source;   // "file: /path"
+        const json* fields;         // in a parse or an expansion, which outlive the build
+        const ComponentPlan* plan;  // instead, in a planned scene
+        SceneObject* anchor;        // root of the description instance the fields were written in
+        std::string source;         // "file: /path (Type)"; for a planned one made on a fault
+        const std::string* file = nullptr;  // the planned one's
     };
 
     // `startsInstance`: the node is the top of a description instance, the anchor of the
     // relative references written inside it.
     SceneObject* buildObject(const json& node, SceneObject* parent, SceneObject* anchor,
                              const std::string& file, int depth, bool startsInstance = false);
+    SceneObject& buildPlanned(const ObjectPlan& plan, SceneObject* parent, SceneObject* anchor);
     void readObjectProperties(const json& node, SceneObject& object, const std::string& where);
     void addComponent(const json& node, SceneObject& object, SceneObject* anchor,
                       const std::string& where);
     void readFields(const PendingFields& pending);
+    void readPlannedFields(const PendingFields& pending);
+    std::string sourceOf(const PendingFields& pending) const;
     // In a check only: the data files components read when they are created.
     void checkFiles();
     SceneObject* byPath(const std::string& path) const;
@@ -69,8 +77,8 @@ private:
 
     Engine& engine_;
     SceneFiles& files_;
-    std::shared_ptr<const json> expanded_;  // null: descriptions are expanded as they come
-    std::deque<json> expansions_;           // those, kept while their fields wait to be read
+    std::shared_ptr<const ScenePlan> plan_;  // null: descriptions are expanded as they come
+    std::deque<json> expansions_;            // those, kept while their fields wait to be read
     std::vector<SceneObject*> roots_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> errors_;

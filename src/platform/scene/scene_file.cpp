@@ -227,4 +227,26 @@ json mergeOverrides(SceneFiles& files, json base, const json& overrides) {
     return base;
 }
 
+const std::set<std::string> kObjectKeys = {"name",      "tag",        "layer",    "active",
+                                           "transform", "components", "children", "use"};
+const std::set<std::string> kTransformKeys = {"position", "rotation", "scale"};
+const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
+
+void checkKeys(const json& node, const std::set<std::string>& allowed, const char* what) {
+    if (!node.is_object())
+        throw ConversionError(std::string("expected a ") + what + " as a JSON object, found " +
+                              jsonTypeName(node));
+    for (const auto& [key, value] : node.items())
+        if (!allowed.count(key))
+            throw ConversionError(std::string("unknown ") + what + " key \"" + key + "\"");
+}
+
+const json& listAt(const json& node, const char* key) {
+    static const json empty = json::array();
+    auto it = node.find(key);
+    if (it == node.end()) return empty;
+    if (!it->is_array()) conversionFailure(std::string("\"") + key + "\" as an array", *it);
+    return *it;
+}
+
 }  // namespace carpark

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,5 +58,12 @@ private:
 // The name an object node will have, looking through "use"; empty when it has none.
 std::string nodeName(SceneFiles& files, const json& node, int depth = 0);
 json mergeOverrides(SceneFiles& files, json base, const json& overrides);
+
+// The keys each part of an object may have; another key throws ConversionError, as does a part
+// that is not a JSON object.
+extern const std::set<std::string> kObjectKeys, kTransformKeys, kComponentKeys;
+void checkKeys(const json& node, const std::set<std::string>& allowed, const char* what);
+// The list at `key`, empty when there is none; throws ConversionError when it is no list.
+const json& listAt(const json& node, const char* key);
 
 }  // namespace carpark

@@ -84,6 +84,9 @@ struct FieldInfo {
     FieldKind kind = FieldKind::member;
     bool reference = false;        // refers to a scene object or component: resolved by scenes
     bool copiedWithObject = true;  // false: a copy of the object makes its own value
+    // Its value, once converted, is copied whole into every owner: converted once, it serves
+    // every engine and thread (no pointer to share, no reference to resolve).
+    bool plainValue = false;
     std::shared_ptr<const FieldAccess> access;
 
     json read(const void* owner) const;

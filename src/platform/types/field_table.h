@@ -154,12 +154,35 @@ private:
     PerEngine<F>* variable_;
 };
 
+// FieldInfo::plainValue for a value of type T: numbers, texts, vectors and colours, records
+// and containers of them; not what holds a pointer (materials, pictures, references).
+template <class T>
+struct PlainValue {
+    static bool of() {
+        if constexpr (DescribedRecord<T>) {
+            for (const FieldInfo& f : recordFields<T>())
+                if (f.inData() && !f.plainValue) return false;
+            return true;
+        } else {
+            return std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                   std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>;
+        }
+    }
+};
+template <class E>
+struct PlainValue<std::vector<E>> : PlainValue<E> {};
+template <class E, std::size_t N>
+struct PlainValue<std::array<E, N>> : PlainValue<E> {};
+template <class V>
+struct PlainValue<std::map<std::string, V>> : PlainValue<V> {};
+
 template <class Owner, class Base, class T>
 FieldInfo memberField(std::string name, T Owner::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.typeName = Codec<T>::name();
     f.reference = IsReference<T>::value;
+    f.plainValue = PlainValue<T>::of();
     if constexpr (IsPicture<T>::value) {
         f.kind = FieldKind::picture;
         f.access = std::make_shared<PictureField<Owner, Base, T>>(member);
@@ -176,6 +199,7 @@ FieldInfo propertyField(std::string name, V (Owner::*get)() const, void (Owner::
     f.name = std::move(name);
     f.typeName = Codec<std::decay_t<V>>::name();
     f.kind = FieldKind::property;
+    f.plainValue = PlainValue<std::decay_t<V>>::of();
     f.access = std::make_shared<PropertyField<Owner, Base, V, SetArg>>(get, set);
     return f;
 }
