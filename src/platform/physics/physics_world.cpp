@@ -64,6 +64,7 @@ void PhysicsWorld::add(Collider& collider) {
     record->collider = &collider;
     record->serial = impl_->nextSerial++;
     impl_->colliderIndex[&collider] = record.get();
+    ++impl_->holders[&collider.object()];
     impl_->colliders.push_back(std::move(record));
     collider.world_ = this;
     impl_->dirty = true;
@@ -77,6 +78,7 @@ void PhysicsWorld::remove(Collider& collider) {
     // A compound must never point at a deleted shape: rebuild its body now.
     if (record->owner && record->owner->compoundDirty) impl_->rebuildCompound(*record->owner);
     impl_->colliderIndex.erase(it);
+    impl_->forgetHolder(collider.object());
     std::erase_if(impl_->colliders, [&](auto& r) { return r.get() == record; });
     collider.world_ = nullptr;
     impl_->dirty = true;
@@ -89,6 +91,7 @@ void PhysicsWorld::add(Rigidbody& rigidbody) {
     record->serial = impl_->nextSerial++;
     record->info.body = record.get();
     impl_->bodyIndex[&rigidbody] = record.get();
+    ++impl_->holders[&rigidbody.object()];
     impl_->bodies.push_back(std::move(record));
     rigidbody.world_ = this;
     impl_->dirty = true;
@@ -106,6 +109,7 @@ void PhysicsWorld::remove(Rigidbody& rigidbody) {
         c->settled = false;
     }
     impl_->bodyIndex.erase(it);
+    impl_->forgetHolder(rigidbody.object());
     std::erase_if(impl_->bodies, [&](auto& r) { return r.get() == record; });
     rigidbody.world_ = nullptr;
     impl_->dirty = true;
@@ -138,20 +142,10 @@ btActionInterface* PhysicsWorld::attachedAction(const Rigidbody& rigidbody) cons
     return it == impl_->bodyIndex.end() ? nullptr : it->second->action.get();
 }
 
-bool PhysicsWorld::holdsAnyOf(const SceneObject& object) const {
-    for (const auto& c : object.components()) {
-        if (auto* collider = dynamic_cast<const Collider*>(c.get()); collider)
-            if (collider->world_ == this) return true;
-        if (auto* body = dynamic_cast<const Rigidbody*>(c.get()); body)
-            if (body->world_ == this) return true;
-    }
-    return false;
-}
-
 void PhysicsWorld::objectDestroyed(SceneObject& object) {
     // Normally the components left when they were hidden; this catches any that did not. The
     // records are searched only then: a whole scene torn down would search them per object.
-    if (!holdsAnyOf(object)) return;
+    if (!impl_->holders.count(&object)) return;
     std::vector<Collider*> colliders;
     for (auto& c : impl_->colliders)
         if (&c->collider->object() == &object) colliders.push_back(c->collider);

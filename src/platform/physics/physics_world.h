@@ -103,7 +103,6 @@ public:
     struct Impl;  // known to the physics sources only
 
 private:
-    bool holdsAnyOf(const SceneObject& object) const;  // one of its colliders or bodies
 
     Engine& engine_;
     CollisionMatrix matrix_;

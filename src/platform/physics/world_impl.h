@@ -146,6 +146,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Collider*, physics_detail::ColliderRecord*> colliderIndex;
     std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;  // by serial
     std::unordered_map<const Rigidbody*, physics_detail::BodyRecord*> bodyIndex;
+    // How many of each object's colliders and bodies are in: a scene torn down asks per object.
+    std::unordered_map<const SceneObject*, int> holders;
     uint64_t nextSerial = 1;
     bool dirty = false;
     const CollisionMatrix* matrix = nullptr;  // the world's, as game code sets it
@@ -155,6 +157,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<physics_detail::PairKey, physics_detail::PairState>> touching,
         nextTouching;
     std::vector<std::pair<physics_detail::PairKey, physics_detail::Touch>> touches;
+
+    void forgetHolder(const SceneObject& object) {
+        if (auto it = holders.find(&object); it != holders.end() && --it->second == 0)
+            holders.erase(it);
+    }
 
     // physics_bodies.cpp
     void settle();
