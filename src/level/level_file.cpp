@@ -447,8 +447,13 @@ std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string&
 
 std::shared_ptr<const std::vector<LevelPlan>> sharedLevelPlans(const std::string& text,
                                                                const std::string& file) {
+    return sharedLevelPlans(std::make_shared<const std::string>(text), file);
+}
+
+std::shared_ptr<const std::vector<LevelPlan>> sharedLevelPlans(
+    std::shared_ptr<const std::string> text, const std::string& file) {
     static ParseCache<std::vector<LevelPlan>> parsed;
-    return parsed.get(file, text, [&] { return readLevelFile(text, file); });
+    return parsed.get(file, text, [&] { return readLevelFile(*text, file); });
 }
 
 }  // namespace carpark

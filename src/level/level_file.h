@@ -78,5 +78,8 @@ std::vector<LevelPlan> readLevelFile(const std::string& text, const std::string&
 // that asks for it: every level's engine reads all the level files again.
 std::shared_ptr<const std::vector<LevelPlan>> sharedLevelPlans(const std::string& text,
                                                                const std::string& file);
+// A text kept by SceneFiles::readText is known at a glance.
+std::shared_ptr<const std::vector<LevelPlan>> sharedLevelPlans(
+    std::shared_ptr<const std::string> text, const std::string& file);
 
 }  // namespace carpark

@@ -110,8 +110,8 @@ std::shared_ptr<const std::string> readKept(const fs::path& resolved, const std:
 }
 }  // namespace
 
-std::string SceneFiles::readText(const std::string& file) const {
-    return *readKept(resolve(file), file);
+std::shared_ptr<const std::string> SceneFiles::readText(const std::string& file) const {
+    return readKept(resolve(file), file);
 }
 
 const json& SceneFiles::read(const std::string& file) {

@@ -37,8 +37,9 @@ public:
     const json& read(const std::string& file);
     // Every file read so far, by name, as parsed.
     const std::map<std::string, std::shared_ptr<const json>>& parsed() const { return cache_; }
-    // A data file other than JSON (level maps, say), as text, under the same rule.
-    std::string readText(const std::string& file) const;
+    // A data file other than JSON (level maps, say), as text, under the same rule: the text
+    // kept for every engine and thread while the file reads the same.
+    std::shared_ptr<const std::string> readText(const std::string& file) const;
     // The description a "use" node names, with the node's overrides merged in. `depth` counts
     // the descriptions already being expanded around this one: past kMaxDepth the chain is too
     // long, and a description that uses itself through others is a cycle, named file by file.
