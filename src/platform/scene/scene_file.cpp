@@ -28,28 +28,37 @@ void checkInsideFolder(const std::string& file) {
 }
 
 // Reached from the folder's real path through plain names and no link, a file is its own real
-// path: found name by name, without resolving the folder's path again for every file.
-std::optional<fs::path> reachedWithoutLinks(const fs::path& root, const std::string& file) {
+// path: found name by name, without resolving the folder's path again for every file. The last
+// name's status is then the file's own.
+std::optional<fs::path> reachedWithoutLinks(const fs::path& root, const std::string& file,
+                                            struct stat& status) {
     fs::path at = root;
     for (const auto& part : fs::path(file)) {
         if (part.empty() || part == "." || part == "..") return std::nullopt;
         at /= part;
-        struct stat status {};
         if (::lstat(at.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return std::nullopt;
     }
     return at;
 }
 }  // namespace
 
+struct SceneFiles::Status {
+    struct stat value {};
+    bool known = false;  // else the file is stat'ed again where it is read
+};
+
 // The file as its real path, which must lie inside the folder's real path: a symbolic link
 // may point anywhere inside (the folder itself may be a link), never out of it.
-fs::path SceneFiles::resolve(const std::string& file) const {
+fs::path SceneFiles::resolve(const std::string& file, Status& status) const {
     checkInsideFolder(file);
     std::error_code error;
     if (realFolder_.empty()) realFolder_ = fs::canonical(folder_, error);
     if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
     const fs::path& root = realFolder_;
-    if (auto plain = reachedWithoutLinks(root, file)) return *plain;
+    if (auto plain = reachedWithoutLinks(root, file, status.value)) {
+        status.known = true;
+        return *plain;
+    }
     // From the folder's real path, which is absolute: the same file, found without asking for
     // the working folder again.
     const fs::path target = fs::canonical(root / file, error);
@@ -78,13 +87,15 @@ struct FileIdentity {
 // Every load reads the same files again; their texts are kept, shared by every engine and
 // thread, and read afresh once a file changes. Taken before the reading, the identity of a file
 // that changes meanwhile differs from its next one.
-std::shared_ptr<const std::string> readUnlessKnown(const fs::path& file, std::size_t maxBytes) {
+std::shared_ptr<const std::string> readUnlessKnown(const fs::path& file, std::size_t maxBytes,
+                                                   const struct stat* found) {
     using Text = std::shared_ptr<const std::string>;
     static std::mutex mutex;
     static std::unordered_map<std::string, std::pair<FileIdentity, Text>> known;
     struct stat status {};
+    if (found) status = *found;
     // Unknown to stat: the reading says why it cannot be read.
-    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if ((!found && ::stat(file.c_str(), &status) != 0) || !S_ISREG(status.st_mode))
         return std::make_shared<const std::string>(readRegularFile(file, maxBytes));
     const FileIdentity identity{status.st_dev, status.st_ino, status.st_size, status.st_mtim,
                                 status.st_ctim};
@@ -99,9 +110,10 @@ std::shared_ptr<const std::string> readUnlessKnown(const fs::path& file, std::si
     return text;
 }
 
-std::shared_ptr<const std::string> readKept(const fs::path& resolved, const std::string& file) {
+std::shared_ptr<const std::string> readKept(const fs::path& resolved, const std::string& file,
+                                            const struct stat* status) {
     try {
-        return readUnlessKnown(resolved, SceneFiles::kMaxFileBytes);
+        return readUnlessKnown(resolved, SceneFiles::kMaxFileBytes, status);
     } catch (const FileTooLarge& e) {
         throw SceneError(file + ": " + e.reason + " for a scene or level file");
     } catch (const FileError& e) {
@@ -111,13 +123,17 @@ std::shared_ptr<const std::string> readKept(const fs::path& resolved, const std:
 }  // namespace
 
 std::shared_ptr<const std::string> SceneFiles::readText(const std::string& file) const {
-    return readKept(resolve(file), file);
+    Status status;
+    const fs::path resolved = resolve(file, status);
+    return readKept(resolved, file, status.known ? &status.value : nullptr);
 }
 
 const json& SceneFiles::read(const std::string& file) {
     if (auto it = cache_.find(file); it != cache_.end()) return *it->second;
     static ParseCache<json> parsed;
-    const auto text = readKept(resolve(file), file);
+    Status status;
+    const fs::path resolved = resolve(file, status);
+    const auto text = readKept(resolved, file, status.known ? &status.value : nullptr);
     auto parse = [&] {
         try {
             return parseJsonText(*text);

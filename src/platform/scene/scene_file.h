@@ -48,7 +48,8 @@ public:
     static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
 private:
-    std::filesystem::path resolve(const std::string& file) const;
+    struct Status;  // what finding the file learnt of it (scene_file.cpp)
+    std::filesystem::path resolve(const std::string& file, Status& status) const;
 
     std::filesystem::path folder_;
     mutable std::filesystem::path realFolder_;  // found at the first file read, then kept

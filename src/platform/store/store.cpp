@@ -15,11 +15,12 @@ namespace {
 // The value column has no declared type, so SQLite keeps each value's own storage class:
 // integers, reals and texts stay apart and a read can tell which one a key holds.
 const std::string kTable = "entries (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-const std::string kSchema =
+const std::string kTableSchema = "CREATE TABLE IF NOT EXISTS " + kTable + ";";
+// A database in memory keeps no journal and syncs nothing: the file's settings are no use there.
+const std::string kFileSchema =
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;"
-    "CREATE TABLE IF NOT EXISTS " +
-    kTable + ";";
+    "PRAGMA synchronous=NORMAL;" +
+    kTableSchema;
 // How the database keeps the statement above: the file holds it alone when the game made it.
 const std::string kOwnSchema = "CREATE TABLE " + kTable;
 
@@ -101,7 +102,8 @@ void Store::open(const std::string& location) {
     sqlite3_busy_timeout(db_, 1000);
     // A database in memory is made by this open: it holds nothing to refuse.
     if (location != kMemory) refuseForeign(db_, fail);
-    if (sqlite3_exec(db_, kSchema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    const std::string& schema = location == kMemory ? kTableSchema : kFileSchema;
+    if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("cannot set up");
     if (sqlite3_prepare_v3(db_, "SELECT value FROM entries WHERE key = ?1", -1,
                            SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK ||
