@@ -103,7 +103,6 @@ public:
     struct Impl;  // known to the physics sources only
 
 private:
-
     Engine& engine_;
     CollisionMatrix matrix_;
     int64_t steps_ = 0;
