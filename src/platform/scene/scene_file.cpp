@@ -6,7 +6,9 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "device/regular_file.h"
 #include "scene/parse_cache.h"
@@ -18,11 +20,20 @@ namespace carpark {
 namespace fs = std::filesystem;
 
 namespace {
-void checkInsideFolder(const std::string& file) {
-    fs::path path(file);
-    bool escapes = file.empty() || path.is_absolute() || path.has_root_name();
-    for (const auto& part : path)
-        if (part == "..") escapes = true;
+// The names between slashes, as a path's parts are; a trailing slash ends with an empty one.
+std::vector<std::string_view> partsOf(std::string_view file) {
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0; from <= file.size();) {
+        const std::size_t slash = std::min(file.find('/', from), file.size());
+        if (slash > from || slash == file.size()) parts.push_back(file.substr(from, slash - from));
+        from = slash + 1;
+    }
+    return parts;
+}
+
+void checkInsideFolder(const std::string& file, const std::vector<std::string_view>& parts) {
+    const bool escapes = file.empty() || file.starts_with('/') ||
+                         std::find(parts.begin(), parts.end(), "..") != parts.end();
     if (escapes)
         throw SceneError(file + ": scene files are named relative to the scenes folder, inside it");
 }
@@ -30,15 +41,17 @@ void checkInsideFolder(const std::string& file) {
 // Reached from the folder's real path through plain names and no link, a file is its own real
 // path: found name by name, without resolving the folder's path again for every file. The last
 // name's status is then the file's own.
-std::optional<fs::path> reachedWithoutLinks(const fs::path& root, const std::string& file,
+std::optional<fs::path> reachedWithoutLinks(const fs::path& root,
+                                            const std::vector<std::string_view>& parts,
                                             struct stat& status) {
-    fs::path at = root;
-    for (const auto& part : fs::path(file)) {
+    std::string at = root.native();
+    for (std::string_view part : parts) {
         if (part.empty() || part == "." || part == "..") return std::nullopt;
-        at /= part;
+        if (!at.ends_with('/')) at += '/';
+        at += part;
         if (::lstat(at.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return std::nullopt;
     }
-    return at;
+    return fs::path(std::move(at));
 }
 }  // namespace
 
@@ -50,12 +63,13 @@ struct SceneFiles::Status {
 // The file as its real path, which must lie inside the folder's real path: a symbolic link
 // may point anywhere inside (the folder itself may be a link), never out of it.
 fs::path SceneFiles::resolve(const std::string& file, Status& status) const {
-    checkInsideFolder(file);
+    const std::vector<std::string_view> parts = partsOf(file);
+    checkInsideFolder(file, parts);
     std::error_code error;
     if (realFolder_.empty()) realFolder_ = fs::canonical(folder_, error);
     if (error) throw SceneError(file + ": cannot be read: no scenes folder " + folder_.string());
     const fs::path& root = realFolder_;
-    if (auto plain = reachedWithoutLinks(root, file, status.value)) {
+    if (auto plain = reachedWithoutLinks(root, parts, status.value)) {
         status.known = true;
         return *plain;
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "device/regular_file.h"
 
@@ -37,6 +38,38 @@ std::optional<std::string> onlyText(sqlite3* db, const char* query) {
 }
 
 const char* const kMemory = ":memory:";
+
+// Every database in memory starts as a copy of one set up once a process: setting up the table
+// took most of an in-memory store's opening, and every level's engine opens one.
+const std::vector<unsigned char>& emptyDatabase() {
+    static const std::vector<unsigned char> image = [] {
+        sqlite3* db = nullptr;
+        std::vector<unsigned char> bytes;
+        sqlite3_int64 size = 0;
+        if (sqlite3_open(kMemory, &db) == SQLITE_OK &&
+            sqlite3_exec(db, kTableSchema.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            if (unsigned char* data = sqlite3_serialize(db, "main", &size, 0)) {
+                bytes.assign(data, data + size);
+                sqlite3_free(data);
+            }
+        sqlite3_close(db);
+        return bytes;
+    }();
+    return image;
+}
+
+// False when SQLite could not take it: the table is then made afresh.
+bool startAsEmptyDatabase(sqlite3* db) {
+    const std::vector<unsigned char>& image = emptyDatabase();
+    if (image.empty()) return false;
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!copy) return false;
+    std::copy(image.begin(), image.end(), copy);
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    return sqlite3_deserialize(db, "main", copy, size, size,
+                               SQLITE_DESERIALIZE_FREEONCLOSE |
+                                   SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK;
+}
 
 // A damaged file, or a table made by something else (other column rules, triggers, more
 // tables), would let a write succeed and read back another value: such a file is refused
@@ -102,8 +135,10 @@ void Store::open(const std::string& location) {
     sqlite3_busy_timeout(db_, 1000);
     // A database in memory is made by this open: it holds nothing to refuse.
     if (location != kMemory) refuseForeign(db_, fail);
-    const std::string& schema = location == kMemory ? kTableSchema : kFileSchema;
-    if (sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    const bool inMemory = location == kMemory;
+    const std::string& schema = inMemory ? kTableSchema : kFileSchema;
+    if (!(inMemory && startAsEmptyDatabase(db_)) &&
+        sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail("cannot set up");
     if (sqlite3_prepare_v3(db_, "SELECT value FROM entries WHERE key = ?1", -1,
                            SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK ||

@@ -21,6 +21,8 @@ struct Codec<FontSize> {
         return {units};
     }
 };
+template <>
+struct PlainValue<FontSize> : PlainValue<float> {};
 
 void Image::setFill(float amount) {
     fill_ = clampUnit(amount);
