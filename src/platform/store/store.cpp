@@ -67,8 +67,8 @@ bool startAsEmptyDatabase(sqlite3* db) {
     std::copy(image.begin(), image.end(), copy);
     const auto size = static_cast<sqlite3_int64>(image.size());
     return sqlite3_deserialize(db, "main", copy, size, size,
-                               SQLITE_DESERIALIZE_FREEONCLOSE |
-                                   SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK;
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) ==
+           SQLITE_OK;
 }
 
 // A damaged file, or a table made by something else (other column rules, triggers, more
