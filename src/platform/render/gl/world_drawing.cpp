@@ -54,7 +54,12 @@ void main() {}
 constexpr const char* kCommon = R"(
 precision highp float;
 const vec3 sunDirection = vec3(0.4472, 0.7947, -0.4104);
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Products of fractions, not a sine: a software renderer works a sine out as a long series, and
+// the patterns ask for a dozen of these a pixel.
+float hash(vec2 p) {
+    vec2 q = fract(p * vec2(0.3183, 0.3679) + vec2(0.71, 0.113)) * 17.0;
+    return fract(q.x * q.y * (q.x + q.y));
+}
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
