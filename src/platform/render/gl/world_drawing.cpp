@@ -185,7 +185,8 @@ void main() {
     if (scenery == 1) {
         float block = floor(around * 90.0);
         float house = 0.015 + 0.045 * hash(vec2(block, 1.0)) * step(0.35, hash(vec2(block, 2.0)));
-        float tree = 0.02 * sqrt(max(1.0 - pow(fract(around * 240.0) * 2.0 - 1.0, 2.0), 0.0));
+        float across = fract(around * 240.0) * 2.0 - 1.0;  // a tree's width, -1 to 1
+        float tree = 0.02 * sqrt(max(1.0 - across * across, 0.0));
         height = max(house, tree * step(0.5, hash(vec2(floor(around * 240.0), 3.0))));
         land = mix(vec3(0.42, 0.46, 0.52), vec3(0.3, 0.42, 0.3), step(house + 0.001, height));
     } else if (scenery == 2) {
