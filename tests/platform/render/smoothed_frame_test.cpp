@@ -63,5 +63,31 @@ TEST(FrameRateTrial, SmoothesFromTheFramesTimedWithoutTheSmoothingOn) {
     }
 }
 
+// Feeds `count` frames of `plain` or `smoothed` seconds, as the trial smoothes them; the frame
+// a trial ended against the smoothing, counted from 1, or 0.
+int feed(Trial& trial, int count, double plain, double smoothed) {
+    int againstAt = 0;
+    for (int frame = 1; frame <= count; ++frame)
+        if (trial.endsAgainst(trial.smoothes() ? smoothed : plain) && !againstAt) againstAt = frame;
+    return againstAt;
+}
+
+TEST(FrameRateTrial, WeighsTheSmoothingAgainOnceItsFramesGrowDearer) {
+    Trial trial;
+    ASSERT_EQ(feed(trial, kTrialEnd, 0.002, 0.003), 0) << "light start screens keep it";
+    EXPECT_EQ(feed(trial, 2 * Trial::kTrialFrames, 0.010, 0.015), 0);
+    EXPECT_FALSE(trial.smoothes()) << "a level's 3D view drawn in software, then weighed again";
+    EXPECT_EQ(feed(trial, kTrialEnd, 0.010, 0.015), kTrialEnd);
+}
+
+TEST(FrameRateTrial, KeepsTheSmoothingWhileItsFramesHoldTheirCost) {
+    Trial trial;
+    ASSERT_EQ(feed(trial, kTrialEnd, kRefresh, kRefresh), 0);
+    for (int shown = 0; shown < 500; ++shown) {
+        EXPECT_TRUE(trial.smoothes()) << "after " << shown << " frames";
+        trial.endsAgainst(shown % 2 ? kRefresh * 1.15 : kRefresh);
+    }
+}
+
 }  // namespace
 }  // namespace carpark::gl

@@ -15,7 +15,10 @@ SmoothedFrame::~SmoothedFrame() {
 }
 
 bool SmoothedFrame::bind(int width, int height) {
-    if (refused_ || !trial_.smoothes()) return false;
+    if (refused_ || !trial_.smoothes()) {
+        free();  // a new trial times frames without it
+        return false;
+    }
     if (!frameBuffer_ || width != width_ || height != height_) make(width, height);
     if (refused_) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
@@ -42,12 +45,26 @@ double median(std::vector<double> periods) {
 }  // namespace
 
 bool FrameRateTrial::endsAgainst(double seconds) {
+    if (kept_ > 0.0) {
+        watch(seconds);
+        return false;
+    }
     const bool smoothed = smoothes();
     if (++seen_ <= kSettlingFrames || smoothed_.size() == kTrialFrames) return false;
     (smoothed ? smoothed_ : plain_).push_back(seconds);
     if (smoothed_.size() < kTrialFrames) return false;
     const double with = median(smoothed_), without = median(plain_);
-    return with > kRoomyFrame && (with > kSlowFrame || with > kDearestShare * without);
+    if (with > kRoomyFrame && (with > kSlowFrame || with > kDearestShare * without)) return true;
+    kept_ = with;
+    return false;
+}
+
+void FrameRateTrial::watch(double seconds) {
+    watched_.push_back(seconds);
+    if (watched_.size() < 2 * kTrialFrames) return;
+    const double now = median(watched_);
+    watched_.clear();
+    if (now > kRoomyFrame && now > kDearestShare * kept_) *this = {};
 }
 
 void SmoothedFrame::frameShown() {

@@ -14,11 +14,13 @@ namespace carpark::gl {
 
 // Whether the smoothing is worth its cost: the first frames make buffers and compile programs
 // and are not weighed; the next ones are timed without the smoothing, then as many with it, and
-// the medians of the two decide, once. The smoothing stays where its frames take under half a
+// the medians of the two decide. The smoothing stays where its frames take under half a
 // refresh, or else where they still hold a 60 Hz refresh and cost at most a fifth more than the
 // frames without it: a display that waits for its refresh shows both at its rate while both fit,
 // and a phone's graphics chip smooths for little; a renderer that draws in software, or a chip
-// the smoothing pushes past the refresh, goes without.
+// the smoothing pushes past the refresh, goes without, for good. Where it stays, the smoothed
+// frames are watched, and weighed again once they grow dearer than those it was kept at (the
+// start's light screens, then a level's 3D view).
 class FrameRateTrial {
 public:
     static constexpr int kSettlingFrames = 10;
@@ -30,14 +32,18 @@ public:
     static constexpr double kDearestShare = 1.2;     // of the frames' time without the smoothing
 
     // Whether the frame about to be drawn is to be smoothed, unless the trial has ended against it.
-    bool smoothes() const { return seen_ >= kSettlingFrames + kTrialFrames; }
-    // Counts a frame shown `seconds` after the one before; true once, when the trial ends
-    // against the smoothing.
+    bool smoothes() const { return kept_ > 0.0 || seen_ >= kSettlingFrames + kTrialFrames; }
+    // Counts a frame shown `seconds` after the one before; true once, when a trial ends against
+    // the smoothing.
     bool endsAgainst(double seconds);
 
 private:
+    void watch(double seconds);
+
     int seen_ = 0;
     std::vector<double> plain_, smoothed_;
+    double kept_ = 0.0;  // s: the smoothed frames' median the trial kept the smoothing at
+    std::vector<double> watched_;
 };
 
 class SmoothedFrame {
