@@ -27,7 +27,8 @@ public:
     static constexpr int kTrialFrames = 15;  // each way
     // A tenth over a 60 Hz refresh, so that a display that waits for its refresh, with its
     // jitter, passes.
-    static constexpr double kSlowFrame = 1.1 / 60;   // s
+    static constexpr double kSlowFrame = 1.1 / 60;  // s
+    // Half a 60 Hz refresh: room for the smoothing, whatever its share.
     static constexpr double kRoomyFrame = 0.5 / 60;  // s
     static constexpr double kDearestShare = 1.2;     // of the frames' time without the smoothing
 
