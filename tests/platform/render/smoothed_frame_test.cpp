@@ -9,63 +9,84 @@ namespace {
 
 using Trial = FrameRateTrial;
 
+constexpr double kRefresh = 1.0 / 60;
+constexpr int kTrialEnd = Trial::kSettlingFrames + 2 * Trial::kTrialFrames;
+
+// The frames' periods as the trial's frames are drawn, smoothed or not: slow settling frames,
+// then `plain` ones and `smoothed` ones, from `hitches` smoothed frames on twice as slow.
 struct TrialCase {
     const char* what;
-    std::vector<double> periods;  // s, frame by frame
-    int endsSlowAt;               // the frame, counted from 1; 0 for never
+    double plain, smoothed;  // s
+    bool endsAgainst;
+    int hitches = 0;
 };
 
-std::vector<double> frames(int count, double seconds) {
-    return std::vector<double>(static_cast<std::size_t>(count), seconds);
-}
-
-std::vector<double> operator+(std::vector<double> a, const std::vector<double>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-constexpr double kRefresh = 1.0 / 60;
-constexpr int kTrialEnd = Trial::kSettlingFrames + static_cast<int>(Trial::kTrialFrames);
-
-TEST(FrameRateTrial, TheMedianOfTheFramesAfterTheSettlingOnesDecidesOnce) {
+TEST(FrameRateTrial, TheMediansWithAndWithoutTheSmoothingDecideOnce) {
     const TrialCase cases[] = {
-        {"frames at the display's refresh", frames(200, kRefresh), 0},
-        {"frames of a renderer drawing in software", frames(200, 0.06), kTrialEnd},
-        {"frames a little slower than the refresh, with jitter",
-         frames(Trial::kSettlingFrames, kRefresh) + frames(10, kRefresh * 1.05) +
-             frames(20, kRefresh * 0.95) + frames(200, kRefresh),
-         0},
-        {"frames that miss the refresh, at 50 a second", frames(200, 0.02), kTrialEnd},
-        {"slow settling frames, then fast ones",
-         frames(Trial::kSettlingFrames, 2.0) + frames(200, kRefresh), 0},
-        {"hitches among fast frames, under half the trial",
-         frames(Trial::kSettlingFrames, kRefresh) + frames(14, 0.5) + frames(200, kRefresh), 0},
-        {"slow frames over half the trial",
-         frames(Trial::kSettlingFrames, kRefresh) + frames(16, 0.5) + frames(200, kRefresh),
-         kTrialEnd},
-        {"fast frames in the trial, slow ones after it",
-         frames(kTrialEnd, kRefresh) + frames(200, 0.5), 0},
+        {"a display that waits for its refresh, both ways", kRefresh, kRefresh, false},
+        {"a graphics chip that smooths for little", 0.004, 0.007, false},
+        {"a chip the smoothing pushes past the refresh", kRefresh, 2 * kRefresh, true},
+        {"a renderer drawing in software, fast", 0.010, 0.015, true},
+        {"a renderer drawing in software, slow", 0.06, 0.07, true},
+        {"smoothing a tenth dearer, within the refresh", 0.012, 0.0132, false},
+        {"hitches among fast smoothed frames, under half the trial", kRefresh, kRefresh, false,
+         Trial::kTrialFrames / 2},
+        {"slow smoothed frames over half the trial", kRefresh, kRefresh, true,
+         Trial::kTrialFrames / 2 + 1},
     };
     for (const TrialCase& c : cases) {
         Trial trial;
-        int slowAt = 0, slowCount = 0;
-        for (std::size_t i = 0; i < c.periods.size(); ++i)
-            if (trial.endsSlow(c.periods[i])) {
-                slowAt = static_cast<int>(i) + 1;
-                ++slowCount;
+        int againstAt = 0, against = 0, smoothed = 0;
+        for (int frame = 1; frame <= kTrialEnd + 100; ++frame) {
+            double seconds = 2.0;
+            if (frame > Trial::kSettlingFrames) seconds = trial.smoothes() ? c.smoothed : c.plain;
+            if (trial.smoothes() && smoothed++ < c.hitches) seconds *= 2;
+            if (trial.endsAgainst(seconds)) {
+                againstAt = frame;
+                ++against;
             }
-        EXPECT_EQ(slowAt, c.endsSlowAt) << c.what;
-        EXPECT_LE(slowCount, 1) << c.what;
+        }
+        EXPECT_EQ(againstAt, c.endsAgainst ? kTrialEnd : 0) << c.what;
+        EXPECT_LE(against, 1) << c.what;
     }
 }
 
-TEST(FrameRateTrial, SettlesOverTheFirstFramesOnly) {
+TEST(FrameRateTrial, SmoothesFromTheFramesTimedWithoutTheSmoothingOn) {
     Trial trial;
-    for (int shown = 0; shown < Trial::kSettlingFrames; ++shown) {
-        EXPECT_TRUE(trial.settling()) << "after " << shown << " frames";
-        trial.endsSlow(kRefresh);
+    for (int shown = 0; shown < Trial::kSettlingFrames + Trial::kTrialFrames; ++shown) {
+        EXPECT_FALSE(trial.smoothes()) << "after " << shown << " frames";
+        trial.endsAgainst(kRefresh);
     }
-    EXPECT_FALSE(trial.settling());
+    for (int shown = 0; shown < 100; ++shown) {
+        EXPECT_TRUE(trial.smoothes());
+        trial.endsAgainst(kRefresh);
+    }
+}
+
+// Feeds `count` frames of `plain` or `smoothed` seconds, as the trial smoothes them; the frame
+// a trial ended against the smoothing, counted from 1, or 0.
+int feed(Trial& trial, int count, double plain, double smoothed) {
+    int againstAt = 0;
+    for (int frame = 1; frame <= count; ++frame)
+        if (trial.endsAgainst(trial.smoothes() ? smoothed : plain) && !againstAt) againstAt = frame;
+    return againstAt;
+}
+
+TEST(FrameRateTrial, WeighsTheSmoothingAgainOnceItsFramesGrowDearer) {
+    Trial trial;
+    ASSERT_EQ(feed(trial, kTrialEnd, 0.002, 0.003), 0) << "light start screens keep it";
+    EXPECT_EQ(feed(trial, 2 * Trial::kTrialFrames, 0.010, 0.015), 0);
+    EXPECT_FALSE(trial.smoothes()) << "a level's 3D view drawn in software, then weighed again";
+    EXPECT_EQ(feed(trial, kTrialEnd, 0.010, 0.015), kTrialEnd);
+}
+
+TEST(FrameRateTrial, KeepsTheSmoothingWhileItsFramesHoldTheirCost) {
+    Trial trial;
+    ASSERT_EQ(feed(trial, kTrialEnd, kRefresh, kRefresh), 0);
+    for (int shown = 0; shown < 500; ++shown) {
+        EXPECT_TRUE(trial.smoothes()) << "after " << shown << " frames";
+        trial.endsAgainst(shown % 2 ? kRefresh * 1.15 : kRefresh);
+    }
 }
 
 }  // namespace

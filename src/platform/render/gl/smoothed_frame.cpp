@@ -15,7 +15,10 @@ SmoothedFrame::~SmoothedFrame() {
 }
 
 bool SmoothedFrame::bind(int width, int height) {
-    if (refused_ || trial_.settling()) return false;
+    if (refused_ || !trial_.smoothes()) {
+        free();  // a new trial times frames without it
+        return false;
+    }
     if (!frameBuffer_ || width != width_ || height != height_) make(width, height);
     if (refused_) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
@@ -33,18 +36,40 @@ void SmoothedFrame::resolve() const {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(into));
 }
 
-bool FrameRateTrial::endsSlow(double seconds) {
-    if (++seen_ <= kSettlingFrames || periods_.size() == kTrialFrames) return false;
-    periods_.push_back(seconds);
-    if (periods_.size() < kTrialFrames) return false;
-    const auto middle = periods_.begin() + kTrialFrames / 2;
-    std::nth_element(periods_.begin(), middle, periods_.end());
-    return *middle > kSlowFrame;
+namespace {
+double median(std::vector<double> periods) {
+    const auto middle = periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2);
+    std::nth_element(periods.begin(), middle, periods.end());
+    return *middle;
+}
+}  // namespace
+
+bool FrameRateTrial::endsAgainst(double seconds) {
+    if (kept_ > 0.0) {
+        watch(seconds);
+        return false;
+    }
+    const bool smoothed = smoothes();
+    if (++seen_ <= kSettlingFrames || smoothed_.size() == kTrialFrames) return false;
+    (smoothed ? smoothed_ : plain_).push_back(seconds);
+    if (smoothed_.size() < kTrialFrames) return false;
+    const double with = median(smoothed_), without = median(plain_);
+    if (with > kRoomyFrame && (with > kSlowFrame || with > kDearestShare * without)) return true;
+    kept_ = with;
+    return false;
+}
+
+void FrameRateTrial::watch(double seconds) {
+    watched_.push_back(seconds);
+    if (watched_.size() < 2 * kTrialFrames) return;
+    const double now = median(watched_);
+    watched_.clear();
+    if (now > kRoomyFrame && now > kDearestShare * kept_) *this = {};
 }
 
 void SmoothedFrame::frameShown() {
     const auto now = std::chrono::steady_clock::now();
-    if (trial_.endsSlow(std::chrono::duration<double>(now - lastShown_).count())) {
+    if (trial_.endsAgainst(std::chrono::duration<double>(now - lastShown_).count())) {
         free();
         refused_ = true;
     }

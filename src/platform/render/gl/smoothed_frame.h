@@ -2,33 +2,49 @@
 // resolved into the window's frame, where the interface is drawn over it as before. Where the
 // driver offers no multisampling (or refuses the buffers), the view is drawn straight into the
 // window's frame; so it is too for the first frames, which make buffers and compile programs
-// (a start-up pays for no samples, and a fraction of a second of rough edges goes unseen), and
-// from the time the first smoothed frames came slower than a smooth game needs (a renderer that
-// draws in software pays for every sample, and a steady frame rate matters more than smooth
-// edges).
+// (a start-up pays for no samples, and a fraction of a second of rough edges goes unseen) and
+// then time the frames without the smoothing, and from the time the smoothed frames that follow
+// proved it too dear (a renderer that draws in software pays for every sample, and a steady
+// frame rate with room to spare matters more than smooth edges).
 #pragma once
 #include <chrono>
 #include <vector>
 
 namespace carpark::gl {
 
-// Whether frames come too slowly for the smoothing: the first frames make buffers and compile
-// programs and are not weighed; the median of those after them decides, once.
+// Whether the smoothing is worth its cost: the first frames make buffers and compile programs
+// and are not weighed; the next ones are timed without the smoothing, then as many with it, and
+// the medians of the two decide. The smoothing stays where its frames take under half a
+// refresh, or else where they still hold a 60 Hz refresh and cost at most a fifth more than the
+// frames without it: a display that waits for its refresh shows both at its rate while both fit,
+// and a phone's graphics chip smooths for little; a renderer that draws in software, or a chip
+// the smoothing pushes past the refresh, goes without, for good. Where it stays, the smoothed
+// frames are watched, and weighed again once they grow dearer than those it was kept at (the
+// start's light screens, then a level's 3D view).
 class FrameRateTrial {
 public:
     static constexpr int kSettlingFrames = 10;
-    static constexpr std::size_t kTrialFrames = 30;
-    // Too slow to hold 60 frames a second: a tenth over a 60 Hz refresh, so that a display that
-    // waits for its refresh, with its jitter, stays smoothed.
+    static constexpr int kTrialFrames = 15;  // each way
+    // A tenth over a 60 Hz refresh, so that a display that waits for its refresh, with its
+    // jitter, passes.
     static constexpr double kSlowFrame = 1.1 / 60;  // s
+    // Half a 60 Hz refresh: room for the smoothing, whatever its share.
+    static constexpr double kRoomyFrame = 0.5 / 60;  // s
+    static constexpr double kDearestShare = 1.2;     // of the frames' time without the smoothing
 
-    // Counts a frame shown `seconds` after the one before; true once, when the trial ends slow.
-    bool endsSlow(double seconds);
-    bool settling() const { return seen_ < kSettlingFrames; }
+    // Whether the frame about to be drawn is to be smoothed, unless the trial has ended against it.
+    bool smoothes() const { return kept_ > 0.0 || seen_ >= kSettlingFrames + kTrialFrames; }
+    // Counts a frame shown `seconds` after the one before; true once, when a trial ends against
+    // the smoothing.
+    bool endsAgainst(double seconds);
 
 private:
+    void watch(double seconds);
+
     int seen_ = 0;
-    std::vector<double> periods_;
+    std::vector<double> plain_, smoothed_;
+    double kept_ = 0.0;  // s: the smoothed frames' median the trial kept the smoothing at
+    std::vector<double> watched_;
 };
 
 class SmoothedFrame {

@@ -54,7 +54,12 @@ void main() {}
 constexpr const char* kCommon = R"(
 precision highp float;
 const vec3 sunDirection = vec3(0.4472, 0.7947, -0.4104);
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Products of fractions, not a sine: a software renderer works a sine out as a long series, and
+// the patterns ask for a dozen of these a pixel.
+float hash(vec2 p) {
+    vec2 q = fract(p * vec2(0.3183, 0.3679) + vec2(0.71, 0.113)) * 17.0;
+    return fract(q.x * q.y * (q.x + q.y));
+}
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
@@ -180,7 +185,8 @@ void main() {
     if (scenery == 1) {
         float block = floor(around * 90.0);
         float house = 0.015 + 0.045 * hash(vec2(block, 1.0)) * step(0.35, hash(vec2(block, 2.0)));
-        float tree = 0.02 * sqrt(max(1.0 - pow(fract(around * 240.0) * 2.0 - 1.0, 2.0), 0.0));
+        float across = fract(around * 240.0) * 2.0 - 1.0;  // a tree's width, -1 to 1
+        float tree = 0.02 * sqrt(max(1.0 - across * across, 0.0));
         height = max(house, tree * step(0.5, hash(vec2(floor(around * 240.0), 3.0))));
         land = mix(vec3(0.42, 0.46, 0.52), vec3(0.3, 0.42, 0.3), step(house + 0.001, height));
     } else if (scenery == 2) {
