@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "render/gl/gl_render_backend.h"
 #include "render/gl/gl_shapes.h"
@@ -46,6 +47,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> window(new Window);
+    window->firstFrameShown_ = options.firstFrameShown;
     window->window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.width, options.height, flags);
@@ -151,6 +153,7 @@ void Window::present() {
     glBindVertexArray(copyCorners_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     SDL_GL_SwapWindow(window_);
+    if (firstFrameShown_) std::exchange(firstFrameShown_, nullptr)();
     bindFrame();
 }
 

@@ -3,6 +3,7 @@
 // drawing surface of the desktop front end (desktop/desktop_front_end.h).
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct WindowOptions {
     int height = 720;
     bool resizable = true;
     bool visible = true;
+    // Called once the first frame is on the window, as the swap returns: how long a start
+    // took is measured to there (bench/bench_command_line.cpp).
+    std::function<void()> firstFrameShown;
 };
 
 class Window : public DrawingSurface {
@@ -65,6 +69,7 @@ private:
     void* context_ = nullptr;
     unsigned frameBuffer_ = 0, colour_ = 0, depth_ = 0;
     unsigned copy_ = 0, copyCorners_ = 0;  // the program present copies the frame with
+    std::function<void()> firstFrameShown_;  // emptied once called
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
 };
