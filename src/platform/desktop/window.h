@@ -68,7 +68,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     unsigned frameBuffer_ = 0, colour_ = 0, depth_ = 0;
-    unsigned copy_ = 0, copyCorners_ = 0;  // the program present copies the frame with
+    unsigned copy_ = 0, copyCorners_ = 0;    // the program present copies the frame with
     std::function<void()> firstFrameShown_;  // emptied once called
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
