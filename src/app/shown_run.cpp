@@ -2,8 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,13 @@ std::unique_ptr<FrontEnd> openFrontEndFor(Display display, bool shownByDefault,
     opening.scenes = scenes;
     opening.window.firstFrameShown = firstFrameCpuReport();
     return desktopModule().open(opening);
+}
+
+void endShownProcess(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 std::function<bool(Engine&)> watchedFrames(FrontEnd& frontEnd, int fps) {
