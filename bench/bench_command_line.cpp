@@ -1,12 +1,16 @@
 // The `carpark` executable as a player or a designer starts it, each run a process of its own,
-// measured from outside: its processor time (user and system, which a busy machine does not
-// stretch), its wall-clock time and its resident memory at most. The resident memory comes from
-// one more run under the system's `time`: a process started from this one is counted as large
-// as this one until it has replaced itself, so only a grandchild's own peak is carpark's.
+// measured from outside: its processor time (user and system, all threads, which a busy machine
+// does not stretch: `cpu_ms`), its wall-clock time (`wall_ms`) and its resident memory at most
+// (`resident_MB`). Each covers the whole process, from its start to its exit. The resident memory
+// comes from one more run under the system's `time`: a process started from this one is counted
+// as large as this one until it has replaced itself, so only a grandchild's own peak is carpark's.
 // - Start-up: from the process's start to its first drawn menu frame, the fixed waits aside (the
 //   start scene's 8 s loading wait): the scenario `boot Menu run-wide` sets up the start scene's
 //   run-wide objects as a player arriving in the menu has them, loads the menu and runs its first
-//   frame, and the process ends. Headless, and in a window (skipped without a display).
+//   frame, and the process ends. Headless, and in a window (skipped without a display). In a
+//   window, `first_frame_cpu_ms` is the processor time up to the moment that frame is on the
+//   window, as the process itself reports it (CARPARK_FIRST_FRAME_CPU_FILE, src/app/shown_run.cpp):
+//   the start-up alone, without the window's and the driver's teardown that `cpu_ms` counts too.
 // - A level headless (`level --mode 1 --level 1 --autopilot`): its resident memory.
 // - `levels --check` of all 86 levels, one at a time (`-j 1`) and with the default number of
 //   threads (the core count).
@@ -31,6 +35,7 @@ namespace {
 
 struct ProcessCost {
     double cpuSeconds = 0.0, wallSeconds = 0.0;
+    double firstFrameCpuSeconds = 0.0;  // 0: no frame was shown
     int status = -1;
 };
 
@@ -39,6 +44,25 @@ double seconds(const timeval& t) {
 }
 
 const std::string kPeakFile = "/tmp/carpark-bench-peak-" + std::to_string(getpid());
+const std::string kFirstFrameFile = "/tmp/carpark-bench-first-frame-" + std::to_string(getpid());
+
+// What the run wrote into kFirstFrameFile, seconds; 0 when it showed no frame.
+double firstFrameCpu() {
+    double milliseconds = 0.0;
+    std::ifstream(kFirstFrameFile) >> milliseconds;
+    std::remove(kFirstFrameFile.c_str());
+    return milliseconds / 1000.0;
+}
+
+// This process's environment with the setting that has carpark report its first shown frame.
+std::vector<char*> childEnvironment(std::string& setting) {
+    setting = "CARPARK_FIRST_FRAME_CPU_FILE=" + kFirstFrameFile;
+    std::vector<char*> variables;
+    for (char** v = environ; *v; ++v) variables.push_back(*v);
+    variables.push_back(setting.data());
+    variables.push_back(nullptr);
+    return variables;
+}
 
 // Runs `carpark ARGS...` with its output thrown away and waits for it; `underTime` runs it
 // under the system's `time`, which writes its resident peak in kibibytes to kPeakFile.
@@ -54,14 +78,17 @@ ProcessCost runCarpark(const std::vector<std::string>& args, bool underTime = fa
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string setting;
+    std::vector<char*> environment = childEnvironment(setting);
     ProcessCost cost;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data()) == 0) {
         rusage usage{};
         wait4(pid, &cost.status, 0, &usage);
         cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
+    cost.firstFrameCpuSeconds = firstFrameCpu();
     cost.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
@@ -91,8 +118,11 @@ void measure(benchmark::State& state, const std::vector<std::string>& args) {
         state.SetIterationTime(cost.cpuSeconds);
         total.cpuSeconds += cost.cpuSeconds;
         total.wallSeconds += cost.wallSeconds;
+        total.firstFrameCpuSeconds += cost.firstFrameCpuSeconds;
         ++runs;
     }
+    if (total.firstFrameCpuSeconds > 0.0)
+        state.counters["first_frame_cpu_ms"] = 1000.0 * total.firstFrameCpuSeconds / runs;
     state.counters["cpu_ms"] = 1000.0 * total.cpuSeconds / runs;
     state.counters["wall_ms"] = 1000.0 * total.wallSeconds / runs;
     state.counters["resident_MB"] = residentPeak(args);

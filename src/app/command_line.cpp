@@ -375,24 +375,28 @@ int runCommandLine(int argc, char** argv) {
         const std::unique_ptr<FrontEnd> shown =
             openFrontEndFor(options.display, play->parsed(), options.scenes);
         options.frontEnd = shown.get();
-        if (play->parsed())
-            return shown ? playInWindow(options, seed, *shown, record) : runPlay(options, seed);
-        options.seed = seed.value_or(kDefaultSeed);
-        static_cast<RunOptions&>(levelOptions) = options;
-        if (shown && !run->parsed())
-            levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
-        if (level->parsed()) return playLevel(levelOptions, picture);
-        if (levels->parsed()) {
-            // Each level in a store of its own, in memory, as it ships: runs side by side
-            // share nothing, and the saved game is neither read nor changed.
-            levelOptions.dataDir.clear();
-            if (stats) return printStats(levelOptions, plotFolder);
-            if (!pictureFolder.empty()) return drawLevels(levelOptions, pictureFolder);
-            return checkLevels(levelOptions, checkAll, jobs);
-        }
-        if (scenesCommand->parsed()) return showScenes(options, check);
-        if (screensCommand->parsed()) return checkScreens(options, sizesOf(sizes), std::cout);
-        return runScripts(scripts, options);
+        const int status = [&] {
+            if (play->parsed())
+                return shown ? playInWindow(options, seed, *shown, record) : runPlay(options, seed);
+            options.seed = seed.value_or(kDefaultSeed);
+            static_cast<RunOptions&>(levelOptions) = options;
+            if (shown && !run->parsed())
+                levelOptions.beforeShownFrame = watchedFrames(*shown, options.fps);
+            if (level->parsed()) return playLevel(levelOptions, picture);
+            if (levels->parsed()) {
+                // Each level in a store of its own, in memory, as it ships: runs side by side
+                // share nothing, and the saved game is neither read nor changed.
+                levelOptions.dataDir.clear();
+                if (stats) return printStats(levelOptions, plotFolder);
+                if (!pictureFolder.empty()) return drawLevels(levelOptions, pictureFolder);
+                return checkLevels(levelOptions, checkAll, jobs);
+            }
+            if (scenesCommand->parsed()) return showScenes(options, check);
+            if (screensCommand->parsed()) return checkScreens(options, sizesOf(sizes), std::cout);
+            return runScripts(scripts, options);
+        }();
+        if (shown) endShownProcess(status);
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "carpark: " << e.what() << "\n";
         return kUsageOrLoadError;

@@ -1,5 +1,11 @@
 #include "shown_run.h"
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +19,27 @@
 
 namespace carpark {
 
+namespace {
+
+double milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+}
+
+// The setting CARPARK_FIRST_FRAME_CPU_FILE names a file that gets the process's processor time
+// so far, all its threads, user and system, in milliseconds, once the first frame is shown: a
+// benchmark's figure for the start-up without the window's and the driver's teardown.
+std::function<void()> firstFrameCpuReport() {
+    const char* file = std::getenv("CARPARK_FIRST_FRAME_CPU_FILE");
+    if (!file || !*file) return nullptr;
+    return [path = std::string(file)] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::ofstream(path) << milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime) << "\n";
+    };
+}
+
+}  // namespace
+
 std::unique_ptr<FrontEnd> openFrontEndFor(Display display, bool shownByDefault,
                                           const std::filesystem::path& scenes) {
     if (display == Display::headless) return nullptr;
@@ -20,7 +47,15 @@ std::unique_ptr<FrontEnd> openFrontEndFor(Display display, bool shownByDefault,
         return nullptr;
     DesktopOpening opening;
     opening.scenes = scenes;
+    opening.window.firstFrameShown = firstFrameCpuReport();
     return desktopModule().open(opening);
+}
+
+void endShownProcess(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 std::function<bool(Engine&)> watchedFrames(FrontEnd& frontEnd, int fps) {

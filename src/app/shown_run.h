@@ -25,6 +25,12 @@ class Engine;
 std::unique_ptr<FrontEnd> openFrontEndFor(Display display, bool shownByDefault,
                                           const std::filesystem::path& scenes);
 
+// Ends the process with `status` once a shown run has returned, without closing the window and
+// the drawing: everything a run writes is written by then (its store, analytics and recording
+// close with its engine), and the system takes the window and the devices back as the process
+// ends, at a fraction of what closing them one by one costs.
+[[noreturn]] void endShownProcess(int status);
+
 // Before each frame of a watched run: the pace of the display and the front end's input
 // (false once it is closed); the player's keys drive the car unless the autopilot does.
 std::function<bool(Engine&)> watchedFrames(FrontEnd& frontEnd, int fps);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "hands/player_hands.h"
+#include "log/log.h"
 
 namespace carpark {
 
@@ -44,13 +46,29 @@ DesktopFrontEnd::DesktopFrontEnd(std::unique_ptr<Window> window,
     : window_(std::move(window)),
       sound_(std::move(sound)),
       pacer_(window_ ? window_->refreshRate() : 60) {
-    if (!window_) return;
-    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
-        if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
+    if (window_)
+        window_->afterFirstFrame([this] { openDevices(); });
+    else
+        openDevices();
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
     if (pad_) SDL_GameControllerClose(pad_);
+    if (controllersOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void DesktopFrontEnd::openDevices() {
+    if (sound_) {
+        try {
+            sound_->start();
+        } catch (const std::exception& e) {
+            logger().debug(std::string("the game runs silent: ") + e.what());
+        }
+    }
+    if (!window_) return;  // the controllers' events come with a window's
+    controllersOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    for (int i = 0; controllersOpen_ && i < SDL_NumJoysticks() && !pad_; ++i)
+        if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
 }
 
 Vec2 DesktopFrontEnd::fingerPixel(float x, float y) const {

@@ -4,7 +4,9 @@
 // other keys are shortcuts by their names; the mouse and each finger are pointers; a game
 // controller's stick tilts. Shown frames keep to the display's rate (desktop/frame_pacer.h).
 // Downloads are native (http/native_transport.h).
-// Everything it opens is its own, so two front ends never share a window or a device.
+// Everything it opens is its own, so two front ends never share a window or a device. With a
+// window, the sound device and the game controllers open once its first frame is shown: a
+// start-up pays for neither, and a frame's delay in the sound goes unheard.
 #pragma once
 #include <memory>
 
@@ -36,12 +38,14 @@ public:
     Window* window() { return window_.get(); }
 
 private:
+    void openDevices();
     void key(Engine& engine, PlayerHands& hands, const SDL_Event& event);
     Vec2 fingerPixel(float x, float y) const;
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<DesktopSound> sound_;
     SDL_GameController* pad_ = nullptr;
+    bool controllersOpen_ = false;
     FramePacer pacer_;
 };
 

@@ -8,20 +8,14 @@
 namespace carpark {
 
 namespace {
-const std::string kSilent = "the game runs silent: ";
-
+// Its device opens with the window's first frame (desktop/desktop_front_end.h).
 std::unique_ptr<DesktopSound> openSound(const std::filesystem::path& scenes) {
     const std::filesystem::path clips = findClipsFolder(scenes);
     if (clips.empty()) {
-        logger().debug(kSilent + "no clips folder beside " + scenes.string());
+        logger().debug("the game runs silent: no clips folder beside " + scenes.string());
         return nullptr;
     }
-    try {
-        return DesktopSound::open(clips);
-    } catch (const std::exception& e) {
-        logger().debug(kSilent + e.what());
-        return nullptr;
-    }
+    return std::make_unique<DesktopSound>(clips);
 }
 
 std::unique_ptr<FrontEnd> openDesktop(const DesktopOpening& opening) {

@@ -22,27 +22,35 @@ void feed(void* mixer, Uint8* stream, int bytes) {
 }
 }  // namespace
 
-std::unique_ptr<DesktopSound> DesktopSound::open(const std::filesystem::path& clipsFolder) {
+DesktopSound::DesktopSound(const std::filesystem::path& clipsFolder)
+    : mixer_(kRate), clips_(clipsFolder) {}
+
+void DesktopSound::start() {
+    if (device_) return;
     snd_lib_error_set_handler(keepQuiet);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw std::runtime_error(std::string("no sound device (") + SDL_GetError() + ")");
-    std::unique_ptr<DesktopSound> device(new DesktopSound(clipsFolder, kRate));
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 1;
     wanted.samples = kBlock;
     wanted.callback = feed;
-    wanted.userdata = &device->mixer_;
+    wanted.userdata = &mixer_;
     // Any other format the device has is converted to by SDL, so the mixer's stays.
-    device->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device->device_ == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw std::runtime_error("no sound device (" + why + ")");
     }
-    SDL_PauseAudioDevice(device->device_, 0);
-    return device;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+std::unique_ptr<DesktopSound> DesktopSound::open(const std::filesystem::path& clipsFolder) {
+    auto sound = std::make_unique<DesktopSound>(clipsFolder);
+    sound->start();
+    return sound;
 }
 
 DesktopSound::~DesktopSound() {

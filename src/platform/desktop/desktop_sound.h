@@ -16,7 +16,14 @@ namespace carpark {
 
 class DesktopSound : public SoundDevice {
 public:
-    // Throws std::runtime_error saying why when no sound can be played (no device, say).
+    // The mixer and the clips, which the engines play through from now on; nothing is heard
+    // before start().
+    explicit DesktopSound(const std::filesystem::path& clipsFolder);
+    // Opens the device, which pulls the mix from then on (once: again, it does nothing). Throws
+    // std::runtime_error saying why when no sound can be played (no device, say): the mix then goes
+    // unheard.
+    void start();
+    // Both at once.
     static std::unique_ptr<DesktopSound> open(const std::filesystem::path& clipsFolder);
 
     ~DesktopSound() override;
@@ -27,9 +34,6 @@ public:
     ClipLibrary& clips() override { return clips_; }
 
 private:
-    DesktopSound(const std::filesystem::path& clipsFolder, int rate)
-        : mixer_(rate), clips_(clipsFolder) {}
-
     AudioMixer mixer_;
     ClipLibrary clips_;
     uint32_t device_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "render/gl/gl_render_backend.h"
 #include "render/gl/gl_shapes.h"
@@ -36,16 +37,20 @@ void main() {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw sdlError("cannot open a window");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window's own buffer only takes the copy of the frame: a depth buffer there would be
+    // made and never used.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> window(new Window);
+    if (options.firstFrameShown) window->firstFrameShown_.push_back(options.firstFrameShown);
     window->window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.width, options.height, flags);
@@ -66,7 +71,7 @@ Window::~Window() {
     if (copyCorners_) glDeleteVertexArrays(1, &copyCorners_);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::toggleFullscreen() {
@@ -151,7 +156,16 @@ void Window::present() {
     glBindVertexArray(copyCorners_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     SDL_GL_SwapWindow(window_);
+    shown_ = true;
+    for (const auto& then : std::exchange(firstFrameShown_, {})) then();
     bindFrame();
+}
+
+void Window::afterFirstFrame(std::function<void()> then) {
+    if (shown_)
+        then();
+    else
+        firstFrameShown_.push_back(std::move(then));
 }
 
 Picture Window::capture() const {

@@ -3,6 +3,7 @@
 // drawing surface of the desktop front end (desktop/desktop_front_end.h).
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct WindowOptions {
     int height = 720;
     bool resizable = true;
     bool visible = true;
+    // Called once the first frame is on the window, as the swap returns, before what
+    // afterFirstFrame adds: how long a start took is measured to there
+    // (bench/bench_command_line.cpp).
+    std::function<void()> firstFrameShown = nullptr;
 };
 
 class Window : public DrawingSurface {
@@ -50,6 +55,9 @@ public:
     int refreshRate() const;
     SDL_Window* handle() const { return window_; }
 
+    // Called once the first frame is on the window, or at once when it is there already.
+    void afterFirstFrame(std::function<void()> then);
+
     // The off-screen frame; present copies it to the window and shows it.
     void bindFrame() const override;
     void present() override;
@@ -65,6 +73,8 @@ private:
     void* context_ = nullptr;
     unsigned frameBuffer_ = 0, colour_ = 0, depth_ = 0;
     unsigned copy_ = 0, copyCorners_ = 0;  // the program present copies the frame with
+    std::vector<std::function<void()>> firstFrameShown_;
+    bool shown_ = false;  // a frame has been presented
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
 };
