@@ -34,11 +34,10 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::worldMatrix() const {
-    const Transform* p = parent();
-    if (!p) return localMatrix();
     const uint64_t version = worldVersion();
     if (version != matrixVersion_) {
-        worldMatrix_ = p->worldMatrix() * localMatrix();
+        const Transform* p = parent();
+        worldMatrix_ = p ? p->worldMatrix() * localMatrix() : localMatrix();
         matrixVersion_ = version;
     }
     return worldMatrix_;
