@@ -49,6 +49,7 @@ inline const ObjectInfo* infoOf(const btCollisionObject* object) {
 // ground) or a child of its rigidbody's compound shape.
 struct ColliderRecord {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, kept: the poll reads it every step
     uint64_t serial = 0;
     BodyRecord* owner = nullptr;
     bool inCompound = false;
