@@ -128,12 +128,14 @@ public:
     void onCreate() override { step("create"); }
     void onShown() override { step("shown"); }
     void onFirstRun() override { step("first"); }
+    void onFrame() override { step("frame"); }
 
 private:
     void step(const std::string& name) {
         if (name == "create") Recorder::onCreate();
         if (name == "shown") Recorder::onShown();
         if (name == "first") Recorder::onFirstRun();
+        if (name == "frame") Recorder::onFrame();
         if (name == destroyAt) object().engine().destroy(object());
     }
 };
@@ -154,6 +156,9 @@ TEST_F(EngineTest, AnObjectMarkedForDestructionGetsNoFurtherSteps) {
         {"first",
          {"A:create", "A:shown", "B:create", "B:shown", "A:first", "A:hidden", "B:hidden",
           "B:destroy", "A:destroy"}},
+        {"frame",
+         {"A:create", "A:shown", "B:create", "B:shown", "A:first", "B:first", "A:frame", "A:hidden",
+          "B:hidden", "B:destroy", "A:destroy"}},
     };
     for (const Case& c : cases) {
         journal.clear();
