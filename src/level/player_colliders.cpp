@@ -130,7 +130,7 @@ void Player_Colliders::SenseCam(Collider* target) {
 }
 
 void Player_Colliders::onTriggerOngoing(Collider& other) {
-    auto* turntable = other.object().component<roulette_Parent>();
+    auto* turntable = other.object().component(turntable_);
     if (!turntable) return;
     stayTime += Clock::kPhysicsStep;
     if (stayTime > 2.0f) turntable->startRotation = true;

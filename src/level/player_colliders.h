@@ -18,6 +18,7 @@
 namespace carpark {
 
 class DashboardGearControl;
+class roulette_Parent;
 
 class Player_Colliders : public Component {
 public:
@@ -62,6 +63,7 @@ private:
 
     Ref<DashboardGearControl> gearControl_;
     Ref<Collider> sensed_;
+    Ref<roulette_Parent> turntable_;  // the last one stood on, kept for the stay events that follow
     int gearListener_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,24 @@ TEST_F(PrimaryNetwork, StartUpAnswersLaterFromAnotherThreadAndHandsOverToTheNext
     EXPECT_EQ(handedOverFrame, answeredFrame + 1);
     EXPECT_EQ(logger().debugLines().back().find("answered") != std::string::npos, true);
     EXPECT_EQ(network.journal(), (Texts{"init", "initialized"}));
+}
+
+// A callback that throws is logged on the engine's log, and the network's thread lives on to
+// raise the next one.
+TEST_F(PrimaryNetwork, ACallbackThatThrowsIsLoggedAndLaterOnesStillCome) {
+    logger().clear();
+    network.setDelaySeconds(0.0);
+    network.initialize([] { throw std::runtime_error("start-up handler failed"); });
+    engine.runFrame(0.1);
+    ASSERT_EQ(logger().errorLines().size(), 1u);
+    EXPECT_NE(logger().errorLines().front().find("start-up handler failed"), std::string::npos);
+    std::thread::id loadedOn;
+    auto banner = network.makeBanner("unit", BannerSize::custom(320, 100), BannerPosition::Top);
+    banner->events.loaded = [&] { loadedOn = std::this_thread::get_id(); };
+    banner->load(AdRequest{});
+    engine.runFrame(0.1);
+    EXPECT_NE(loadedOn, std::thread::id());
+    EXPECT_NE(loadedOn, mainThread);
 }
 
 class AnswerTaker : public Component {};

@@ -1,12 +1,10 @@
 #include "core/ref.h"
 
-#include "log/thread_context.h"
-
 namespace carpark {
 
-detail::SlotTable& detail::SlotTable::instance() {
+detail::SlotTable& detail::SlotTable::ownTable() {
     thread_local SlotTable table;
-    if (const ThreadContext* borrowed = borrowedContext()) return *borrowed->slots;
+    ownSlots = &table;
     return table;
 }
 

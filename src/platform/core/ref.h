@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "log/thread_context.h"
+
 namespace carpark {
 
 class Tracked {
@@ -29,7 +31,18 @@ struct SlotTable {
     std::vector<uint32_t> generations;
     std::vector<uint32_t> freeSlots;
     static SlotTable& instance();
+
+private:
+    static SlotTable& ownTable();
 };
+
+// This thread's own table once it has one: inline, as every reference's look-up asks for it.
+inline constinit thread_local SlotTable* ownSlots = nullptr;
+
+inline SlotTable& SlotTable::instance() {
+    if (const ThreadContext* borrowed = borrowedContext()) return *borrowed->slots;
+    return ownSlots ? *ownSlots : ownTable();
+}
 }  // namespace detail
 
 template <class T>

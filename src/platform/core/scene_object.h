@@ -2,6 +2,7 @@
 // a transform, ordered children and ordered components. Its tree owns root objects; every
 // object owns its children and components.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,5 +120,12 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline uint64_t Transform::worldVersion() const {
+    uint64_t version = stamp_;
+    for (const SceneObject* o = owner_.parent(); o; o = o->parent())
+        version = std::max(version, o->transform().stamp_);
+    return version;
+}
 
 }  // namespace carpark

@@ -223,8 +223,8 @@ void SceneTree::activateComponent(Component& c) {
     }
 }
 
-bool SceneTree::retired(const Component& c) {
-    return c.destroyPending_ || c.object_->markedForDestruction();
+bool SceneTree::retired(const Component& c) const {
+    return destructionsMarked_ && (c.destroyPending_ || c.object_->markedForDestruction());
 }
 
 void SceneTree::deactivateComponent(Component& c) {
@@ -267,12 +267,14 @@ void SceneTree::compactStepLists() {
 void SceneTree::destroy(SceneObject& object) {
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
+    destructionsMarked_ = true;
     pendingObjectDestroys_.emplace_back(object);
 }
 
 void SceneTree::destroy(Component& component) {
     if (component.destroyPending_) return;
     component.destroyPending_ = true;
+    destructionsMarked_ = true;
     pendingComponentDestroys_.emplace_back(component);
 }
 
@@ -295,6 +297,7 @@ void SceneTree::runDestruction() {
         for (auto& ref : objects)
             if (SceneObject* o = ref.get()) destroyNow(*o);
     }
+    destructionsMarked_ = false;
 }
 
 void SceneTree::finalDestructionSteps(SceneObject& object) {

@@ -94,7 +94,7 @@ private:
     };
 
     // Marked for destruction, itself or through its object: no further steps but the last ones.
-    static bool retired(const Component& c);
+    bool retired(const Component& c) const;
     void destroyNow(SceneObject& object);
     void finalDestructionSteps(SceneObject& object);
     SceneObject* findActive(const std::function<bool(const SceneObject&)>& wanted) const;
@@ -114,6 +114,9 @@ private:
     std::vector<DelayedCall> delayedCalls_;
     std::vector<Ref<SceneObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
+    // Set by any mark for destruction and cleared once the marked are gone, so the steps of an
+    // unmarked tree skip the walk up each component's parents.
+    bool destructionsMarked_ = false;
 };
 
 }  // namespace carpark

@@ -17,12 +17,6 @@ void Transform::markMoved() {
     stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-uint64_t Transform::worldVersion() const {
-    uint64_t version = stamp_;
-    for (const Transform* p = parent(); p; p = p->parent()) version = std::max(version, p->stamp_);
-    return version;
-}
-
 const Transform* Transform::parent() const {
     SceneObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
@@ -34,11 +28,10 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::worldMatrix() const {
-    const Transform* p = parent();
-    if (!p) return localMatrix();
     const uint64_t version = worldVersion();
     if (version != matrixVersion_) {
-        worldMatrix_ = p->worldMatrix() * localMatrix();
+        const Transform* p = parent();
+        worldMatrix_ = p ? p->worldMatrix() * localMatrix() : localMatrix();
         matrixVersion_ = version;
     }
     return worldMatrix_;

@@ -66,7 +66,8 @@ public:
     SceneObject& object() const { return owner_; }
 
     // Changes whenever this transform or an ancestor changed or was re-parented; never 0.
-    uint64_t worldVersion() const;
+    // Inline (core/scene_object.h): the physics world asks every collider for it each step.
+    inline uint64_t worldVersion() const;
     // Takes a fresh stamp: the owner calls it when it changes parent.
     void markMoved();
 

@@ -9,12 +9,13 @@ namespace carpark {
 
 Engine::Engine(uint64_t seed)
     : random_(seed), tree_(*this, clock_, routines_, [this](SceneObject& object) {
-          for (auto* stage : stages_) stage->objectDestroyed(object);
+          const StagesNow stages = stages_;
+          for (auto* stage : *stages) stage->objectDestroyed(object);
       }) {}
 
 Engine::~Engine() {
     tree_.clear();
-    stages_.clear();
+    stages_ = std::make_shared<const StageList>();
     while (!subsystems_.empty()) subsystems_.pop_back();  // newest first
     perEngine_.clear();
 }
@@ -61,7 +62,8 @@ void Engine::runFrame(double realDelta) {
     clock_.deltaTime = static_cast<float>(realDelta * clock_.timeScale);
     clock_.realTime += realDelta;
     clock_.gameTime += realDelta * clock_.timeScale;
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->frameBegun(realDelta);
+    const StagesNow begun = stages_;
+    for (auto* stage : *begun) stage->frameBegun(realDelta);
 
     runPhysicsSteps();
     tree_.runFirstRunSteps();
@@ -69,7 +71,8 @@ void Engine::runFrame(double realDelta) {
     routines_.resumeFrameWaits();
     tree_.runDelayedCalls();
     tree_.runStep(SceneTree::kLateList, &Component::onLateFrame);
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->render();
+    const StagesNow rendering = stages_;
+    for (auto* stage : *rendering) stage->render();
     routines_.resumeEndOfFrameWaits();
     tree_.runDestruction();
     if (pendingLoad_) {
@@ -95,8 +98,8 @@ void Engine::runPhysicsSteps() {
         physicsTime_ += Clock::kPhysicsStep;
         clock_.deltaTime = Clock::kPhysicsStep;
         tree_.runStep(SceneTree::kPhysicsList, &Component::onPhysicsStep);
-        for (auto* stage : std::vector<FrameStage*>(stages_))
-            stage->simulatePhysics(Clock::kPhysicsStep);
+        const StagesNow stages = stages_;
+        for (auto* stage : *stages) stage->simulatePhysics(Clock::kPhysicsStep);
     }
     clock_.deltaTime = frameDelta;
 }
@@ -117,15 +120,20 @@ void Engine::unloadScene() {
 }
 
 void Engine::addStage(FrameStage& stage) {
-    stages_.push_back(&stage);
+    auto stages = std::make_shared<StageList>(*stages_);
+    stages->push_back(&stage);
+    stages_ = std::move(stages);
 }
 void Engine::removeStage(FrameStage& stage) {
-    std::erase(stages_, &stage);
+    auto stages = std::make_shared<StageList>(*stages_);
+    std::erase(*stages, &stage);
+    stages_ = std::move(stages);
 }
 
 void Engine::notifyApplicationPause(bool paused) {
     tree_.forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->applicationPaused(paused);
+    const StagesNow stages = stages_;
+    for (auto* stage : *stages) stage->applicationPaused(paused);
 }
 
 std::chrono::system_clock::time_point Engine::localTime() const {
@@ -139,7 +147,8 @@ void Engine::notifyLowMemory() {
 }
 
 void Engine::unloadUnusedAssets() {
-    for (auto* stage : std::vector<FrameStage*>(stages_)) stage->unloadUnusedAssets();
+    const StagesNow stages = stages_;
+    for (auto* stage : *stages) stage->unloadUnusedAssets();
 }
 
 }  // namespace carpark

@@ -157,7 +157,11 @@ private:
     std::unique_ptr<Store> store_ = Store::inMemory();
     Application application_;
     RoutineScheduler routines_{clock_};
-    std::vector<FrameStage*> stages_;
+    // Replaced, never changed in place: a loop over the stages holds the list it began with,
+    // whatever a stage adds or removes meanwhile, and a frame copies nothing.
+    using StageList = std::vector<FrameStage*>;
+    using StagesNow = std::shared_ptr<const StageList>;
+    StagesNow stages_ = std::make_shared<const StageList>();
     SceneTree tree_;
     std::vector<std::pair<std::type_index, std::unique_ptr<FrameStage>>> subsystems_;
     ActiveScene activeScene_;

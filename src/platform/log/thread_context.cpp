@@ -2,21 +2,13 @@
 
 namespace carpark {
 
-namespace {
-thread_local const ThreadContext* borrowed = nullptr;
-}
-
 ThreadContextLoan::ThreadContextLoan(const ThreadContext& context)
-    : previous_(borrowed), context_(context) {
-    borrowed = &context_;
+    : previous_(detail::lentContext), context_(context) {
+    detail::lentContext = &context_;
 }
 
 ThreadContextLoan::~ThreadContextLoan() {
-    borrowed = previous_;
-}
-
-const ThreadContext* detail::borrowedContext() {
-    return borrowed;
+    detail::lentContext = previous_;
 }
 
 }  // namespace carpark

@@ -34,8 +34,12 @@ private:
 };
 
 namespace detail {
+// Read inline: every weak reference's look-up asks for it.
+inline constinit thread_local const ThreadContext* lentContext = nullptr;
 // The context this thread has borrowed, or null.
-const ThreadContext* borrowedContext();
+inline const ThreadContext* borrowedContext() {
+    return lentContext;
+}
 }  // namespace detail
 
 }  // namespace carpark

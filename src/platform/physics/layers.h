@@ -3,6 +3,7 @@
 // the layers a query looks at.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 namespace carpark {
 
@@ -42,7 +43,10 @@ public:
     }
     // The layers that layer `a` collides with.
     LayerMask row(int a) const { return rows_[validLayer(a)]; }
-    bool operator==(const CollisionMatrix&) const = default;
+    // As bytes: the world compares its matrix with the applied one several times a step.
+    bool operator==(const CollisionMatrix& other) const {
+        return std::memcmp(rows_, other.rows_, sizeof rows_) == 0;
+    }
 
 private:
     LayerMask rows_[kLayerCount];

@@ -39,15 +39,10 @@ bool sameSize(const WorldShape& a, const WorldShape& b) {
 // Notes what the shape is made from; true when it is what was noted last time.
 bool unchanged(ColliderRecord& record) {
     const Collider& c = *record.collider;
-    const uint64_t version = c.transform().worldVersion();
-    const Vec4 size = c.sizeFields();
-    const bool same = version == record.poseVersion && c.centre == record.centre &&
-                      size == record.sizeFields &&
-                      validLayer(c.object().layer()) == record.info.layer;
-    record.poseVersion = version;
-    record.centre = c.centre;
-    record.sizeFields = size;
-    return same;
+    const ShapeSource now{record.transform->worldVersion(), Vec4(c.centre, 0.0f), c.sizeFields()};
+    if (now == record.seen && validLayer(c.object().layer()) == record.info.layer) return true;
+    record.seen = now;
+    return false;
 }
 
 void objectPose(const SceneObject& o, Vec3& position, Quat& rotation) {

@@ -51,7 +51,8 @@ Ref<Rigidbody> bodyOf(const ColliderRecord& r) {
     return r.owner ? Ref<Rigidbody>(r.owner->rigidbody) : Ref<Rigidbody>();
 }
 
-void deliver(EventKind kind, Side& side) {
+// `components` is scratch space, kept by the caller so that each delivery need not allocate.
+void deliver(EventKind kind, Side& side, std::vector<Ref<Component>>& components) {
     Collider* self = side.self.get();
     Collider* other = side.other.get();
     if (!self || !other) return;
@@ -60,13 +61,13 @@ void deliver(EventKind kind, Side& side) {
     side.contact.otherObject = &other->object();
     side.contact.otherBody = side.otherBody.get();
 
-    std::vector<Ref<SceneObject>> receivers{Ref<SceneObject>(self->object())};
+    Ref<SceneObject> receivers[2] = {Ref<SceneObject>(self->object()), nullptr};
     if (Rigidbody* body = self->attachedRigidbody(); body && &body->object() != &self->object())
-        receivers.emplace_back(body->object());
+        receivers[1] = Ref<SceneObject>(body->object());
     for (auto& receiver : receivers) {
         SceneObject* object = receiver.get();
         if (!object) continue;
-        std::vector<Ref<Component>> components;
+        components.clear();
         for (const auto& c : object->components()) components.emplace_back(c.get());
         for (auto& ref : components) {
             Component* c = ref.get();
@@ -196,8 +197,9 @@ void PhysicsWorld::Impl::deliverEvents() {
     }
     std::swap(touching, next);
 
+    std::vector<Ref<Component>> components;
     for (auto& e : events)
-        for (auto& side : e.sides) deliver(e.kind, side);
+        for (auto& side : e.sides) deliver(e.kind, side, components);
 }
 
 }  // namespace carpark

@@ -62,6 +62,7 @@ void PhysicsWorld::add(Collider& collider) {
     if (collider.world_) return;
     auto record = std::make_unique<ColliderRecord>();
     record->collider = &collider;
+    record->transform = &collider.transform();
     record->serial = impl_->nextSerial++;
     impl_->colliderIndex[&collider] = record.get();
     ++impl_->holders[&collider.object()];

@@ -4,6 +4,7 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -45,20 +46,30 @@ inline const ObjectInfo* infoOf(const btCollisionObject* object) {
     return object ? static_cast<const ObjectInfo*>(object->getUserPointer()) : nullptr;
 }
 
+// What a solo collider's shape is made from, compared as bytes: the world polls every one
+// before each step and each box query, and nearly all are as they were.
+struct ShapeSource {
+    uint64_t poseVersion = 0;  // the transform's world version
+    Vec4 centre{0.0f};         // the collider's centre, and 0
+    Vec4 sizeFields{0.0f};
+    bool operator==(const ShapeSource& other) const {
+        return std::memcmp(this, &other, sizeof(ShapeSource)) == 0;
+    }
+};
+static_assert(sizeof(ShapeSource) == 40, "no padding, so that the bytes are the fields");
+
 // A collider in the world: either a collision object of its own (static colliders, triggers,
 // ground) or a child of its rigidbody's compound shape.
 struct ColliderRecord {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, kept: the poll reads it every step
     uint64_t serial = 0;
     BodyRecord* owner = nullptr;
     bool inCompound = false;
     bool trigger = false;
     bool settled = false;  // placed by the last settling of the world
     WorldShape shape;      // as last pushed to Bullet
-    // What the shape was last made from: a solo collider with the same is passed over.
-    uint64_t poseVersion = 0;
-    Vec3 centre{0.0f};
-    Vec4 sizeFields{0.0f};
+    ShapeSource seen;      // a solo collider with the same as last time is passed over
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btCollisionObject> object;  // solo colliders only
     ObjectInfo info;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 #include "log/log.h"
 #include "log/thread_context.h"
@@ -430,7 +429,7 @@ void PrimaryAdNetwork::raiseOnOtherThread(const std::function<void()>& raise) {
     std::exception_ptr failure;
     ThreadContext context = thisThreadsContext();
     context.tree = &engine_.tree();  // the callbacks belong to this network's engine
-    std::thread callbackThread([&raise, &failure, &context] {
+    callbackThread_.run([&raise, &failure, &context] {
         ThreadContextLoan loan(context);
         try {
             raise();
@@ -438,7 +437,6 @@ void PrimaryAdNetwork::raiseOnOtherThread(const std::function<void()>& raise) {
             failure = std::current_exception();
         }
     });
-    callbackThread.join();
     if (!failure) return;
     try {
         std::rethrow_exception(failure);

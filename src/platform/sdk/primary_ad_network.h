@@ -3,11 +3,12 @@
 // full-screen formats and app-open ads, and the ad inspector.
 //
 // Like a real SDK it answers later and elsewhere: every callback (start-up done, a load's
-// result, a shown ad's events, an application-state change) is raised on a thread of its own,
-// at the end of the frame in which it falls due (load and start-up answers `delaySeconds` of
-// real time after the call). The main thread waits for that thread, which borrows its thread
-// context (log/thread_context.h) so handlers log to the run's log, and a run stays
-// deterministic; actions handed to `runOnMainThread` run at the end of the next frame.
+// result, a shown ad's events, an application-state change) is raised on the network's own
+// thread (one per network, started on first use), at the end of the frame in which it falls
+// due (load and start-up answers `delaySeconds` of real time after the call). The main thread
+// waits for that thread, which borrows its thread context (log/thread_context.h) so handlers
+// log to the run's log, and a run stays deterministic; actions handed to `runOnMainThread` run
+// at the end of the next frame.
 //
 // Scriptable for tests and QA, from the project settings' "primaryAds" and from scenarios:
 // fill or no fill per format, the text of a load error, the delay, and what each shown ad
@@ -28,6 +29,7 @@
 
 #include "core/ref.h"
 #include "engine/engine.h"
+#include "sdk/helper_thread.h"
 
 namespace carpark {
 
@@ -248,6 +250,7 @@ private:
     std::vector<std::pair<int, std::function<void(AppState)>>> appStateListeners_;
     int nextSubscription_ = 1;
     Ref<SceneObject> testAdScreen_;
+    HelperThread callbackThread_;  // last: it ends before the rest
 };
 
 }  // namespace carpark

@@ -23,21 +23,21 @@ constexpr float kSpeedTaper = 1.5f;  // m/s below the top speed where the engine
 
 // Wheel rays go through the physics world, so they respect triggers, layers and the chassis.
 // The vehicle casts one ray per wheel, in wheel order, each step; what each ray found is kept
-// so that the wheel's grip can follow the surface under it.
+// so that the wheel's grip can follow the surface under it (a ground plane; other colliders
+// leave the tyre's own grip).
 struct WheelRays : btVehicleRaycaster {
     WheelRays(PhysicsWorld& w, const Rigidbody& c) : world(&w), chassis(&c) {}
     PhysicsWorld* world;
     const Rigidbody* chassis;
-    std::array<Ref<Collider>, kWheels> under;
+    std::array<Ref<GroundCollider>, kWheels> under;
     std::size_t nextWheel = 0;
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         const LayerMask mask = world->collisionMatrix().row(chassis->object().layer());
         auto hit = world->castRay(toVec(from), toVec(to), mask, false, chassis);
-        Ref<Collider>& ground = under[nextWheel];
+        under[nextWheel] = hit ? dynamic_cast<GroundCollider*>(hit->collider) : nullptr;
         nextWheel = (nextWheel + 1) % kWheels;
-        ground = hit ? Ref<Collider>(*hit->collider) : Ref<Collider>();
         if (!hit) return nullptr;
         result.m_hitPointInWorld = toBt(hit->point);
         result.m_hitNormalInWorld = toBt(hit->normal);
@@ -60,8 +60,7 @@ public:
         : RaysHolder(WheelRays(world, chassis)), btRaycastVehicle(tuning, body, &rays) {}
     // The surface under a wheel, or null when it is off the ground or not on a ground plane.
     const GroundCollider* surfaceUnder(int wheel) const {
-        return dynamic_cast<const GroundCollider*>(
-            rays.under[static_cast<std::size_t>(wheel)].get());
+        return rays.under[static_cast<std::size_t>(wheel)].get();
     }
     void updateAction(btCollisionWorld* world, btScalar step) override {
         if (getRigidBody()->getInvMass() == 0) return;

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/type_registry.h"
@@ -126,12 +128,14 @@ public:
     void onCreate() override { step("create"); }
     void onShown() override { step("shown"); }
     void onFirstRun() override { step("first"); }
+    void onFrame() override { step("frame"); }
 
 private:
     void step(const std::string& name) {
         if (name == "create") Recorder::onCreate();
         if (name == "shown") Recorder::onShown();
         if (name == "first") Recorder::onFirstRun();
+        if (name == "frame") Recorder::onFrame();
         if (name == destroyAt) object().engine().destroy(object());
     }
 };
@@ -152,6 +156,9 @@ TEST_F(EngineTest, AnObjectMarkedForDestructionGetsNoFurtherSteps) {
         {"first",
          {"A:create", "A:shown", "B:create", "B:shown", "A:first", "A:hidden", "B:hidden",
           "B:destroy", "A:destroy"}},
+        {"frame",
+         {"A:create", "A:shown", "B:create", "B:shown", "A:first", "B:first", "A:frame", "A:hidden",
+          "B:hidden", "B:destroy", "A:destroy"}},
     };
     for (const Case& c : cases) {
         journal.clear();
@@ -207,6 +214,37 @@ namespace {
 
 PerEngine<int> counter{7};
 PerEngine<Ref<SceneObject>> unique;
+
+// Notes its frame starts and renders in the journal; may remove or add a stage as it renders.
+struct NotingStage : FrameStage {
+    NotingStage(Engine& e, std::string n) : engine(e), name(std::move(n)) {}
+    void frameBegun(double) override { journal.push_back(name + ":begun"); }
+    void render() override {
+        journal.push_back(name + ":render");
+        if (removes) engine.removeStage(*std::exchange(removes, nullptr));
+        if (adds) engine.addStage(*std::exchange(adds, nullptr));
+    }
+    Engine& engine;
+    std::string name;
+    FrameStage* removes = nullptr;
+    FrameStage* adds = nullptr;
+};
+
+// The stages a loop began with all get the call, whatever one of them adds or removes; the
+// change holds from the next loop on.
+TEST_F(EngineTest, StagesAddedOrRemovedByAStageCountFromTheNextLoop) {
+    NotingStage first(engine, "first"), second(engine, "second"), third(engine, "third");
+    engine.addStage(first);
+    engine.addStage(second);
+    first.removes = &second;
+    first.adds = &third;
+    frames(2);
+    engine.removeStage(first);
+    engine.removeStage(third);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first:begun", "second:begun", "first:render",
+                                                 "second:render", "first:begun", "third:begun",
+                                                 "first:render", "third:render"}));
+}
 
 TEST(PerEngine, EachEngineHasItsOwnValueStartingFromTheInitialOne) {
     Engine outer;
