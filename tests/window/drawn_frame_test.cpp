@@ -29,6 +29,14 @@ const gl::DrawCounts& lastFrame(Engine& engine) {
     return gl ? gl->lastFrameCounts() : none;
 }
 
+// A run of the game's scenes drawn through `frontEnd`.
+RunOptions shownOptions(FrontEnd& frontEnd) {
+    RunOptions options;
+    options.frontEnd = &frontEnd;
+    options.scenes = CARPARK_SOURCE_DIR "/scenes";
+    return options;
+}
+
 // The most draw calls of a frame of the first level of `mode`, driven by the autopilot.
 int mostDrawCallsOfTheFirstLevel(FrontEnd& frontEnd, int mode) {
     LevelRunOptions options;
@@ -61,10 +69,7 @@ TEST(DrawnFrame, AGameplayFrameOfEachModesFirstLevelStaysWithinItsDrawCalls) {
 
 TEST(DrawnFrame, AMenuFrameStaysWithinItsDrawCalls) {
     DesktopFrontEnd frontEnd(Window::open({.title = "test"}));
-    RunOptions options;
-    options.frontEnd = &frontEnd;
-    options.scenes = CARPARK_SOURCE_DIR "/scenes";
-    HeadlessRun run(options, {});
+    HeadlessRun run(shownOptions(frontEnd), {});
     run.loader().loadNowWithRunWideObjects(run.loader().indexOf("Menu"));
     int most = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -79,10 +84,7 @@ TEST(DrawnFrame, AMenuFrameStaysWithinItsDrawCalls) {
 // is then not drawn at all; one that clears only depth draws over it.
 TEST(DrawnFrame, ACameraClearingTheScreenLeavesTheCamerasBeforeItUndrawn) {
     DesktopFrontEnd frontEnd(Window::open({.title = "test"}));
-    RunOptions options;
-    options.frontEnd = &frontEnd;
-    options.scenes = CARPARK_SOURCE_DIR "/scenes";
-    HeadlessRun run(options, {});
+    HeadlessRun run(shownOptions(frontEnd), {});
     Engine& engine = run.engine();
     engine.createObject("Ball").addComponent<Renderer>();
     testing::addCamera(engine, "First", {0, 0, -5}).clearMode = ClearMode::solidColour;
