@@ -39,9 +39,13 @@ bool sameSize(const WorldShape& a, const WorldShape& b) {
 // Notes what the shape is made from; true when it is what was noted last time.
 bool unchanged(ColliderRecord& record) {
     const Collider& c = *record.collider;
-    const ShapeSource now{record.transform->worldVersion(), Vec4(c.centre, 0.0f), c.sizeFields()};
-    if (now == record.seen && validLayer(c.object().layer()) == record.info.layer) return true;
-    record.seen = now;
+    ShapeSource& seen = record.seen;
+    const uint64_t version = record.transform->worldVersion();
+    const Vec4 size = c.sizeFields();
+    if (version == seen.poseVersion && sameBytes(c.centre, seen.centre) &&
+        sameBytes(size, seen.sizeFields) && validLayer(c.object().layer()) == record.info.layer)
+        return true;
+    seen = {version, c.centre, size};
     return false;
 }
 

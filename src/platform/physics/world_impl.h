@@ -46,17 +46,19 @@ inline const ObjectInfo* infoOf(const btCollisionObject* object) {
     return object ? static_cast<const ObjectInfo*>(object->getUserPointer()) : nullptr;
 }
 
-// What a solo collider's shape is made from, compared as bytes: the world polls every one
-// before each step and each box query, and nearly all are as they were.
+// What a solo collider's shape is made from: the world polls every one before each step and
+// each box query, and nearly all are as they were. The vectors compare as bytes, cheaply and
+// without the float comparison's blind spots (NaN, and 0 against -0).
 struct ShapeSource {
     uint64_t poseVersion = 0;  // the transform's world version
-    Vec4 centre{0.0f};         // the collider's centre, and 0
+    Vec3 centre{0.0f};         // the collider's centre
     Vec4 sizeFields{0.0f};
-    bool operator==(const ShapeSource& other) const {
-        return std::memcmp(this, &other, sizeof(ShapeSource)) == 0;
-    }
 };
-static_assert(sizeof(ShapeSource) == 40, "no padding, so that the bytes are the fields");
+
+template <typename V>
+bool sameBytes(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 // A collider in the world: either a collision object of its own (static colliders, triggers,
 // ground) or a child of its rigidbody's compound shape.
