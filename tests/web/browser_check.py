@@ -199,7 +199,10 @@ def start_level(phone, mode):
                            ("/Canvas/Garage/Go", "/Canvas/Modes"),
                            (f"/Canvas/Modes/Mode{mode}", "/Canvas/Levels")):
         phone.tap_until(button, screen + ".active", lambda v: v is True, f"{screen} is not shown")
-    phone.tap("/Canvas/Levels/Grid/Level1")
+    # The levels give way to the loading panel (or the level) once the tap took; an offer coming
+    # up as the finger went down takes the tap instead, and the player taps the level again.
+    phone.tap_until("/Canvas/Levels/Grid/Level1", "/Canvas/Levels.active",
+                    lambda v: v is not True, "the level does not start loading")
     phone.wait_scene("Game")
     close_welcome(phone)
     phone.read_until("vehicle.steering", lambda v: v == "tilt", "the car is not steered by tilt")
